@@ -1,0 +1,64 @@
+# Shared build rules: warnings, sanitizers, and the per-library helpers.
+
+if(ORBEL_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ORBEL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT ORBEL_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "ORBEL_SANITIZE must be address, thread or empty")
+endif()
+
+set(ORBEL_WARNINGS -Wall -Wextra -Werror)
+
+# orbel_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [DSP])
+# One static library per subsystem folder. DSP code keeps the exact float
+# arithmetic: no contraction into FMA, never fast-math.
+function(orbel_library name)
+  cmake_parse_arguments(ARG "DSP" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORBEL_WARNINGS})
+  if(ARG_DSP)
+    target_compile_options(${name} PUBLIC -ffp-contract=off -fno-fast-math)
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# orbel_test(<name> LABELS ... SOURCES ... [LIBS ...])
+# Every test carries its library's label; threaded suites add "threads".
+function(orbel_test name)
+  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORBEL_WARNINGS})
+  target_link_libraries(${name} PRIVATE orbel_test_support ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # gtest_discover_tests cannot pass list-valued properties, so labels and
+  # environment are applied by a script CTest runs after the tests are defined.
+  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_script}
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES TIMEOUT 300 LABELS \"${ARG_LABELS}\" ENVIRONMENT \"ORBEL_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR};ORBEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+endfunction()
+
+# orbel_bench(<name> SOURCES ... [LIBS ...])
+function(orbel_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORBEL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY ORBEL_BENCHMARKS ${name})
+endfunction()
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt,
+# so each subsystem brings its own folder without touching the others.
+function(orbel_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
