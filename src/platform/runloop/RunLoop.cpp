@@ -325,7 +325,7 @@ double RunLoop::secondsUntilNextTimer() const {
   if (hasPosts()) return 0.0;
   const std::int64_t next = nextDue();
   if (next == kNever) return std::numeric_limits<double>::infinity();
-  return static_cast<double>(std::max<std::int64_t>(0, next - clock_->nowNanos())) * 1e-9;
+  return static_cast<double>(std::max<std::int64_t>(0, next - clock_->nowNanos())) / 1e9;
 }
 
 int RunLoop::runPosts() {

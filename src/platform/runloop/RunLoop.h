@@ -26,7 +26,7 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual std::int64_t nowNanos() const = 0;
-  double now() const { return static_cast<double>(nowNanos()) * 1e-9; }
+  double now() const { return static_cast<double>(nowNanos()) / 1e9; }
   // False for clocks that only move when told to: run() then never waits
   // for a timer, only for posts.
   virtual bool isRealTime() const { return true; }
@@ -89,10 +89,10 @@ class Timer final : public detail::Source {
   // Stops the timer for good and lets go of its callback (and so of what the
   // callback holds). Safe from inside the callback; no effect when invalid.
   void invalidate();
-  double interval() const { return static_cast<double>(interval_) * 1e-9; }
+  double interval() const { return static_cast<double>(interval_) / 1e9; }
   bool repeats() const { return repeats_; }
   // Clock time of the next firing.
-  double fireTime() const { return static_cast<double>(due_) * 1e-9; }
+  double fireTime() const { return static_cast<double>(due_) / 1e9; }
 
  private:
   friend class RunLoop;
@@ -114,7 +114,7 @@ class DisplayLink final : public detail::Source {
   // Values below 1 mean 1. The next frame comes n refreshes after the last.
   void setFrameInterval(int n);
   // Clock time of the frame being delivered (or last delivered).
-  double timestamp() const { return static_cast<double>(timestamp_) * 1e-9; }
+  double timestamp() const { return static_cast<double>(timestamp_) / 1e9; }
   double duration() const { return 1.0 / kRefreshRate; }
 
  private:
