@@ -9,7 +9,8 @@ std::any NXTargetAction::call(const std::any* object) const {
   auto target = target_.lock();  // alive for the whole call
   if (!target) return {};
   nx_detail::checkClasses(targetClass_, action_);
-  return action_.call(target.get(), object);
+  auto action = action_;  // the call may set a new action on this record
+  return action.call(target.get(), object);
 }
 
 std::any NXTargetAction::performCall() const {

@@ -17,7 +17,10 @@ bool NXTimer::isRunning() const {
 void NXTimer::callNow() const {
   if (!callTarget_ || !callSelector_) return;
   nx_detail::checkClasses(targetClass_, callSelector_);
-  callSelector_.call(callTarget_.get(), nullptr);
+  // Copies: the call may dismiss us, and the target must outlive its call.
+  auto target = callTarget_;
+  auto selector = callSelector_;
+  selector.call(target.get(), nullptr);
 }
 
 std::shared_ptr<NXTimer> NXTimer::start(Mode mode) {

@@ -393,7 +393,10 @@ void RunLoop::run() {
     runDue();
     const std::int64_t next = nextDue();
     std::unique_lock lock(mutex_);
-    if (stop_) break;
+    if (stop_) {
+      stop_ = false;
+      break;
+    }
     if (!posts_.empty()) continue;
     const auto ready = [this] { return stop_ || !posts_.empty(); };
     if (next != kNever && next <= clock_->nowNanos()) continue;
@@ -402,7 +405,6 @@ void RunLoop::run() {
     else
       wake_.wait(lock, ready);
   }
-  stop_ = false;
 }
 
 void RunLoop::stop() {

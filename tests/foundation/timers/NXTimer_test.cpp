@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using platform::runloop::Mode;
@@ -132,4 +133,40 @@ TEST_F(NXTimerTest, StopRunWithIntervalRestartsWithTheNewInterval) {
   EXPECT_TRUE(timer->isOnce());
   clock->advance(1.0);
   EXPECT_EQ(target->calls, std::vector<double>{0.35});
+}
+
+namespace {
+// Owned only by its timer; dismisses the timer from inside its own call.
+struct SelfDismissing {
+  std::weak_ptr<NXTimer> timer;
+  std::shared_ptr<int> calls = std::make_shared<int>(0);
+  std::shared_ptr<bool> destroyed = std::make_shared<bool>(false);
+  std::shared_ptr<bool> diedInCall = std::make_shared<bool>(false);
+  ~SelfDismissing() { *destroyed = true; }
+  void tick() {
+    auto gone = destroyed;
+    auto report = diedInCall;
+    ++*calls;
+    if (auto t = timer.lock()) t->dismiss();
+    *report = *gone;
+  }
+};
+}  // namespace
+
+TEST_F(NXTimerTest, DismissFromInsideItsOwnCall) {
+  for (bool once : {false, true}) {
+    auto target = std::make_shared<SelfDismissing>();
+    auto calls = target->calls;
+    auto destroyed = target->destroyed;
+    auto diedInCall = target->diedInCall;
+    auto timer = NXTimer::createOnTargetSelectorWithInterval(target, &SelfDismissing::tick, 0.1);
+    target->timer = timer;
+    target.reset();
+    once ? timer->runOnce() : timer->run();
+    clock->advance(1.0);
+    EXPECT_EQ(*calls, 1) << (once ? "once" : "repeating");
+    EXPECT_FALSE(*diedInCall) << "the target must outlive its own call";
+    EXPECT_TRUE(*destroyed) << "and go once dismissed";
+    EXPECT_FALSE(timer->isRunning());
+  }
 }
