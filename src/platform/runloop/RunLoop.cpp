@@ -65,11 +65,11 @@ void detail::Source::checkThread() const {
   if (loop_) loop_->checkThread();
 }
 
-void Timer::invalidate() {
+void detail::Source::invalidate() {
   if (!valid_) return;
   checkThread();
   valid_ = false;
-  callback_.reset();
+  dropCallback();
 }
 
 void Timer::fire(std::int64_t now) {
@@ -83,13 +83,6 @@ void Timer::fire(std::int64_t now) {
     callback_.reset();
   }
   if (callback && *callback) (*callback)(*this);
-}
-
-void DisplayLink::invalidate() {
-  if (!valid_) return;
-  checkThread();
-  valid_ = false;
-  callback_.reset();
 }
 
 std::int64_t DisplayLink::refreshTime(std::int64_t refresh) const {
@@ -188,10 +181,7 @@ void RunLoop::dropAll() {
     s->valid_ = false;
     s->loop_ = nullptr;
   }
-  for (auto& s : sources) {
-    if (auto* t = dynamic_cast<Timer*>(s.get())) t->callback_.reset();
-    if (auto* d = dynamic_cast<DisplayLink*>(s.get())) d->callback_.reset();
-  }
+  for (auto& s : sources) s->dropCallback();
   std::deque<Task> posts;
   {
     std::lock_guard lock(mutex_);

@@ -70,10 +70,14 @@ class Source {
   virtual ~Source() = default;
   bool isValid() const { return valid_; }
   Mode mode() const { return mode_; }
+  // Stops the source for good and lets go of its callback (and so of what
+  // the callback holds). Safe from inside the callback; no effect when invalid.
+  void invalidate();
 
  protected:
   friend class platform::runloop::RunLoop;
   virtual void fire(std::int64_t now) = 0;
+  virtual void dropCallback() = 0;
   void checkThread() const;
   RunLoop* loop_ = nullptr;
   bool valid_ = true;
@@ -86,9 +90,6 @@ class Source {
 class Timer final : public detail::Source {
  public:
   using Callback = std::function<void(Timer&)>;
-  // Stops the timer for good and lets go of its callback (and so of what the
-  // callback holds). Safe from inside the callback; no effect when invalid.
-  void invalidate();
   double interval() const { return static_cast<double>(interval_) / 1e9; }
   bool repeats() const { return repeats_; }
   // Clock time of the next firing.
@@ -97,6 +98,7 @@ class Timer final : public detail::Source {
  private:
   friend class RunLoop;
   void fire(std::int64_t now) override;
+  void dropCallback() override { callback_.reset(); }
   std::shared_ptr<Callback> callback_;
   std::int64_t interval_ = 0;
   std::int64_t base_ = 0;
@@ -109,7 +111,6 @@ class DisplayLink final : public detail::Source {
  public:
   using Callback = std::function<void(DisplayLink&)>;
   static constexpr int kRefreshRate = 60;
-  void invalidate();
   int frameInterval() const { return frameInterval_; }
   // Values below 1 mean 1. The next frame comes n refreshes after the last.
   void setFrameInterval(int n);
@@ -120,6 +121,7 @@ class DisplayLink final : public detail::Source {
  private:
   friend class RunLoop;
   void fire(std::int64_t now) override;
+  void dropCallback() override { callback_.reset(); }
   std::int64_t refreshTime(std::int64_t refresh) const;
   void schedule(std::int64_t refresh);
   std::shared_ptr<Callback> callback_;

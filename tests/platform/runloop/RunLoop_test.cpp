@@ -168,7 +168,8 @@ TEST_F(RunLoopTest, ThrowingPostKeepsTheRestQueued) {
   EXPECT_EQ(log, std::vector<std::string>{"after"});
 }
 
-TEST_F(RunLoopTest, WrongThreadIsRefused) {
+TEST_F(RunLoopTest, MisuseIsRefused) {
+  EXPECT_THROW(clock->advance(-0.1), std::invalid_argument);
   bool threw = false;
   std::thread([&] {
     try {
