@@ -42,8 +42,8 @@ class SteadyClock final : public Clock {
   std::int64_t nowNanos() const override;
 };
 
-// Time that moves only by advance(). The loop built or reset with it runs at
-// every due time on the way, in order.
+// Time that moves only by advance(). The loop last built or reset with it
+// runs at every due time on the way, in order.
 class TestClock final : public Clock {
  public:
   explicit TestClock(double start = 0.0);
@@ -141,7 +141,8 @@ class RunLoop {
   RunLoop(const RunLoop&) = delete;
   RunLoop& operator=(const RunLoop&) = delete;
 
-  // The application's one main loop, bound to the first thread that asks.
+  // The application's one main loop, bound to the first thread that asks
+  // (the application asks first from its main thread; tests reset it).
   static RunLoop& main();
   // The innermost loop made on this thread, else main().
   static RunLoop& current();
@@ -191,7 +192,8 @@ class RunLoop {
   };
 
   // Called on the posting thread after each post and on stop(), so that an
-  // outer event loop waiting on its own can wake and call runDue().
+  // outer event loop waiting on its own can wake and call runDue(). The hook
+  // must be safe to call from any thread.
   void setWakeHook(std::function<void()> hook);
   // 0 when posts wait or a source is due; infinity when nothing is scheduled
   // for the current mode.

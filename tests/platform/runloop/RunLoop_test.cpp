@@ -200,6 +200,17 @@ TEST_F(RunLoopTest, ResetDropsEverythingAndTakesNewClock) {
   EXPECT_EQ(ticks, 10);
 }
 
+TEST(RunLoopCurrent, MainLoopResetWithTestClock) {
+  auto clock = std::make_shared<TestClock>();
+  RunLoop::main().reset(clock);
+  int ticks = 0;
+  RunLoop::current().scheduleTimer(0.5, true, [&] { ++ticks; }, Mode::Common);
+  clock->advance(2.0);
+  EXPECT_EQ(ticks, 4);
+  RunLoop::main().reset();
+  EXPECT_TRUE(RunLoop::main().clock().isRealTime());
+}
+
 TEST(RunLoopCurrent, InnermostLoopOfThisThreadElseMain) {
   EXPECT_EQ(&RunLoop::current(), &RunLoop::main());
   {
