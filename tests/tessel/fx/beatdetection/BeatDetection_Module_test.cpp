@@ -205,6 +205,8 @@ struct AccuracyCase {
     double tolerance;  // frames
 };
 
+void PrintTo(AccuracyCase const& c, std::ostream* os) { *os << c.name; }
+
 class BeatAccuracy : public testing::TestWithParam<AccuracyCase> {};
 
 TEST_P(BeatAccuracy, TempoAndGrid) {

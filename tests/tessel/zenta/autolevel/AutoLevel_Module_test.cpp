@@ -9,13 +9,15 @@
 
 using Orbel::Tessel::FX::Zenta::AutoLevel::Module;
 
-namespace {
-
 struct LevelCase {
     char const* name;
     double expected;  // RMS of left + right
     std::function<void(std::vector<float>&, std::vector<float>&)> make;
 };
+
+void PrintTo(LevelCase const& c, std::ostream* os) { *os << c.name; }
+
+namespace {
 
 void Fill(std::vector<float>& l, std::vector<float>& r, double al, double ar, double hz) {
     for (std::size_t i = 0; i < l.size(); ++i) {
