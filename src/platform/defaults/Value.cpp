@@ -8,10 +8,28 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <locale.h>
 #include <plist/plist.h>
 
 namespace platform {
 namespace {
+
+// libplist formats and reads reals with the process locale; property lists
+// always use a point.
+class ScopedCLocale {
+public:
+    ScopedCLocale() : mOld(uselocale(cLocale())) {}
+    ~ScopedCLocale() { uselocale(mOld); }
+    ScopedCLocale(const ScopedCLocale&) = delete;
+    ScopedCLocale& operator=(const ScopedCLocale&) = delete;
+
+private:
+    static locale_t cLocale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return c;
+    }
+    locale_t mOld;
+};
 
 struct PlistFree {
     void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
@@ -163,6 +181,7 @@ std::string ToPlistXml(const Value& value) {
         return {};
     char* xml = nullptr;
     std::uint32_t length = 0;
+    ScopedCLocale c;
     plist_to_xml(node.get(), &xml, &length);
     std::string out(xml ? xml : "", xml ? length : 0);
     plist_to_xml_free(xml);
@@ -173,6 +192,7 @@ std::optional<Value> FromPlist(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     plist_t node = nullptr;
+    ScopedCLocale c;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &node);
     if (node == nullptr)
         return std::nullopt;

@@ -18,7 +18,8 @@ public:
     using Array = std::vector<Value>;
     using Dictionary = std::map<std::string, Value>;
     using Data = std::vector<std::uint8_t>;
-    // Seconds since 2001-01-01 00:00:00 UTC, the property-list epoch.
+    // Seconds since 2001-01-01 00:00:00 UTC, the property-list epoch; XML
+    // property lists keep whole seconds.
     struct Date {
         double seconds = 0;
         bool operator==(const Date&) const = default;
