@@ -52,8 +52,8 @@ std::string escapeXmlText(std::string_view text) {
         // One multi-byte sequence; invalid ones are replaced a byte at a time.
         std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
         std::string_view seq = text.substr(i, n);
-        if (seq.size() == n && platform::files::IsValidUtf8(seq) && seq != "\xEF\xBF\xBE" && seq != "\xEF\xBF\xBF") {
-            out += seq;
+        if (seq.size() == n && platform::files::IsValidUtf8(seq)) {
+            out += (seq == "\xEF\xBF\xBE" || seq == "\xEF\xBF\xBF") ? kReplacement : seq;
             i += n;
         } else {
             out += kReplacement;
