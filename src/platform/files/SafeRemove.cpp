@@ -55,8 +55,18 @@ bool emptyFolderAt(int fd) {
     return ok;
 }
 
+// Opens the resolved parent folder one component at a time, so a folder
+// swapped for a link after the check is not followed.
 int openParent(const fs::path& resolved) {
-    return ::open(resolved.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const fs::path& part : resolved.parent_path().relative_path()) {
+        if (fd < 0 || part.empty())
+            break;
+        int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -113,7 +123,11 @@ bool RemoveAllInside(const fs::path& folder, std::span<const fs::path> roots) {
     if (!IsInsideRoots(folder, roots, true))
         return false;
     const fs::path resolved = ResolveLeaf(folder);
-    int fd = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int parent = openParent(resolved);
+    if (parent < 0)
+        return false;
+    int fd = ::openat(parent, resolved.filename().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(parent);
     if (fd < 0)
         return false;
     return emptyFolderAt(fd);
