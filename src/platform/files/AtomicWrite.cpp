@@ -36,7 +36,10 @@ bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> b
         return false;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += ".XXXXXX";
+    std::string tmp = (folder / leaf).string();
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = lastError();
