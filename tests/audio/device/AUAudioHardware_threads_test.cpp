@@ -1,0 +1,74 @@
+#include "audio/device/AudioHardware.h"
+
+#include "audio/device/DeviceTestSupport.h"
+#include "platform/audio/NullAlsa.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+bool WaitForPieces(audio_test::RecordingDelegate const& engine, int count)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine.pieces.load() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(AUAudioHardware, RunsOnPortAudioOverAlsaNullDevice)
+{
+    audio_test::NullAlsaHome home;
+    ASSERT_TRUE(home.Ready());
+    audio_test::QueuedPoster main;
+    audio_test::RecordingDelegate engine;
+    std::unique_ptr<AudioHardware> device = AudioHardware::Create(main.Poster());
+    std::string log = device->getSystemInformations();
+    if (log.find("Status of AudioSessionInitialize") != std::string::npos)
+        GTEST_SKIP() << "PortAudio does not start here, even on ALSA's null device:\n" << log;
+
+    engine.unmuteOn = device.get();
+    device->Setup(128, &engine);
+    device->Play();
+    log = device->getSystemInformations();
+    if (log.find("Status of AudioUnitInitialize") != std::string::npos)
+        GTEST_SKIP() << "ALSA's null device cannot be opened here:\n" << log;
+    ASSERT_TRUE(WaitForPieces(engine, 50)) << log;
+    device->Stop();
+    int afterStop = engine.pieces.load();
+
+    // Restarting builds a new stream, and the same route is reported as such.
+    device->Play();
+    ASSERT_TRUE(WaitForPieces(engine, afterStop + 50));
+    device.reset();
+
+    EXPECT_EQ(engine.badPieces.load(), 0);
+    EXPECT_TRUE(engine.calls == "route:SpeakerAndMicrophone;same;" || engine.calls == "route:Speaker;same;")
+        << engine.calls;
+    main.RunAll();
+}
+
+TEST(AUAudioHardware, SessionLogOfTheRealDeviceHasNoErrors)
+{
+    audio_test::NullAlsaHome home;
+    audio_test::QueuedPoster main;
+    audio_test::RecordingDelegate engine;
+    auto device = AudioHardware::Create(main.Poster());
+    device->Setup(128, &engine);
+    device->Play();
+    std::string log = device->getSystemInformations();
+    device->Stop();
+    if (log.find("Status of AudioSessionInitialize") != std::string::npos)
+        GTEST_SKIP() << "PortAudio does not start here:\n" << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_NE(log.find(" PrefSampleRateAfterSet: 44100.00000000\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" PrefIOBufferDurationAfter: 0.00290249\n"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// Points ALSA's default device at its null plugin through a temporary HOME
+// holding an .asoundrc, so a stream runs on a machine without a sound card,
+// and hides any sound server so the route is the fixed one.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace audio_test {
+
+class NullAlsaHome {
+public:
+    NullAlsaHome()
+    {
+        Save("HOME");
+        Save("PULSE_SERVER");
+        std::string pattern = (std::filesystem::temp_directory_path() / "orbel-alsa-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        mFolder = pattern;
+        std::ofstream(mFolder / ".asoundrc") << "pcm.!default { type plug slave.pcm \"nullpcm\" }\n"
+                                                "pcm.nullpcm { type null }\n";
+        setenv("HOME", mFolder.c_str(), 1);
+        setenv("PULSE_SERVER", (mFolder / "no-server").c_str(), 1);
+    }
+    ~NullAlsaHome()
+    {
+        Restore("HOME", mHome);
+        Restore("PULSE_SERVER", mPulse);
+        std::error_code ignored;
+        if (!mFolder.empty())
+            std::filesystem::remove_all(mFolder, ignored);
+    }
+    bool Ready() const { return !mFolder.empty(); }
+
+private:
+    void Save(char const* name)
+    {
+        char const* value = std::getenv(name);
+        (std::string(name) == "HOME" ? mHome : mPulse) = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Restore(char const* name, std::optional<std::string> const& value)
+    {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    std::filesystem::path mFolder;
+    std::optional<std::string> mHome, mPulse;
+};
+
+}  // namespace audio_test
