@@ -1,7 +1,8 @@
 #pragma once
 // Points ALSA's default device at its null plugin through a temporary HOME
 // holding an .asoundrc, so a stream runs on a machine without a sound card,
-// and hides any sound server so the route is the fixed one.
+// and hides any sound server so the route is the fixed one. The .asoundrc is
+// also ALSA's whole configuration: the system's pulls in plugins that leak.
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,9 @@ class NullAlsaHome {
 public:
     NullAlsaHome()
     {
-        Save("HOME");
-        Save("PULSE_SERVER");
+        mHome = Saved("HOME");
+        mPulse = Saved("PULSE_SERVER");
+        mConfig = Saved("ALSA_CONFIG_PATH");
         std::string pattern = (std::filesystem::temp_directory_path() / "orbel-alsa-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             return;
@@ -26,11 +28,13 @@ public:
                                                 "pcm.nullpcm { type null }\n";
         setenv("HOME", mFolder.c_str(), 1);
         setenv("PULSE_SERVER", (mFolder / "no-server").c_str(), 1);
+        setenv("ALSA_CONFIG_PATH", (mFolder / ".asoundrc").c_str(), 1);
     }
     ~NullAlsaHome()
     {
         Restore("HOME", mHome);
         Restore("PULSE_SERVER", mPulse);
+        Restore("ALSA_CONFIG_PATH", mConfig);
         std::error_code ignored;
         if (!mFolder.empty())
             std::filesystem::remove_all(mFolder, ignored);
@@ -38,10 +42,10 @@ public:
     bool Ready() const { return !mFolder.empty(); }
 
 private:
-    void Save(char const* name)
+    static std::optional<std::string> Saved(char const* name)
     {
         char const* value = std::getenv(name);
-        (std::string(name) == "HOME" ? mHome : mPulse) = value ? std::optional<std::string>(value) : std::nullopt;
+        return value ? std::optional<std::string>(value) : std::nullopt;
     }
     static void Restore(char const* name, std::optional<std::string> const& value)
     {
@@ -52,7 +56,7 @@ private:
     }
 
     std::filesystem::path mFolder;
-    std::optional<std::string> mHome, mPulse;
+    std::optional<std::string> mHome, mPulse, mConfig;
 };
 
 }  // namespace audio_test

@@ -54,6 +54,7 @@ TEST(PortAudioStream, DuplexStreamOnAlsaNullDeviceRendersFixedBuffers)
 
 TEST(PortAudioStream, CallsOnAClosedStreamFailWithoutHarm)
 {
+    audio_test::NullAlsaHome home;
     PortAudioStream stream;
     EXPECT_NE(stream.Start(), 0);
     EXPECT_NE(stream.Stop(), 0);
