@@ -42,7 +42,7 @@ public:
     virtual std::optional<std::uint32_t> sysInfo(std::uint32_t item) const;
     // Link-level address of an interface; nullopt when it has none of 6 bytes.
     virtual std::optional<HardwareAddress> hardwareAddress(std::string_view interfaceName) const;
-    // The interface that plays the part of the device's main one: the lowest
+    // The interface that stands in for the device's main one: the lowest
     // numbered non-loopback interface that is up and has a 6-byte address,
     // else the lowest numbered with one. Empty when there is none.
     virtual std::string primaryInterfaceName() const;

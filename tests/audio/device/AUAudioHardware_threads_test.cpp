@@ -71,4 +71,25 @@ TEST(AUAudioHardware, SessionLogOfTheRealDeviceHasNoErrors)
     EXPECT_NE(log.find(" PrefIOBufferDurationAfter: 0.00290249\n"), std::string::npos) << log;
 }
 
+TEST(AUAudioHardware, NoDeviceAtAllIsLoggedNotFatal)
+{
+    audio_test::NullAlsaHome home(false);
+    audio_test::QueuedPoster main;
+    audio_test::RecordingDelegate engine;
+    testing::internal::CaptureStdout();
+    auto device = AudioHardware::Create(main.Poster());
+    device->Setup(128, &engine);
+    device->Play();
+    bool startFailed = device->AudioUnitInitAndPlay();
+    device->Stop();
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string log = device->getSystemInformations();
+    EXPECT_TRUE(startFailed);
+    EXPECT_NE(log.find("ERROR: Status of AudioUnitInitialize error: "), std::string::npos) << log;
+    EXPECT_NE(log.find("ERROR: Status of AudioOutputUnitStart error: "), std::string::npos) << log;
+    EXPECT_NE(out.find("ERROR: Status of AudioUnitInitialize error: "), std::string::npos) << out;
+    EXPECT_EQ(engine.pieces.load(), 0);
+    EXPECT_EQ(engine.calls, "route:Speaker;");
+}
+
 }  // namespace

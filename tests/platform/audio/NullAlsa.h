@@ -15,7 +15,8 @@ namespace audio_test {
 
 class NullAlsaHome {
 public:
-    NullAlsaHome()
+    // Without a device the default PCM is a sound card that is not there.
+    explicit NullAlsaHome(bool withDevice = true)
     {
         mHome = Saved("HOME");
         mPulse = Saved("PULSE_SERVER");
@@ -24,8 +25,12 @@ public:
         if (mkdtemp(pattern.data()) == nullptr)
             return;
         mFolder = pattern;
-        std::ofstream(mFolder / ".asoundrc") << "pcm.!default { type plug slave.pcm \"nullpcm\" }\n"
-                                                "pcm.nullpcm { type null }\n";
+        std::ofstream config(mFolder / ".asoundrc");
+        if (withDevice)
+            config << "pcm.!default { type plug slave.pcm \"nullpcm\" }\n"
+                      "pcm.nullpcm { type null }\n";
+        else
+            config << "pcm.!default { type hw card 7 }\n";
         setenv("HOME", mFolder.c_str(), 1);
         setenv("PULSE_SERVER", (mFolder / "no-server").c_str(), 1);
         setenv("ALSA_CONFIG_PATH", (mFolder / ".asoundrc").c_str(), 1);
