@@ -1,6 +1,7 @@
 #include "audio/device/AudioHardware.h"
 
 #include "audio/device/DeviceTestSupport.h"
+#include "platform/audio/DummyPulse.h"
 #include "platform/audio/NullAlsa.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,53 @@ TEST(AUAudioHardware, NoDeviceAtAllIsLoggedNotFatal)
     EXPECT_NE(out.find("ERROR: Status of AudioUnitInitialize error: "), std::string::npos) << out;
     EXPECT_EQ(engine.pieces.load(), 0);
     EXPECT_EQ(engine.calls, "route:Speaker;");
+}
+
+// Runs the main thread's posted calls until the engine has heard `calls`.
+bool RunUntil(audio_test::QueuedPoster& main, audio_test::RecordingDelegate const& engine, std::string const& calls)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine.calls != calls) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        main.RunAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(AUAudioHardware, ServerRouteChangesReachTheEngineOnTheMainThread)
+{
+    audio_test::NullAlsaHome home;
+    audio_test::DummyPulseServer server;
+    if (server.Absent())
+        GTEST_SKIP() << "no dummy sound server: " << *server.Absent();
+    audio_test::QueuedPoster main;
+    audio_test::RecordingDelegate engine;
+    auto device = AudioHardware::Create(main.Poster());
+    engine.unmuteOn = device.get();
+    device->Setup(128, &engine);
+    device->Play();
+    ASSERT_EQ(engine.calls, "route:Speaker;");
+    ASSERT_TRUE(WaitForPieces(engine, 10));
+
+    // A microphone appears, then goes: the stream is rebuilt each time and
+    // the interruption the switch to playback brings is not passed on.
+    ASSERT_TRUE(server.Control({"load-module", "module-null-source", "source_name=mic"}));
+    ASSERT_TRUE(server.Control({"set-default-source", "mic"}));
+    EXPECT_TRUE(RunUntil(main, engine, "route:Speaker;route:SpeakerAndMicrophone;")) << engine.calls;
+    ASSERT_TRUE(server.Control({"set-default-source", "speaker.monitor"}));
+    EXPECT_TRUE(RunUntil(main, engine, "route:Speaker;route:SpeakerAndMicrophone;route:Speaker;")) << engine.calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    main.RunAll();
+    EXPECT_EQ(engine.calls, "route:Speaker;route:SpeakerAndMicrophone;route:Speaker;");
+
+    int before = engine.pieces.load();
+    ASSERT_TRUE(WaitForPieces(engine, before + 10));  // still playing
+    std::string log = device->getSystemInformations();
+    EXPECT_NE(log.find("Interruption listener event 1\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    device->Stop();
 }
 
 }  // namespace
