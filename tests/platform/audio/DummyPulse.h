@@ -11,6 +11,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,19 +61,33 @@ public:
         mOldRuntime = Saved("PULSE_RUNTIME_PATH");
         setenv("PULSE_RUNTIME_PATH", runtime.c_str(), 1);
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        int spawned = posix_spawnp(&mPid, "pulseaudio", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
+        // fork and exec, so the server is told to go when the test process
+        // dies without running destructors (a sanitizer halting it).
+        pid_t parent = getpid();
+        mPid = fork();
+        if (mPid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(127);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execvp("pulseaudio", argv.data());
+            _exit(127);
+        }
+        if (mPid < 0) {
             mPid = 0;
-            mAbsent = "pulseaudio is not installed";
+            mAbsent = "cannot start a process";
             return;
         }
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (RunProgram({"pactl", "info"}) != 0) {
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid) {
+                mPid = 0;
+                mAbsent = "pulseaudio is not installed or does not start";
+                return;
+            }
             if (std::chrono::steady_clock::now() > deadline) {
                 mAbsent = "pulseaudio did not answer on its socket";
                 return;
