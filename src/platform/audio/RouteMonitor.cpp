@@ -30,6 +30,7 @@ struct RouteMonitor::Impl {
         if (loop != nullptr)
             pa_threaded_mainloop_stop(loop);
         if (context != nullptr) {
+            pa_context_set_state_callback(context, nullptr, nullptr);
             pa_context_disconnect(context);
             pa_context_unref(context);
         }
@@ -158,14 +159,33 @@ struct RouteMonitor::Impl {
             self->Refresh();
             break;
         case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
+        case PA_CONTEXT_TERMINATED: {
+            bool wasConnected = self->connected;
             self->connected = false;
             self->firstRead = true;
             pa_threaded_mainloop_signal(self->loop, 0);
+            if (wasConnected)
+                self->Lost();
             break;
+        }
         default:
             break;
         }
+    }
+
+    // The server went away: the route is no longer known here.
+    void Lost()
+    {
+        AudioRoute previous;
+        Listener call;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            previous = route;
+            route = AudioRoute{};
+            call = listener;
+        }
+        if (call)
+            call(previous, AudioRoute{});
     }
 
     static void OnEvent(pa_context*, pa_subscription_event_type_t, uint32_t, void* user)

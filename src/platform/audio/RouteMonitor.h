@@ -12,7 +12,8 @@ namespace platform::audio {
 
 class RouteMonitor {
 public:
-    // Called on the monitor's own thread with the new route.
+    // Called on the monitor's own thread with the new route; an empty route
+    // when the server went away (the monitor does not reconnect).
     using Listener = std::function<void(AudioRoute const& previous, AudioRoute const& current)>;
 
     RouteMonitor();

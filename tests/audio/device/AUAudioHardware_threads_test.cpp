@@ -137,6 +137,12 @@ TEST(AUAudioHardware, ServerRouteChangesReachTheEngineOnTheMainThread)
     std::string log = device->getSystemInformations();
     EXPECT_NE(log.find("Interruption listener event 1\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+
+    // Without the server the fixed route takes over: the null device has an input.
+    server.Kill();
+    EXPECT_TRUE(RunUntil(main, engine,
+                         "route:Speaker;route:SpeakerAndMicrophone;route:Speaker;route:SpeakerAndMicrophone;"))
+        << engine.calls;
     device->Stop();
 }
 

@@ -69,14 +69,12 @@ TEST(RouteMonitor, FollowsTheServersDefaultOutputAndInput)
     EXPECT_TRUE(changes.WaitFor({"Headphone", false}));
     EXPECT_EQ(monitor.Current(), (AudioRoute{"Headphone", false}));
 
-    // The server going away leaves the monitor disconnected, not stuck.
-    int before = changes.Count();
+    // The server going away is told as an empty route and leaves the monitor
+    // disconnected, not stuck.
     server.Kill();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (monitor.IsConnected() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(changes.WaitFor(AudioRoute{}));
     EXPECT_FALSE(monitor.IsConnected());
-    EXPECT_EQ(changes.Count(), before);
+    EXPECT_EQ(monitor.Current(), AudioRoute{});
 }
 
 }  // namespace

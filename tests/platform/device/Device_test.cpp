@@ -4,6 +4,10 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
 namespace {
 
 using platform::device::Device;
@@ -33,8 +37,13 @@ TEST(Device, HardwareFiguresComeFromProc)
     Device& device = Device::current();
     auto total = device.sysInfo(platform::device::kHwPhysMem);
     ASSERT_TRUE(total.has_value());
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kb = 0;
+    meminfo >> key >> kb;
+    ASSERT_EQ(key, "MemTotal:");
     // More than 4 GiB reads as the 32-bit maximum, never as a small remainder.
-    EXPECT_GE(*total, 64u * 1024 * 1024);
+    EXPECT_EQ(*total, std::min<std::uint64_t>(kb * 1024, std::numeric_limits<std::uint32_t>::max()));
     EXPECT_EQ(device.sysInfo(platform::device::kHwBusFreq), std::nullopt);
 }
 
