@@ -12,6 +12,7 @@ ThreadAudioStream::~ThreadAudioStream() {
 }
 
 bool ThreadAudioStream::Open(char const* path, bool async, bool small, bool noHot) {
+    if (mLoaderThread.IsRunning()) Close();  // a loader waiting for a signal would never see a bare stop
     mFilePath = path != nullptr ? path : "";
     mSmall = small;
     mNoHot = noHot;
