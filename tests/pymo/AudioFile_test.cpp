@@ -144,6 +144,11 @@ TEST(AudioFile, BrokenFilesFailOrReadWhatIsThere) {
     std::uint32_t const claimed = 10u * frames * 4u;
     std::memcpy(lying.data() + data + 4, &claimed, 4);
     std::string const text(2000, 'a');
+    auto damaged = [](std::vector<std::uint8_t> b) {  // a stretch in the middle overwritten
+        for (std::size_t i = b.size() / 2; i < b.size() / 2 + 3000; ++i) b[i] = static_cast<std::uint8_t>(i * 37);
+        return b;
+    };
+    auto flac = encoded(AudioFormat::Flac);
 
     struct Case {
         char const* name;
@@ -162,6 +167,9 @@ TEST(AudioFile, BrokenFilesFailOrReadWhatIsThere) {
         {"half.ogg", head(ogg, 0.5), true, frames / 2.0, 30000},  // whole pages only
         {"half.m4a", head(m4a, 0.5), false, 0, 0},
         {"header.mp3", head(mp3, 0.002), false, 0, 0},
+        {"damaged.mp3", damaged(mp3), true, frames, 6000},  // the lost frames drop out
+        {"damaged.flac", damaged(flac), true, frames, 3000},
+        {"damaged.m4a", damaged(m4a), true, frames, 3000},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -63,6 +63,8 @@ struct Reader::Impl {
     bool decoderFlushed = false;
     bool sourceDone = false;
     bool decPosKnown = false;
+    bool framePending = false;   // frame is pulled, not yet handed on
+    std::int64_t frameBegin = 0;
     std::int64_t decPos = 0;  // where the next decoded frame should start
     std::int64_t srcPos = 0;  // next source sample handed to the converter
 
@@ -109,7 +111,7 @@ struct Reader::Impl {
         demuxDone = false;
         decoderFlushed = false;
         sourceDone = false;
-        decPosKnown = false;
+        decPosKnown = framePending = false;
         return 0;
     }
 
@@ -160,7 +162,7 @@ struct Reader::Impl {
     int DemuxTo(std::size_t j) {
         avcodec_flush_buffers(dec);
         demuxDone = decoderFlushed = sourceDone = heldPacket = false;
-        decPosKnown = false;
+        decPosKnown = framePending = false;
         if (j > 0 && posIdentifies) {
             std::size_t from = j;
             for (int attempt = 0; attempt < 4; ++attempt) {
@@ -282,22 +284,31 @@ struct Reader::Impl {
     bool Produce() {
         if (finished) return false;
         if (!sourceDone) {
-            int r = PullFrame();
-            if (r == 0) {
-                std::int64_t begin = FramePosition();
+            if (!framePending) {
+                if (PullFrame() == 0) {
+                    framePending = true;
+                    frameBegin = FramePosition();
+                }
+            }
+            if (framePending) {
+                std::int64_t const begin = frameBegin;
                 std::int64_t end = begin + frame->nb_samples;
                 if (lengthKnown) end = std::min<std::int64_t>(end, static_cast<std::int64_t>(srcLength));
-                if (end <= srcPos) return true;
-                if (begin > srcPos) {  // a lost packet: silence in its place
-                    swr_inject_silence(swr, static_cast<int>(std::min<std::int64_t>(begin - srcPos, 1 << 24)));
-                    std::uint8_t const* none[8] = {};
+                if (begin > srcPos) {  // a lost packet: silence in its place, a piece at a time
+                    int const gap = static_cast<int>(std::min<std::int64_t>(begin - srcPos, 8192));
+                    swr_inject_silence(swr, gap);
                     std::uint8_t dummy = 0;
+                    std::uint8_t const* none[AV_NUM_DATA_POINTERS];
                     for (auto& n : none) n = &dummy;
                     Drain(none, 0);
-                    srcPos = begin;
+                    srcPos += gap;
+                    return true;
                 }
-                Feed(static_cast<int>(srcPos - begin), static_cast<int>(end - srcPos));
-                srcPos = end;
+                framePending = false;
+                if (end > srcPos) {
+                    Feed(static_cast<int>(srcPos - begin), static_cast<int>(end - srcPos));
+                    srcPos = end;
+                }
                 return true;
             }
             sourceDone = true;
