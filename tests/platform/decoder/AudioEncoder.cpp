@@ -29,6 +29,7 @@ Codec CodecOf(AudioFormat f) {
         case AudioFormat::WavF32: return {"wav", "pcm_f32le", 0};
         case AudioFormat::Aiff: return {"aiff", "pcm_s16be", 0};
         case AudioFormat::Mp3: return {"mp3", "libmp3lame", 192000};
+        case AudioFormat::Mp3Vbr: return {"mp3", "libmp3lame", 0};
         case AudioFormat::M4a: return {"ipod", "aac", 192000};
         case AudioFormat::Flac: return {"flac", "flac", 0};
         case AudioFormat::Ogg: return {"ogg", "libvorbis", 192000};
@@ -88,6 +89,10 @@ public:
         av_channel_layout_default(&mCtx->ch_layout, channels);
         mCtx->sample_fmt = codec->sample_fmts[0];
         if (c.bitRate > 0) mCtx->bit_rate = c.bitRate;
+        if (format == AudioFormat::Mp3Vbr) {  // variable bit rate: the container's seek points are estimates
+            mCtx->flags |= AV_CODEC_FLAG_QSCALE;
+            mCtx->global_quality = FF_QP2LAMBDA * 2;
+        }
         mCtx->time_base = AVRational{1, rate};
         if (mOut->oformat->flags & AVFMT_GLOBALHEADER) mCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
@@ -167,7 +172,7 @@ std::vector<AudioFormatInfo> const& AllAudioFormats() {
     static std::vector<AudioFormatInfo> const all = {
         {AudioFormat::WavS16, "WavS16", ".wav", true}, {AudioFormat::WavF32, "WavF32", ".wav", true},
         {AudioFormat::Aiff, "Aiff", ".aiff", true},    {AudioFormat::Mp3, "Mp3", ".mp3", false},
-        {AudioFormat::M4a, "M4a", ".m4a", false},      {AudioFormat::Flac, "Flac", ".flac", true},
+        {AudioFormat::Mp3Vbr, "Mp3Vbr", ".mp3", false}, {AudioFormat::M4a, "M4a", ".m4a", false},      {AudioFormat::Flac, "Flac", ".flac", true},
         {AudioFormat::Ogg, "Ogg", ".ogg", false},      {AudioFormat::Opus, "Opus", ".opus", false},
     };
     return all;

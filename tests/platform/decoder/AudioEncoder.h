@@ -8,7 +8,7 @@
 
 namespace orbel::test {
 
-enum class AudioFormat { WavS16, WavF32, Aiff, Mp3, M4a, Flac, Ogg, Opus };
+enum class AudioFormat { WavS16, WavF32, Aiff, Mp3, Mp3Vbr, M4a, Flac, Ogg, Opus };
 
 struct AudioFormatInfo {
     AudioFormat format;

@@ -108,7 +108,7 @@ std::string CaseName(testing::TestParamInfo<Case> const& p) {
 INSTANTIATE_TEST_SUITE_P(Reader, ReaderFormats,
                          testing::Values(Case{AudioFormat::WavS16, 2, 44100}, Case{AudioFormat::WavF32, 1, 44100},
                                          Case{AudioFormat::Aiff, 2, 44100}, Case{AudioFormat::Mp3, 2, 44100},
-                                         Case{AudioFormat::Mp3, 1, 44100}, Case{AudioFormat::M4a, 2, 44100},
+                                         Case{AudioFormat::Mp3, 1, 44100}, Case{AudioFormat::Mp3Vbr, 2, 44100}, Case{AudioFormat::M4a, 2, 44100},
                                          Case{AudioFormat::Flac, 2, 44100}, Case{AudioFormat::Flac, 2, 48000},
                                          Case{AudioFormat::Flac, 1, 22050}, Case{AudioFormat::Ogg, 2, 44100},
                                          Case{AudioFormat::Opus, 2, 48000}, Case{AudioFormat::Opus, 1, 48000}),
