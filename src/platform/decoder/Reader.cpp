@@ -160,6 +160,10 @@ struct Reader::Impl {
 
     // Puts the demuxer at packet j, its packet held for the decoder.
     int DemuxTo(std::size_t j) {
+        if (dec == nullptr) {  // an earlier reopen failed
+            int r = OpenDemuxer();
+            if (r < 0) return r;
+        }
         avcodec_flush_buffers(dec);
         demuxDone = decoderFlushed = sourceDone = heldPacket = false;
         decPosKnown = framePending = false;
@@ -202,11 +206,12 @@ struct Reader::Impl {
 
     // Next decoded frame: 0, AVERROR_EOF at the end.
     int PullFrame() {
-        for (;;) {
+        if (dec == nullptr) return AVERROR_EOF;
+        for (int stalls = 0; stalls < 64;) {
             int r = avcodec_receive_frame(dec, frame);
             if (r == 0) return 0;
             if (r == AVERROR_EOF) return AVERROR_EOF;
-            if (r != AVERROR(EAGAIN)) continue;  // a damaged packet is dropped
+            // Other errors: a damaged packet was dropped; decoding goes on with the next.
             if (demuxDone) {
                 if (decoderFlushed) return AVERROR_EOF;
                 avcodec_send_packet(dec, nullptr);
@@ -230,9 +235,15 @@ struct Reader::Impl {
                 pkt->pts = pkt->dts = index[nextPacket - 1].pts;
             }
             heldPacket = false;
-            avcodec_send_packet(dec, pkt);  // errors: the packet is dropped, decoding goes on
-            av_packet_unref(pkt);
+            if (avcodec_send_packet(dec, pkt) == AVERROR(EAGAIN)) {
+                heldPacket = true;  // output is waiting: send it again after the next receive
+                ++stalls;  // neither side moves: bounded, so a broken decoder cannot hang the loader
+                continue;
+            }
+            stalls = 0;
+            av_packet_unref(pkt);  // other errors: the packet is dropped
         }
+        return AVERROR_EOF;
     }
 
     // Where the frame just pulled starts, in source samples.
