@@ -42,6 +42,15 @@ void RunInPlace(Effect& fx, std::vector<float>& l, std::vector<float>& r, int bl
     }
 }
 
+// The same signal on both channels; both must come out alike.
+template <typename Effect, typename Hook = NoBlockHook>
+std::vector<float> RunBoth(Effect& fx, std::vector<float> l, int block = kRigBlock, Hook beforeBlock = {}) {
+    std::vector<float> r = l;
+    RunInPlace(fx, l, r, block, beforeBlock);
+    EXPECT_EQ(l, r);
+    return l;
+}
+
 inline std::vector<float> Noise(std::size_t n, unsigned seed, float amplitude = 0.8f) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> d(-amplitude, amplitude);
