@@ -123,6 +123,9 @@ TEST(WahNimbo, WithoutARatePassesAudioThrough) {
     wah.Initialize();
     auto noise = orbel::test::Noise(64, 9);
     auto const copy = noise;
-    wah.Process(noise.data(), noise.data(), 64);
+    {
+        orbel::test::RealtimeGuard guard;
+        wah.Process(noise.data(), noise.data(), 64);
+    }
     EXPECT_EQ(noise, copy);
 }
