@@ -111,7 +111,10 @@ struct M4aWriter::Impl {
         for (int attempt = 0; attempt < 16; ++attempt) {
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
-            tempPath = path.parent_path() / ("." + path.filename().string() + suffix);
+            std::string leaf = path.filename().string();
+            leaf.insert(leaf.begin(), '.');
+            leaf.append(suffix);
+            tempPath = path.parent_path() / leaf;
             fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) return true;
             if (errno != EEXIST) break;

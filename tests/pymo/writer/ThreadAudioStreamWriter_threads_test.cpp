@@ -192,7 +192,7 @@ TEST(ThreadAudioStreamWriter, PacedRenderThreadWithSlowWriter) {
     Fifo fifo(dir / "mix.wav");
     ThreadAudioStreamWriter recorder;
     ASSERT_TRUE(recorder.Open(fifo.path().c_str()));
-    fifo.StartReading(std::chrono::milliseconds(40));
+    fifo.StartReading(std::chrono::milliseconds(300));
 
     std::size_t const blocks = 44100 * 60 / 256;
     std::atomic<bool> sawDrops{false};
