@@ -38,7 +38,10 @@ bool ThreadAudioConverter::Convert(const char* source, const char* destination) 
     }
     for (;;) {
         if (mOpened.load(std::memory_order_acquire)) return true;
-        if (mFailed.load(std::memory_order_acquire)) return false;
+        if (mFailed.load(std::memory_order_acquire)) {
+            mConverterThread.Stop();  // it ends by itself; leave no thread behind
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

@@ -41,7 +41,9 @@ bool ThreadAudioStreamWriter::Open(const char* path) {
         if (!mWriterThread.IsRunning()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return mOpened.load(std::memory_order_acquire);
+    if (mOpened.load(std::memory_order_acquire)) return true;
+    mWriterThread.Stop();  // it has ended by itself; leave no thread behind
+    return false;
 }
 
 void ThreadAudioStreamWriter::Close() {
