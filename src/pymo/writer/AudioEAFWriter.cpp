@@ -76,10 +76,10 @@ void AudioEAFWriter::SetMaxFrames(int frames) {
 bool AudioEAFWriter::Write(float** channels, unsigned long long frames) {
     if (!mpWaveFile && !mpM4aFile) return false;
     if (mSampleFrames == 0) SetMaxFrames(static_cast<int>(std::min<unsigned long long>(frames, 1 << 20)));
-    float* piece[2] = {channels[0], channels[1]};
+    float* rest[2] = {channels[0], channels[1]};
     while (frames > 0) {
         unsigned long long const n = std::min<unsigned long long>(frames, mSampleFrames);
-        ConvertInterleaved16(piece, n, mpSamples.get());
+        ConvertInterleaved16(rest, n, mpSamples.get());
         bool ok;
         int status = 0;
         if (mpWaveFile) {
@@ -95,8 +95,8 @@ bool AudioEAFWriter::Write(float** channels, unsigned long long frames) {
             std::printf("Unable to write audio file. (%d) %s\n", status, StatusText(status).c_str());
             return false;
         }
-        piece[0] += n;
-        piece[1] += n;
+        rest[0] += n;
+        rest[1] += n;
         frames -= n;
     }
     return true;

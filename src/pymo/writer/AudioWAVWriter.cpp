@@ -43,14 +43,14 @@ bool AudioWAVWriter::Write(float** channels, unsigned long long frames) {
     if (!mOutFile.IsOpen()) return false;
     bool const wasFailed = mOutFile.Status() != 0;
     if (mSampleFrames == 0) SetMaxFrames(static_cast<int>(std::min<unsigned long long>(frames, 1 << 20)));
-    float* piece[2] = {channels[0], channels[1]};
+    float* rest[2] = {channels[0], channels[1]};
     bool ok = true;
     while (frames > 0 && ok) {
         unsigned long long const n = std::min<unsigned long long>(frames, mSampleFrames);
-        ConvertInterleaved16(piece, n, mpSamples.get());
+        ConvertInterleaved16(rest, n, mpSamples.get());
         ok = mOutFile.Write(mpSamples.get(), n);
-        piece[0] += n;
-        piece[1] += n;
+        rest[0] += n;
+        rest[1] += n;
         frames -= n;
     }
     mWrittenFrames = mOutFile.Frames();

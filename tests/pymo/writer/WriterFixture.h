@@ -140,11 +140,11 @@ public:
     void StartReading(std::chrono::microseconds pause = {}) {
         mPause = pause;
         mReader = std::thread([this] {
-            std::vector<std::uint8_t> piece(64 * 1024);
+            std::vector<std::uint8_t> chunk(64 * 1024);
             for (;;) {
-                ssize_t const n = read(mFd, piece.data(), piece.size());
+                ssize_t const n = read(mFd, chunk.data(), chunk.size());
                 if (n <= 0) break;
-                mBytes.insert(mBytes.end(), piece.begin(), piece.begin() + n);
+                mBytes.insert(mBytes.end(), chunk.begin(), chunk.begin() + n);
                 if (mSlow.load()) std::this_thread::sleep_for(mPause);
             }
         });
