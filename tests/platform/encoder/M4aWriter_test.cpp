@@ -127,10 +127,10 @@ TEST_F(M4aWriterTest, WritesAacStereoThatPlaysBackAsWritten) {
     M4aWriter writer;
     ASSERT_TRUE(writer.Open(path)) << writer.ErrorText();
     EXPECT_FALSE(fs::exists(path)) << "the name is taken only once the file is whole";
-    // Odd pieces, so frames are split across encoder frames.
+    // Odd sizes, so frames are split across encoder frames.
     std::size_t done = 0;
-    for (std::size_t piece = 1; done < frames; piece = piece * 3 + 7) {
-        std::size_t const n = std::min(piece, frames - done);
+    for (std::size_t size = 1; done < frames; size = size * 3 + 7) {
+        std::size_t const n = std::min(size, frames - done);
         ASSERT_TRUE(writer.Write(samples.data() + 2 * done, n));
         done += n;
     }
