@@ -8,7 +8,7 @@
 
 #include "platform/encoder/M4aWriter.h"
 #include "pymo/writer/SampleConversion.h"
-#include "pymo/writer/StatusText.h"
+#include "pymo/Status.h"
 #include "pymo/writer/WavFile.h"
 
 namespace Pymo {

@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "pymo/writer/SampleConversion.h"
-#include "pymo/writer/StatusText.h"
 #include "pymo/writer/WriterFixture.h"
 
 using namespace writer_test;
 using Pymo::AudioEAFWriter;
-
-TEST(StatusText, FormsOfAStatus) {
-    EXPECT_EQ(Pymo::StatusText(0x77686174), "'what'");
-    EXPECT_EQ(Pymo::StatusText(-2), "-2");
-    EXPECT_EQ(Pymo::StatusText(199999), "199999");
-    EXPECT_EQ(Pymo::StatusText(-200000), "0xfffcf2c0");
-}
 
 TEST(AudioEAFWriter, ExtensionChoosesTheFormat) {
     struct Case {
