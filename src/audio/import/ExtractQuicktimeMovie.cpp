@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <stdio.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -85,7 +86,7 @@ int ExtractQuicktimeMovie(std::filesystem::path const& movieURL, std::filesystem
             return false;
         }
         unsigned char header[16];
-        if (std::fseeko(in.get(), static_cast<off_t>(position), SEEK_SET) != 0 || std::fread(header, 1, 8, in.get()) != 8) {
+        if (::fseeko(in.get(), static_cast<off_t>(position), SEEK_SET) != 0 || std::fread(header, 1, 8, in.get()) != 8) {
             return false;
         }
         std::uint64_t size = bigEndian(header, 4);
