@@ -33,8 +33,12 @@ bool copyPayload(std::FILE* in, std::uint64_t size, std::filesystem::path const&
                  std::function<bool()> const& shouldAbort)
 {
     std::random_device random;
-    std::filesystem::path const partial =
-        destination.parent_path() / ("." + destination.filename().string() + "." + std::to_string(random()) + ".part");
+    std::string name(1, '.');  // appended: GCC 12 sees a false overlap in "." + string
+    name += destination.filename().string();
+    name += '.';
+    name += std::to_string(random());
+    name += ".part";
+    std::filesystem::path const partial = destination.parent_path() / name;
     std::error_code ignored;
     bool ok = true;
     {

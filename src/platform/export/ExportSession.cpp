@@ -93,8 +93,14 @@ std::filesystem::path partialPathFor(std::filesystem::path const& output)
 {
     std::random_device random;
     // Hidden, and ending in the output's extension so the muxer sees the type.
-    return output.parent_path()
-        / ("." + output.stem().string() + "." + std::to_string(random()) + ".part" + output.extension().string());
+    // Appended piece by piece: GCC 12 sees a false overlap in "." + string.
+    std::string name(1, '.');
+    name += output.stem().string();
+    name += '.';
+    name += std::to_string(random());
+    name += ".part";
+    name += output.extension().string();
+    return output.parent_path() / name;
 }
 
 }  // namespace
