@@ -1,0 +1,442 @@
+#include "tessel/zenta/engine/Deck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tessel/tk/FilterDesign.h"
+#include "tessel/tk/Utils.h"
+
+namespace Orbel::Tessel::FX::Zenta::Engine {
+
+namespace {
+
+// Pickup gain over absolute playback speed: (speed, dB).
+float const gcPiezoSensFunc[7][2] = {{0.0f, -30.0f}, {0.07f, -24.0f}, {0.25f, -9.0f}, {0.38f, -5.0f},
+                                     {0.53f, -3.0f}, {0.62f, -1.0f},  {1.0f, 0.0f}};
+
+float const gcLoopBeats[9] = {0.0f, 16.0f, 8.0f, 4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f};
+
+constexpr long long kMaxFrame = 2147483647LL;
+
+// Truncates toward zero, saturating instead of overflowing.
+long long ToFrames(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 9.0e15f) return static_cast<long long>(9.0e15);
+    if (v <= -9.0e15f) return static_cast<long long>(-9.0e15);
+    return static_cast<long long>(v);
+}
+
+int ClampToInt(long long v) {
+    return static_cast<int>(std::clamp(v, -kMaxFrame - 1, kMaxFrame));
+}
+
+float Limit01(float v) {
+    if (!(v > 0.0f)) return 0.0f;  // NaN too
+    if (v >= 1.0f) return 1.0f;
+    return v;
+}
+
+float ClampSpeed(float s) {
+    if (!(s == s)) return 0.0f;
+    if (s <= -10.0f) return -10.0f;
+    if (s >= 10.0f) return 10.0f;
+    if (std::fabs(1.0f - s) < 0.001f) return 1.0f;
+    return s;
+}
+
+}  // namespace
+
+Deck::Deck() = default;
+
+Deck::~Deck() {
+    if (mInitialized) Deinitialize();
+}
+
+void Deck::Initialize() {
+    mFX.Initialize();
+    mSpeedSmoother.Initialize();
+    mHP[0].Initialize();
+    mHP[1].Initialize();
+
+    TK::LinearInterpCurveNotUniform points;
+    points.Initialize(gcPiezoSensFunc, 7, 0.0f, 0.0f);
+    float values[128];
+    for (int i = 0; i < 128; ++i)
+        values[i] = TK::dB2Linear(points.Evaluate(static_cast<float>(i) / 127.0f));
+    mPiezoSensFunc.Initialize(values, 128, 0.0f, 1.0f, 0.0f, 0.0f);
+    mInitialized = true;
+}
+
+void Deck::SetSampleRate(float hz) {
+    mSampleRate = hz;
+    mFX.SetSampleRate(hz);
+    if (hz > 0.0f) {
+        float b[2], a[1];
+        TK::Filter::MakeAnalogLowPass(b, a, 1.0f, 60.0f, hz);
+        mSpeedSmoother.SetCoeffsZ(b[0], b[1], a[0]);
+        TK::Filter::MakeAnalogHighPass(b, a, 1.0f, 20.0f, hz);
+        mHP[0].SetCoeffsZ(b[0], b[1], a[0]);
+        mHP[1].SetCoeffsZ(b[0], b[1], a[0]);
+    }
+    UpdateMeterRelease();
+}
+
+void Deck::SetMaxBufferSize(int n) {
+    mMaxBufferSize = n;
+    mFX.SetMaxBufferSize(n);
+    std::size_t const size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    mSpeedBuffer.Allocate(size);
+    mLevelBuffer.Allocate(size);
+    // Room for what a wrap refetch can span at full speed (10 (n + 1) + 6
+    // frames), plus the leading and the two trailing zeros.
+    mWindowCapacity = n > 0 ? 10 * (n + 1) + 6 : 0;
+    std::size_t const window = n > 0 ? static_cast<std::size_t>(mWindowCapacity) + 3 : 0;
+    mStreamBuffer[0].Allocate(window);
+    mStreamBuffer[1].Allocate(window);
+    UpdateMeterRelease();
+}
+
+void Deck::Deinitialize() {
+    mFX.Deinitialize();
+    mSpeedBuffer.Free();
+    mLevelBuffer.Free();
+    mStreamBuffer[0].Free();
+    mStreamBuffer[1].Free();
+    mWindowCapacity = 0;
+    mPiezoSensFunc.Deinitialize();
+    mSpeedSmoother.Deinitialize();
+    mHP[0].Deinitialize();
+    mHP[1].Deinitialize();
+    mInitialized = false;
+}
+
+void Deck::UpdateMeterRelease() {
+    mMeterReleaseCoeff =
+        mSampleRate > 0.0f ? std::pow(0.1f, static_cast<float>(mMaxBufferSize) / (3.0f * mSampleRate)) : 0.0f;
+}
+
+void Deck::LoadSong(Streamer* song) {
+    mpStreamer = song;
+    mStreamNumFrames = song != nullptr ? std::max(song->GetNumFrames(), 0) : 0;
+    mFrameI.store(0, std::memory_order_relaxed);
+    mFrameF = 0.0f;
+}
+
+void Deck::SetBeats(DetectedBeats const* beats) {
+    mpBeats = beats;
+    mIndexOfNearestBeat = 0;
+}
+
+void Deck::SetVolume(float dB) {
+    mVolumeFactor.store(TK::dB2Linear(dB), std::memory_order_relaxed);
+}
+
+bool Deck::HasGrid() const {
+    return mpBeats != nullptr && !mpBeats->mBeats.empty() && std::isfinite(mpBeats->mBPM) && mpBeats->mBPM > 0.0f;
+}
+
+float Deck::ValidDetectedBPM() const {
+    float const bpm = mDetectedBPM.load(std::memory_order_relaxed);
+    return std::isfinite(bpm) && bpm > 0.0f ? bpm : 0.0f;
+}
+
+int Deck::Beat(int index) const {
+    auto const& beats = mpBeats->mBeats;
+    int const last = static_cast<int>(beats.size()) - 1;
+    return beats[static_cast<std::size_t>(std::clamp(index, 0, last))];
+}
+
+int Deck::NearestBeat(int frame) const {
+    auto const& beats = mpBeats->mBeats;
+    int const count = static_cast<int>(beats.size());
+    int lo = 0, hi = count - 1;
+    while (hi - lo > 1) {
+        int const mid = (lo + hi) / 2;
+        if (beats[static_cast<std::size_t>(mid)] <= frame) lo = mid;
+        else hi = mid;
+    }
+    if (lo + 1 < count) {
+        long long const before = static_cast<long long>(frame) - beats[static_cast<std::size_t>(lo)];
+        long long const after = static_cast<long long>(frame) - beats[static_cast<std::size_t>(lo + 1)];
+        if (before > std::llabs(after)) return lo + 1;
+    }
+    return lo;
+}
+
+void Deck::SetFrame(int frame) {
+    mFrameF = 0.0f;
+    mFrameI.store(frame, std::memory_order_relaxed);
+    if (HasGrid()) mIndexOfNearestBeat = NearestBeat(frame);
+    MakeLoop(kLoopOff);
+}
+
+int Deck::GetFrameOfNearestBeat() const {
+    return HasGrid() ? Beat(mIndexOfNearestBeat) : 0;
+}
+
+void Deck::JumpToNearestBeat() {
+    if (HasGrid()) mFrameI.store(Beat(mIndexOfNearestBeat), std::memory_order_relaxed);
+}
+
+void Deck::MakeLoop(LoopMode mode) {
+    int const prev = mLoopMode;
+    mLoopMode = mode;
+    float const detected = ValidDetectedBPM();
+    if (detected <= 0.0f || mode == kLoopOff) {
+        mLoopMode = kLoopOff;
+        mLoopFrames[0] = mLoopFrames[1] = mLoopFrames[2] = -1;
+        return;
+    }
+    float const c = mode >= 1 && mode <= 8 ? gcLoopBeats[mode] : 0.0f;
+
+    long long start;
+    float tempo = detected;
+    bool snap = false;
+    int i = 0;
+    if (prev != kLoopOff) {
+        start = mLoopFrames[0];
+    } else if (!HasGrid()) {
+        start = mFrameI.load(std::memory_order_relaxed);
+    } else {
+        int const last = static_cast<int>(mpBeats->mBeats.size()) - 1;
+        i = std::clamp(mIndexOfNearestBeat, 0, last);
+        start = Beat(i);
+        tempo = mpBeats->mBPM;
+        snap = true;
+    }
+    long long end = start + ToFrames(c * mSampleRate * 60.0f / tempo + 0.5f);
+    long long end16 = start + ToFrames(16.0f * mSampleRate * 60.0f / tempo + 0.5f);
+    if (snap) {
+        // A snapped end that does not lie after the start (the grid ran out) keeps the computed one.
+        if (c >= 1.0f) {
+            long long const snapped = Beat(i + static_cast<int>(c));
+            if (snapped > start) end = snapped;
+        }
+        long long const snapped16 = Beat(i + 16);
+        if (snapped16 > start) end16 = snapped16;
+    }
+    mLoopFrames[0] = ClampToInt(start);
+    mLoopFrames[1] = ClampToInt(end);
+    mLoopFrames[2] = ClampToInt(end16);
+}
+
+bool Deck::GetLoopFrames(int& start, int& end, int& end16) const {
+    start = mLoopFrames[0];
+    end = mLoopFrames[1];
+    end16 = mLoopFrames[2];
+    return mLoopMode != kLoopOff;
+}
+
+float Deck::GetNominalBPM() const {
+    return mDetectedBPM.load(std::memory_order_relaxed) * mPitchRatio.load(std::memory_order_relaxed);
+}
+
+void Deck::SyncTo(float bpm) {
+    float const detected = ValidDetectedBPM();
+    if (detected <= 0.0f) return;
+    float const ratio = bpm / detected;
+    if (std::isfinite(ratio)) mPitchRatio.store(ratio, std::memory_order_relaxed);
+}
+
+void Deck::SyncTo(Deck const& other) {
+    float const detected = ValidDetectedBPM();
+    if (detected <= 0.0f) return;
+    float const ratio = other.mDetectedBPM.load(std::memory_order_relaxed) *
+                        other.mPitchRatio.load(std::memory_order_relaxed) / detected;
+    // A deck without a usable tempo gives nothing to follow.
+    if (!std::isfinite(ratio) || !(ratio > 0.0f)) return;
+    mPitchRatio.store(ratio, std::memory_order_relaxed);
+    if (!HasGrid()) return;
+
+    float const p = other.GetInterBeatPos();
+    mFrameF = 0.0f;
+    float const target = static_cast<float>(Beat(mIndexOfNearestBeat)) + p * mSampleRate * 60.0f / mpBeats->mBPM;
+    int const frame = ClampToInt(ToFrames(target));
+    mFrameI.store(frame, std::memory_order_relaxed);
+    mIndexOfNearestBeat = NearestBeat(frame);
+    MakeLoop(kLoopOff);
+}
+
+float Deck::PositionWithoutGrid(int frame, float beatFrames) const {
+    // Beats assumed at frame 0, P, 2P, ...
+    float const detected = ValidDetectedBPM();
+    if (detected <= 0.0f) return 0.0f;
+    float const period = mSampleRate * beatFrames / detected;
+    if (!(period >= 1.0f)) return 0.0f;
+    long long const whole = period < 2147483648.0f ? static_cast<long long>(period) : 2147483648LL;
+    long long const v = (static_cast<long long>(frame) % whole + whole) % whole;
+    return static_cast<float>(v) / period;
+}
+
+float Deck::GetInterBeatPos() const {
+    int const frame = mFrameI.load(std::memory_order_relaxed);
+    if (!HasGrid()) return PositionWithoutGrid(frame, 60.0f);
+    float const b = static_cast<float>(Beat(mIndexOfNearestBeat));
+    float const len = mSampleRate * 60.0f / mpBeats->mBPM;
+    if (!(len > 0.0f)) return 0.0f;
+    float const f = static_cast<float>(frame);
+    return Limit01(b > f ? (f - (b - len)) / len : (f - b) / len);
+}
+
+float Deck::GetMeasurePos() const {
+    int const frame = mFrameI.load(std::memory_order_relaxed);
+    if (!HasGrid()) return PositionWithoutGrid(frame, 240.0f);
+    int const last = static_cast<int>(mpBeats->mBeats.size()) - 1;
+    int i = std::clamp(mIndexOfNearestBeat, 0, last);
+    if (frame < Beat(i)) i = std::max(i - 1, 0);
+    int const first = i - i % 4;
+    float const len = mSampleRate * 240.0f / mpBeats->mBPM;
+    if (!(len > 0.0f)) return 0.0f;
+    return Limit01((static_cast<float>(frame) - static_cast<float>(Beat(first))) / len);
+}
+
+Deck::Window Deck::Fetch(long long start, long long end, long long keepFrom, bool reverse) {
+    long long const last = mStreamNumFrames - 1;
+    start = std::clamp(start, 0LL, last);
+    end = std::clamp(end, start, last);
+    long long const capacity = mWindowCapacity;
+    if (end - start + 1 > capacity) {
+        start = std::max(start, std::clamp(keepFrom, 0LL, last));
+        end = std::min(end, start + capacity - 1);
+    }
+    int const count = static_cast<int>(end - start + 1);
+    float* window[2] = {mStreamBuffer[0].mpBuffer + 1, mStreamBuffer[1].mpBuffer + 1};
+    for (float* w : window) w[-1] = 0.0f;
+    mpStreamer->GetFrames(window, static_cast<int>(start), count, reverse);
+    for (float* w : window) w[count] = w[count + 1] = 0.0f;
+    return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+void Deck::Process(float** out, int n) {
+    if (n <= 0) return;
+    std::size_t const bytes = sizeof(float) * static_cast<unsigned>(n);
+    if (mpStreamer == nullptr || mStreamNumFrames <= 0 || !mInitialized || n > mMaxBufferSize ||
+        mSpeedBuffer.mpBuffer == nullptr || mStreamBuffer[0].mpBuffer == nullptr) {
+        std::memset(out[0], 0, bytes);
+        std::memset(out[1], 0, bytes);
+        return;
+    }
+
+    // Speed and gain per sample.
+    float* const speed = mSpeedBuffer.mpBuffer;
+    float* const level = mLevelBuffer.mpBuffer;
+    for (int j = 0; j < n; ++j) speed[j] = mSpeed.load(std::memory_order_relaxed);
+    mSpeedSmoother.Process(speed, speed, n);
+    float const pitch = mPitchRatio.load(std::memory_order_relaxed);
+    float const volume = mVolumeFactor.load(std::memory_order_relaxed);
+
+    long long frameI = mFrameI.load(std::memory_order_relaxed);
+    float frameF = mFrameF;
+
+    // The block's reach: the running sum of the speeds, and the frames the
+    // position steps below will actually visit, so rounding of the sum can
+    // never put a read outside the window.
+    float sum = 0.0f, sumMin = 0.0f, sumMax = 0.0f;
+    long long step = 0, stepMin = 0, stepMax = 0;
+    float simF = frameF;
+    for (int j = 0; j < n; ++j) {
+        float const s = ClampSpeed(speed[j] * pitch);
+        speed[j] = s;
+        level[j] = mPiezoSensFunc.Evaluate(std::fabs(s)) * volume;
+        sum += s;
+        float const t = simF + s;
+        float const f = std::floor(t);
+        step += static_cast<long long>(f);
+        simF = t - f;
+        if (j == 0) {
+            sumMin = sumMax = sum;
+            stepMin = stepMax = step;
+        } else {
+            sumMin = std::min(sumMin, sum);
+            sumMax = std::max(sumMax, sum);
+            stepMin = std::min(stepMin, step);
+            stepMax = std::max(stepMax, step);
+        }
+    }
+    long long const minI = std::min(static_cast<long long>(sumMin), stepMin + 1);
+    long long const maxI = std::max(static_cast<long long>(sumMax), stepMax - 1);
+
+    Window w = Fetch(frameI - 2 + minI, frameI + 3 + maxI, frameI + stepMin - 1, speed[n - 1] < 0.0f);
+    float const* const left = mStreamBuffer[0].mpBuffer + 1;
+    float const* const right = mStreamBuffer[1].mpBuffer + 1;
+    bool const looping = mLoopMode != kLoopOff && mLoopFrames[1] > mLoopFrames[0];
+
+    for (int j = 0; j < n; ++j) {
+        float const t = frameF + speed[j];
+        float const f = std::floor(t);
+        frameI += static_cast<long long>(f);
+        frameF = t - f;
+
+        if (looping && frameI > mLoopFrames[1]) {
+            frameI -= static_cast<long long>(mLoopFrames[1]) - mLoopFrames[0];
+            // Besides the frames around the loop start, the window must hold
+            // every frame the rest of the block reaches, whatever its direction.
+            long long reach = 0, reachMin = 0, reachMax = 0;
+            float rf = frameF;
+            for (int r = j + 1; r < n; ++r) {
+                float const rt = rf + speed[r];
+                float const rfl = std::floor(rt);
+                reach += static_cast<long long>(rfl);
+                rf = rt - rfl;
+                reachMin = std::min(reachMin, reach);
+                reachMax = std::max(reachMax, reach);
+            }
+            long long const from = std::min(frameI - minI - 2, frameI + reachMin - 1);
+            long long const to = std::max(frameI + 3 + maxI, frameI + reachMax + 2);
+            w = Fetch(from, to, frameI + reachMin - 1, false);
+        }
+
+        if (frameI < w.start) {
+            frameI = w.start;
+            frameF = 0.0f;
+        }
+        if (frameI >= w.end) {
+            frameI = w.end;
+            frameF = 0.0f;
+        }
+
+        long long const k = frameI - w.start;
+        float const x = frameF;
+        float const* const chans[2] = {left, right};
+        for (int c = 0; c < 2; ++c) {
+            float const p0 = chans[c][k - 1], p1 = chans[c][k], p2 = chans[c][k + 1], p3 = chans[c][k + 2];
+            out[c][j] = p1 + x * (0.5f * (p2 - p0) +
+                                  x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+                                       x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+        }
+    }
+    mFrameI.store(static_cast<int>(frameI), std::memory_order_relaxed);
+    mFrameF = frameF;
+
+    mHP[0].Process(out[0], out[0], n);
+    mHP[1].Process(out[1], out[1], n);
+
+    // The effects hear the raw platter speed: a stopped platter is 1 BPM.
+    float bpm = mDetectedBPM.load(std::memory_order_relaxed) * pitch * mSpeed.load(std::memory_order_relaxed);
+    if (!(bpm >= 1.0f) || !std::isfinite(bpm)) bpm = 1.0f;
+    mFX.SetBPM(bpm, static_cast<int>(frameI), GetMeasurePos());
+    mFX.Process(out, n);
+
+    if (mMute.load(std::memory_order_relaxed)) {
+        std::memset(out[0], 0, bytes);
+        std::memset(out[1], 0, bytes);
+    } else {
+        for (int j = 0; j < n; j += 4)
+            for (int q = j; q < j + 4 && q < n; ++q) {
+                out[0][q] *= level[q];
+                out[1][q] *= level[q];
+            }
+    }
+
+    float meter = mMeter.load(std::memory_order_relaxed) * mMeterReleaseCoeff;
+    for (int j = 0; j < n; ++j) {
+        float const v = (std::fabs(out[0][j]) + std::fabs(out[1][j])) / 2.0f;
+        if (v > meter) meter = v;
+    }
+    mMeter.store(meter, std::memory_order_relaxed);
+
+    if (HasGrid()) mIndexOfNearestBeat = NearestBeat(static_cast<int>(frameI));
+}
+
+}  // namespace Orbel::Tessel::FX::Zenta::Engine
