@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/files/Folders.h"
 #include "platform/media/Index.h"
 #include "platform/media/SongReader.h"
 
@@ -135,6 +136,14 @@ MediaLibrary::~MediaLibrary()
 {
     cancelScan();
     waitForScan();
+}
+
+std::unique_ptr<MediaLibrary> MediaLibrary::openDesktopLibrary(std::optional<std::filesystem::path> const& musicFolderSetting)
+{
+    platform::files::Folders const folders = platform::files::DesktopFolders();
+    std::error_code error;
+    std::filesystem::create_directories(folders.privateDir, error);
+    return std::make_unique<MediaLibrary>(musicFolderFor(musicFolderSetting, folders.music), folders.privateDir / "MusicLibrary.sqlite");
 }
 
 std::filesystem::path MediaLibrary::musicFolderFor(std::optional<std::filesystem::path> const& setting,

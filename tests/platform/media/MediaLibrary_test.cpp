@@ -225,3 +225,14 @@ TEST(MediaLibrary, UnopenableIndexThrows)
     orbel::test::TempFolder home("media-bad");
     EXPECT_THROW(MediaLibrary(home.path(), home.path() / "no" / "such" / "index.sqlite"), std::runtime_error);
 }
+
+TEST(MediaLibrary, DesktopLibraryUsesTheApplicationFolders)
+{
+    orbel::test::TempFolder home("media-desktop");
+    setenv("ORBELDJ_HOME", home.path().c_str(), 1);
+    auto const library = MediaLibrary::openDesktopLibrary(std::nullopt);
+    EXPECT_EQ(library->musicFolder(), home.path() / "Music");
+    EXPECT_TRUE(fs::exists(home.path() / "data" / "MusicLibrary.sqlite"));
+    EXPECT_EQ(MediaLibrary::openDesktopLibrary(home.path() / "Elsewhere")->musicFolder(), home.path() / "Elsewhere");
+    unsetenv("ORBELDJ_HOME");
+}
