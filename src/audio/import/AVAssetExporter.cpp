@@ -34,7 +34,8 @@ std::filesystem::path AVAssetExporter::getDestinationForUrlWithNameReference(std
     std::string name = reference;
     removeAll(name, "%20");
     removeAll(name, "/");
-    name += "." + platform::exporting::urlPathExtension(url);
+    name += '.';
+    name += platform::exporting::urlPathExtension(url);
     if (!platform::files::IsValidLeafName(name)) {
         return {};
     }
