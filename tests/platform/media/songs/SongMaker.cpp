@@ -125,9 +125,9 @@ std::string extensionOf(SongFormat format)
     return "";
 }
 
-void makeSong(std::filesystem::path const& path, SongSpec const& spec)
+void makeSong(std::filesystem::path const& path, SongShape const& shape)
 {
-    Format const format = formatOf(spec.format);
+    Format const format = formatOf(shape.format);
     AVCodec const* encoder = avcodec_find_encoder_by_name(format.encoder);
     if (encoder == nullptr) {
         throw std::runtime_error(std::string("no encoder ") + format.encoder);
@@ -138,10 +138,10 @@ void makeSong(std::filesystem::path const& path, SongSpec const& spec)
     std::unique_ptr<AVCodecContext, CodecCloser> codec(avcodec_alloc_context3(encoder));
 
     codec->sample_rate = format.sampleRate;
-    av_channel_layout_default(&codec->ch_layout, spec.channels);
+    av_channel_layout_default(&codec->ch_layout, shape.channels);
     codec->sample_fmt = encoder->sample_fmts != nullptr ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     codec->time_base = AVRational{1, format.sampleRate};
-    if (spec.format == SongFormat::Mp3 || spec.format == SongFormat::M4a || spec.format == SongFormat::Opus) {
+    if (shape.format == SongFormat::Mp3 || shape.format == SongFormat::M4a || shape.format == SongFormat::Opus) {
         codec->bit_rate = 128000;
     }
     if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
@@ -165,7 +165,7 @@ void makeSong(std::filesystem::path const& path, SongSpec const& spec)
     std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
     bool const variable = (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 || codec->frame_size == 0;
     int const piece = variable ? 1024 : codec->frame_size;
-    auto const total = static_cast<std::int64_t>(std::llround(spec.seconds * format.sampleRate));
+    auto const total = static_cast<std::int64_t>(std::llround(shape.seconds * format.sampleRate));
     for (std::int64_t done = 0; done < total;) {
         int const n = static_cast<int>(std::min<std::int64_t>(piece, total - done));
         if (n < piece && !variable && (encoder->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) == 0) {
@@ -177,7 +177,7 @@ void makeSong(std::filesystem::path const& path, SongSpec const& spec)
         frame->nb_samples = n;
         check(av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout), "layout");
         check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
-        fillTone(frame.get(), done, format.sampleRate, spec.frequency, spec.channels);
+        fillTone(frame.get(), done, format.sampleRate, shape.frequency, shape.channels);
         frame->pts = done;
         check(avcodec_send_frame(codec.get(), frame.get()), "send frame");
         drain(codec.get(), output.get(), stream, packet.get());

@@ -10,7 +10,7 @@ namespace orbel::test {
 
 enum class SongFormat { Mp3, M4a, Flac, Ogg, Opus, Wav, Aiff };
 
-struct SongSpec {
+struct SongShape {
     SongFormat format = SongFormat::Flac;
     double seconds = 1.0;
     int channels = 2;
@@ -29,7 +29,7 @@ struct SongTags {
 std::string extensionOf(SongFormat format);
 
 // Encodes the tone; throws std::runtime_error when it cannot.
-void makeSong(std::filesystem::path const& path, SongSpec const& spec);
+void makeSong(std::filesystem::path const& path, SongShape const& shape);
 
 // Writes the tags through TagLib; throws when the file cannot be tagged.
 void tagSong(std::filesystem::path const& path, SongTags const& tags);
