@@ -1,5 +1,6 @@
 #include "AnalysisSongs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -9,7 +10,8 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "platform/decoder/AudioEncoder.h"
+#include <cstdint>
+#include <cstring>
 
 namespace orbel::test::analysis {
 
@@ -28,9 +30,37 @@ std::vector<float> ClickSong(unsigned long long frames, double bpm) {
     return out;
 }
 
+namespace {
+
+void Put(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
 void WriteSong(std::filesystem::path const& path, unsigned long long frames, double bpm) {
-    std::string const error = EncodeAudio(path, AudioFormat::WavS16, ClickSong(frames, bpm), 2, 44100);
-    if (!error.empty()) throw std::runtime_error(error);
+    auto const samples = ClickSong(frames, bpm);
+    auto const dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string wav = "RIFF";
+    Put(wav, 36 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    Put(wav, 16, 4);
+    Put(wav, 1, 2);  // PCM
+    Put(wav, 2, 2);
+    Put(wav, 44100, 4);
+    Put(wav, 44100 * 4, 4);
+    Put(wav, 4, 2);
+    Put(wav, 16, 2);
+    wav += "data";
+    Put(wav, dataBytes, 4);
+    wav.reserve(wav.size() + dataBytes);
+    for (float const v : samples) {
+        auto const q = static_cast<std::int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+        Put(wav, static_cast<std::uint16_t>(q), 2);
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 std::vector<unsigned char> ReadBytes(std::filesystem::path const& path) {

@@ -7,7 +7,7 @@
 
 #include "AnalysisSongs.h"
 #include "audio/analysis/DspEnginePreanalysis.h"
-#include "platform/decoder/AudioEncoder.h"
+#include "SongMaker.h"
 
 namespace {
 
@@ -28,8 +28,10 @@ std::string BeatFile(std::string const& bpm) {
 }
 
 struct Song {
-    TempFolder dir;
-    std::filesystem::path audio = dir / "song.wav", waveform = dir / "song.w", beats = dir / "song.b";
+    TempFolder dir{"analysis"};
+    std::filesystem::path audio = dir.path() / "song.wav";
+    std::filesystem::path waveform = dir.path() / "song.w";
+    std::filesystem::path beats = dir.path() / "song.b";
     explicit Song(unsigned long long frames) { WriteSong(audio, frames); }
 };
 
@@ -131,17 +133,18 @@ TEST(AnalyzeFile, EmptySongIsAnalysedToEmptyFiles) {
 }
 
 TEST(AnalyzeFile, SongThatCannotBeOpenedReportsOnlyTheError) {
-    TempFolder dir;
-    std::ofstream(dir / "song.mp3") << "not audio at all";
+    TempFolder dir{"analysis"};
+    std::ofstream(dir.path() / "song.mp3") << "not audio at all";
     Analysis a;
     testing::internal::CaptureStdout();
-    a.analysis.Open((dir / "song.mp3").c_str(), (dir / "song.w").c_str(), (dir / "song.b").c_str());
+    auto const path = [&](char const* name) { return (dir.path() / name).string(); };
+    a.analysis.Open(path("song.mp3").c_str(), path("song.w").c_str(), path("song.b").c_str());
     ASSERT_TRUE(a.delegate.WaitFinished());
     std::string const out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Errors opening file\n"), std::string::npos);
     EXPECT_EQ(a.delegate.Events(), Events{"Error"});
-    EXPECT_FALSE(std::filesystem::exists(dir / "song.w"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "song.b"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "song.w"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "song.b"));
 }
 
 TEST(AnalyzeFile, PassWithoutAPathIsLeftOut) {

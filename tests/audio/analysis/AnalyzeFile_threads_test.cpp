@@ -5,7 +5,7 @@
 
 #include "AnalysisSongs.h"
 #include "audio/analysis/AnalyzeFile.h"
-#include "platform/decoder/AudioEncoder.h"
+#include "SongMaker.h"
 
 namespace {
 
@@ -15,8 +15,10 @@ using orbel::test::analysis::WriteSong;
 using Events = std::vector<std::string>;
 
 struct Song {
-    TempFolder dir;
-    std::filesystem::path audio = dir / "song.wav", waveform = dir / "song.w", beats = dir / "song.b";
+    TempFolder dir{"analysis"};
+    std::filesystem::path audio = dir.path() / "song.wav";
+    std::filesystem::path waveform = dir.path() / "song.w";
+    std::filesystem::path beats = dir.path() / "song.b";
     explicit Song(unsigned long long frames) { WriteSong(audio, frames); }
 };
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "AnalysisSongs.h"
-#include "platform/decoder/AudioEncoder.h"
+#include "SongMaker.h"
 
 namespace {
 
@@ -22,37 +22,37 @@ std::string File(std::string const& bpm, std::string const& count, std::string c
 }
 
 TEST(DspEnginePreanalysis, WritesTheBeatFileOnOneLine) {
-    TempFolder dir;
+    TempFolder dir{"analysis"};
     DspEnginePreanalysis grid;
     std::vector<int> beats = {1000, 23000, 45000};
     grid.LoadBeats(120.5f, beats);
-    ASSERT_TRUE(grid.Save((dir / "a.b").c_str()));
-    EXPECT_EQ(ReadText(dir / "a.b"),
+    ASSERT_TRUE(grid.Save((dir.path() / "a.b").c_str()));
+    EXPECT_EQ(ReadText(dir.path() / "a.b"),
               "<preanalysis><version>4</version><BPM>120.500000</BPM><beats><count>3</count>"
               "<list>1000 23000 45000 </list></beats></preanalysis>");
 
     std::vector<int> none;
     grid.LoadBeats(120.0f, none);
-    ASSERT_TRUE(grid.Save((dir / "b.b").c_str()));
-    EXPECT_EQ(ReadText(dir / "b.b"), File("120.000000", "0", ""));
+    ASSERT_TRUE(grid.Save((dir.path() / "b.b").c_str()));
+    EXPECT_EQ(ReadText(dir.path() / "b.b"), File("120.000000", "0", ""));
 
-    EXPECT_FALSE(grid.Save((dir / "no-such-folder" / "c.b").c_str()));
+    EXPECT_FALSE(grid.Save((dir.path() / "no-such-folder" / "c.b").c_str()));
 }
 
 TEST(DspEnginePreanalysis, ReadsWhatItWrote) {
-    TempFolder dir;
+    TempFolder dir{"analysis"};
     DspEnginePreanalysis out;
     std::vector<int> beats = {0, 22050, 44100, 2000000000};
     out.LoadBeats(97.25f, beats);
-    ASSERT_TRUE(out.Save((dir / "a.b").c_str()));
+    ASSERT_TRUE(out.Save((dir.path() / "a.b").c_str()));
 
     DspEnginePreanalysis in;
-    ASSERT_TRUE(in.Load((dir / "a.b").c_str()));
+    ASSERT_TRUE(in.Load((dir.path() / "a.b").c_str()));
     EXPECT_EQ(in.mBeats, (std::vector<std::int32_t>{0, 22050, 44100, 2000000000}));
     EXPECT_FLOAT_EQ(in.mBPM, 97.25f);
 
-    WriteText(dir / "empty.b", File("120.000000", "0", ""));
-    ASSERT_TRUE(in.Load((dir / "empty.b").c_str()));
+    WriteText(dir.path() / "empty.b", File("120.000000", "0", ""));
+    ASSERT_TRUE(in.Load((dir.path() / "empty.b").c_str()));
     EXPECT_TRUE(in.mBeats.empty());
     EXPECT_FLOAT_EQ(in.mBPM, 120.0f);
 }
@@ -75,19 +75,19 @@ TEST(DspEnginePreanalysis, BadFilesAreRejectedAndChangeNothing) {
         {"beat beyond a frame index", File("120.0", "1", "99999999999 ")},
         {"empty file", ""},
     };
-    TempFolder dir;
+    TempFolder dir{"analysis"};
     for (auto const& c : cases) {
         SCOPED_TRACE(c.why);
         DspEnginePreanalysis grid;
         std::vector<int> kept = {7, 8};
         grid.LoadBeats(88.0f, kept);
-        WriteText(dir / "bad.b", c.text);
-        EXPECT_FALSE(grid.Load((dir / "bad.b").c_str()));
+        WriteText(dir.path() / "bad.b", c.text);
+        EXPECT_FALSE(grid.Load((dir.path() / "bad.b").c_str()));
         EXPECT_EQ(grid.mBeats, (std::vector<std::int32_t>{7, 8}));
         EXPECT_FLOAT_EQ(grid.mBPM, 88.0f);
     }
     DspEnginePreanalysis grid;
-    EXPECT_FALSE(grid.Load((dir / "missing.b").c_str()));
+    EXPECT_FALSE(grid.Load((dir.path() / "missing.b").c_str()));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AnalysisSongs.h"
-#include "platform/decoder/AudioEncoder.h"
+#include "SongMaker.h"
 #include "tessel/tk/FilterDesign.h"
 
 namespace {
@@ -93,16 +93,16 @@ TEST(WaveformDataCollect, EmptySongHasNoBuffer) {
 }
 
 TEST(WaveformDataCollect, FileHoldsTheBytesAndLoadNeedsTheWholeLength) {
-    TempFolder dir;
+    TempFolder dir{"analysis"};
     auto const left = Signal(5000);  // 12 bytes
     WaveformDataCollect w;
     auto const bytes = Collect(w, left, 5000);
-    ASSERT_TRUE(w.Save((dir / "song.w").c_str()));
-    EXPECT_EQ(ReadBytes(dir / "song.w"), bytes);
+    ASSERT_TRUE(w.Save((dir.path() / "song.w").c_str()));
+    EXPECT_EQ(ReadBytes(dir.path() / "song.w"), bytes);
 
     WaveformDataCollect r;
     r.SetDuration(5000);
-    ASSERT_TRUE(r.Load((dir / "song.w").c_str()));
+    ASSERT_TRUE(r.Load((dir.path() / "song.w").c_str()));
     std::vector<std::uint8_t> loaded;
     r.CopyBuffer(loaded);
     EXPECT_EQ(std::vector<unsigned char>(loaded.begin(), loaded.end()), bytes);
@@ -110,18 +110,18 @@ TEST(WaveformDataCollect, FileHoldsTheBytesAndLoadNeedsTheWholeLength) {
     // A longer file is taken (its first bytes), a shorter or missing one is not.
     WaveformDataCollect shorter;
     shorter.SetDuration(4000);
-    EXPECT_TRUE(shorter.Load((dir / "song.w").c_str()));
+    EXPECT_TRUE(shorter.Load((dir.path() / "song.w").c_str()));
     WaveformDataCollect longer;
     longer.SetDuration(6000);
-    EXPECT_FALSE(longer.Load((dir / "song.w").c_str()));
-    EXPECT_FALSE(r.Load((dir / "missing.w").c_str()));
+    EXPECT_FALSE(longer.Load((dir.path() / "song.w").c_str()));
+    EXPECT_FALSE(r.Load((dir.path() / "missing.w").c_str()));
 
     // With no duration any file that opens will do, and saving writes nothing.
     WaveformDataCollect none;
-    EXPECT_TRUE(none.Load((dir / "song.w").c_str()));
-    EXPECT_TRUE(none.Save((dir / "empty.w").c_str()));
-    EXPECT_TRUE(std::filesystem::exists(dir / "empty.w"));
-    EXPECT_EQ(std::filesystem::file_size(dir / "empty.w"), 0u);
+    EXPECT_TRUE(none.Load((dir.path() / "song.w").c_str()));
+    EXPECT_TRUE(none.Save((dir.path() / "empty.w").c_str()));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty.w"));
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / "empty.w"), 0u);
 }
 
 }  // namespace
