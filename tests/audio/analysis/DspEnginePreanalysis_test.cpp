@@ -6,6 +6,7 @@
 
 #include "AnalysisSongs.h"
 #include "SongMaker.h"
+#include "platform/files/TestLocale.h"
 
 namespace {
 
@@ -88,6 +89,24 @@ TEST(DspEnginePreanalysis, BadFilesAreRejectedAndChangeNothing) {
     }
     DspEnginePreanalysis grid;
     EXPECT_FALSE(grid.Load((dir.path() / "missing.b").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DspEnginePreanalysis, NumbersAreWrittenAndReadInTheCLocale) {
+    TempFolder dir{"analysis"};
+    orbel::test::CommaDecimalLocale comma(dir.path());
+    if (!comma.available()) GTEST_SKIP() << comma.skipReason();
+    DspEnginePreanalysis out;
+    std::vector<int> beats = {1000};
+    out.LoadBeats(120.5f, beats);
+    ASSERT_TRUE(out.Save((dir.path() / "a.b").c_str()));
+    EXPECT_NE(ReadText(dir.path() / "a.b").find("<BPM>120.500000</BPM>"), std::string::npos);
+    DspEnginePreanalysis in;
+    ASSERT_TRUE(in.Load((dir.path() / "a.b").c_str()));
+    EXPECT_FLOAT_EQ(in.mBPM, 120.5f);
 }
 
 }  // namespace
