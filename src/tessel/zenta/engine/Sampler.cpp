@@ -161,28 +161,34 @@ void Sampler::RenderSlot(Slot& slot, Streamer& stream, int frames, float** out, 
     for (float* w : window) w[count] = w[count + 1] = 0.0f;
 
     float* const buffer[2] = {mBuffer[0].mpBuffer, mBuffer[1].mpBuffer};
+    float const* const left = window[0];
+    float const* const right = window[1];
     bool const unit = x == 1.0f;
+    int const last = frames - 1;
+    int const lastK = count - 1;
     for (int j = 0; j < n; ++j) {
         if (unit) fraction = 0.0f;
         float const t = fraction + x;
-        float const f = std::floor(t);
+        // t >= 0, so truncation is the floor (and far cheaper than floorf).
+        float const f = static_cast<float>(static_cast<int>(t));
         position += static_cast<int>(f);
         fraction = t - f;
-        if (position < 0) {
-            position = 0;
-            fraction = 0.0f;
-        }
-        if (position >= frames) {
-            position = frames - 1;
+        if (position > last) {
+            position = last;
             fraction = 0.0f;
         }
         // Never past the window, whatever rounding did to the reach.
-        int const k = std::min(position - start, count - 1);
+        int const k = std::min(position - start, lastK);
         float const u = fraction;
-        for (int c = 0; c < 2; ++c) {
-            float const* const w = window[c];
-            float const p0 = w[k - 1], p1 = w[k], p2 = w[k + 1], p3 = w[k + 2];
-            buffer[c][j] = p1 + u * (0.5f * (p2 - p0) +
+        {
+            float const p0 = left[k - 1], p1 = left[k], p2 = left[k + 1], p3 = left[k + 2];
+            buffer[0][j] = p1 + u * (0.5f * (p2 - p0) +
+                                     u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+                                          u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+        }
+        {
+            float const p0 = right[k - 1], p1 = right[k], p2 = right[k + 1], p3 = right[k + 2];
+            buffer[1][j] = p1 + u * (0.5f * (p2 - p0) +
                                      u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
                                           u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
         }
