@@ -14,6 +14,21 @@ namespace {
 // Keeps four beats and the counter's wrap (below) far inside an int.
 constexpr int kMaxPeriodSamples = INT_MAX / 16;
 
+typedef float Vec4 __attribute__((vector_size(16)));
+
+Vec4 Load4(float const* p) {
+    Vec4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Lane by lane the same operations, in the same order, as the deck's
+// four-point interpolation.
+Vec4 CatmullRom(Vec4 p0, Vec4 p1, Vec4 p2, Vec4 p3, Vec4 u) {
+    return p1 + u * (0.5f * (p2 - p0) + u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+                                             u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+}
+
 float PlayableSpeed(float x) {
     if (!(x >= 0.0f)) return 0.0f;  // NaN too
     return std::min(x, Sampler::kMaxSpeed);
@@ -27,7 +42,15 @@ Sampler::~Sampler() {
 
 void Sampler::Initialize(unsigned slots) {
     std::vector<Slot>(slots).swap(mSlots);
+    std::vector<Voice>(slots).swap(mVoices);
+    AllocateSteps();
     mInitialized = true;
+}
+
+void Sampler::AllocateSteps() {
+    std::size_t const size = mMaxBufferSize > 0 ? mSlots.size() * static_cast<std::size_t>(mMaxBufferSize) : 0;
+    mIndex.Allocate(size);
+    mFraction.Allocate(size);
 }
 
 void Sampler::SetMaxBufferSize(int n) {
@@ -41,12 +64,18 @@ void Sampler::SetMaxBufferSize(int n) {
     std::size_t const window = n > 0 ? static_cast<std::size_t>(mWindowCapacity) + 3 : 0;
     mStreamBuffer[0].Allocate(window);
     mStreamBuffer[1].Allocate(window);
+    mPairWindow.Allocate(2 * window);
+    AllocateSteps();
 }
 
 void Sampler::Deinitialize() {
     std::vector<Slot>().swap(mSlots);
+    std::vector<Voice>().swap(mVoices);
+    mIndex.Free();
+    mFraction.Free();
     for (auto& b : mBuffer) b.Free();
     for (auto& b : mStreamBuffer) b.Free();
+    mPairWindow.Free();
     mWindowCapacity = 0;
     mInitialized = false;
 }
@@ -125,8 +154,11 @@ void Sampler::Process(float** out, int n) {
 
 void Sampler::ProcessAdd(float** out, int n) {
     if (!mInitialized || n <= 0 || n > mMaxBufferSize || mBuffer[0].mpBuffer == nullptr ||
-        mStreamBuffer[0].mpBuffer == nullptr)
+        mStreamBuffer[0].mpBuffer == nullptr || mPairWindow.mpBuffer == nullptr || mVoices.size() < mSlots.size())
         return;
+
+    // The sounding slots, in index order, with what their block will read.
+    int voices = 0;
     for (auto& slot : mSlots) {
         int const state = slot.state.load(std::memory_order_relaxed);
         if (state == kStopped) continue;
@@ -138,85 +170,115 @@ void Sampler::ProcessAdd(float** out, int n) {
             if (state != kPlayingLooped) slot.state.store(kStopped, std::memory_order_relaxed);
             continue;
         }
-        RenderSlot(slot, *stream, frames, out, n);
+        Voice& v = mVoices[static_cast<std::size_t>(voices++)];
+        v.slot = &slot;
+        v.stream = stream;
+        v.last = frames - 1;
+        v.speed = PlayableSpeed(slot.speed.load(std::memory_order_relaxed));
+        v.position = std::clamp(slot.position, 0, v.last);
+        v.fraction = slot.fraction;
+        // The frames this block can reach, with two before and three after.
+        v.start = std::max(v.position - 2, 0);
+        long long const reach =
+            static_cast<long long>(v.position) + 3 + static_cast<long long>(v.speed * static_cast<float>(n));
+        int const end = static_cast<int>(std::min(
+            {static_cast<long long>(v.last), reach, static_cast<long long>(v.start) + mWindowCapacity - 1}));
+        v.count = end - v.start + 1;
     }
+
+    // The play positions of every voice: one serial chain per voice, so the
+    // voices step side by side.
+    int* const index = mIndex.mpBuffer;
+    float* const fraction = mFraction.mpBuffer;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < voices; ++i) {
+            Voice& v = mVoices[static_cast<std::size_t>(i)];
+            if (v.speed == 1.0f) v.fraction = 0.0f;
+            float const t = v.fraction + v.speed;
+            // t >= 0, so truncation is the floor (and far cheaper than floorf).
+            float const f = static_cast<float>(static_cast<int>(t));
+            v.position += static_cast<int>(f);
+            v.fraction = t - f;
+            if (v.position > v.last) {
+                v.position = v.last;
+                v.fraction = 0.0f;
+            }
+            // Never past the window, whatever rounding did to the reach.
+            index[i * n + j] = std::min(v.position - v.start, v.count - 1);
+            fraction[i * n + j] = v.fraction;
+        }
+
+    for (int i = 0; i < voices; ++i)
+        RenderVoice(mVoices[static_cast<std::size_t>(i)], index + i * n, fraction + i * n, out, n);
     if (mMetronomeOn.load(std::memory_order_relaxed)) RenderMetronome(out, n);
 }
 
-void Sampler::RenderSlot(Slot& slot, Streamer& stream, int frames, float** out, int n) {
-    float const x = PlayableSpeed(slot.speed.load(std::memory_order_relaxed));
-    int position = std::clamp(slot.position, 0, frames - 1);
-    float fraction = slot.fraction;
-    int state = slot.state.load(std::memory_order_relaxed);
-
-    // The frames this block can reach, with two before and three after.
-    int const start = std::max(position - 2, 0);
-    long long const reach = static_cast<long long>(position) + 3 + static_cast<long long>(x * static_cast<float>(n));
-    int const end = static_cast<int>(
-        std::min({static_cast<long long>(frames) - 1, reach, static_cast<long long>(start) + mWindowCapacity - 1}));
-    int const count = end - start + 1;
+void Sampler::RenderVoice(Voice const& v, int const* index, float const* fraction, float** out, int n) {
+    int const count = v.count;
     float* window[2] = {mStreamBuffer[0].mpBuffer + 1, mStreamBuffer[1].mpBuffer + 1};
     for (float* w : window) w[-1] = 0.0f;
-    stream.GetFrames(window, start, count, false);
+    v.stream->GetFrames(window, v.start, count, false);
     for (float* w : window) w[count] = w[count + 1] = 0.0f;
 
-    float* const buffer[2] = {mBuffer[0].mpBuffer, mBuffer[1].mpBuffer};
-    float const* const left = window[0];
-    float const* const right = window[1];
-    bool const unit = x == 1.0f;
-    int const last = frames - 1;
-    int const lastK = count - 1;
-    for (int j = 0; j < n; ++j) {
-        if (unit) fraction = 0.0f;
-        float const t = fraction + x;
-        // t >= 0, so truncation is the floor (and far cheaper than floorf).
-        float const f = static_cast<float>(static_cast<int>(t));
-        position += static_cast<int>(f);
-        fraction = t - f;
-        if (position > last) {
-            position = last;
-            fraction = 0.0f;
-        }
-        // Never past the window, whatever rounding did to the reach.
-        int const k = std::min(position - start, lastK);
-        float const u = fraction;
-        {
-            float const p0 = left[k - 1], p1 = left[k], p2 = left[k + 1], p3 = left[k + 2];
-            buffer[0][j] = p1 + u * (0.5f * (p2 - p0) +
-                                     u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                          u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-        }
-        {
-            float const p0 = right[k - 1], p1 = right[k], p2 = right[k + 1], p3 = right[k + 2];
-            buffer[1][j] = p1 + u * (0.5f * (p2 - p0) +
-                                     u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                          u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-        }
+    // Left and right side by side, so one frame's four points of both channels
+    // are two loads: pair i holds window frame i - 1 (pair 0 the leading zero).
+    float* const pairs = mPairWindow.mpBuffer;
+    for (int i = 0; i < count + 3; ++i) {
+        pairs[2 * i] = window[0][i - 1];
+        pairs[2 * i + 1] = window[1][i - 1];
     }
 
+    // Two frames at a time: lanes are left j, right j, left j+1, right j+1.
+    float* const buffer[2] = {mBuffer[0].mpBuffer, mBuffer[1].mpBuffer};
+    int j = 0;
+    for (; j + 1 < n; j += 2) {
+        float const* const q0 = pairs + 2 * index[j];
+        float const* const q1 = pairs + 2 * index[j + 1];
+        Vec4 const a0 = Load4(q0), b0 = Load4(q0 + 4);
+        Vec4 const a1 = Load4(q1), b1 = Load4(q1 + 4);
+        Vec4 const u = {fraction[j], fraction[j], fraction[j + 1], fraction[j + 1]};
+        Vec4 const r = CatmullRom(__builtin_shufflevector(a0, a1, 0, 1, 4, 5), __builtin_shufflevector(a0, a1, 2, 3, 6, 7),
+                                  __builtin_shufflevector(b0, b1, 0, 1, 4, 5), __builtin_shufflevector(b0, b1, 2, 3, 6, 7), u);
+        buffer[0][j] = r[0];
+        buffer[1][j] = r[1];
+        buffer[0][j + 1] = r[2];
+        buffer[1][j + 1] = r[3];
+    }
+    for (; j < n; ++j) {
+        float const* const q = pairs + 2 * index[j];
+        Vec4 const a = Load4(q), b = Load4(q + 4);
+        Vec4 const r = CatmullRom(a, __builtin_shufflevector(a, a, 2, 3, 2, 3), b, __builtin_shufflevector(b, b, 2, 3, 2, 3),
+                                  Vec4{fraction[j], fraction[j], 0.0f, 0.0f});
+        buffer[0][j] = r[0];
+        buffer[1][j] = r[1];
+    }
+
+    Slot& slot = *v.slot;
+    int state = slot.state.load(std::memory_order_relaxed);
     if (state == kStopping) {
         float const fn = static_cast<float>(n);
-        for (int j = 0; j < n; ++j) {
-            float const g = 1.0f - static_cast<float>(j) / fn;
-            buffer[0][j] *= g;
-            buffer[1][j] *= g;
+        for (int k = 0; k < n; ++k) {
+            float const g = 1.0f - static_cast<float>(k) / fn;
+            buffer[0][k] *= g;
+            buffer[1][k] *= g;
         }
         state = kStopped;
     }
 
     float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
-    for (int j = 0; j < n; j += 4)
-        for (int q = j; q < j + 4 && q < n; ++q) {
+    for (int k = 0; k < n; k += 4)
+        for (int q = k; q < k + 4 && q < n; ++q) {
             out[0][q] += buffer[0][q] * gain;
             out[1][q] += buffer[1][q] * gain;
         }
 
-    if (position >= frames - 1) {
+    int position = v.position;
+    if (position >= v.last) {
         if (state == kPlayingLooped) position = 0;
         else if (state == kPlayingOnce) state = kStopping;
     }
     slot.position = position;
-    slot.fraction = fraction;
+    slot.fraction = v.fraction;
     slot.state.store(state, std::memory_order_relaxed);
 }
 

@@ -76,11 +76,30 @@ public:
     std::atomic<float> mMasterGain{1.0f};
 
 private:
-    void RenderSlot(Slot& slot, Streamer& stream, int frames, float** out, int n);
+    // A sounding slot during one block.
+    struct Voice {
+        Slot* slot = nullptr;
+        Streamer* stream = nullptr;
+        int last = 0;  // the stream's last frame
+        float speed = 1.0f;
+        int position = 0;
+        float fraction = 0.0f;
+        int start = 0;  // the read window
+        int count = 0;
+    };
+
+    void AllocateSteps();
+    void RenderVoice(Voice const& v, int const* index, float const* fraction, float** out, int n);
     void RenderMetronome(float** out, int n);
 
     // Frames a read window holds between its leading and trailing zeros.
     int mWindowCapacity = 0;
+    // The read windows interleaved, for the interpolation.
+    TK::AlignedBuffer<float> mPairWindow;
+    // Per voice and frame: where in the window it reads, and between which frames.
+    std::vector<Voice> mVoices;
+    TK::AlignedBuffer<int> mIndex;
+    TK::AlignedBuffer<float> mFraction;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Engine
