@@ -88,6 +88,32 @@ TEST(Sampler, HalfSpeedReadsHalfwayBetweenFrames) {
     for (int j = 2; j < kBlock; ++j) ASSERT_EQ(rig.l.mpBuffer[j], 0.5f * static_cast<float>(j + 1)) << j;
 }
 
+TEST(Sampler, FourPointInterpolationAtAnySpeed) {
+    // Catmull-Rom reproduces a quadratic exactly: the left channel reads back
+    // ((position - 5000) / 4)^2 at every fractional position.
+    for (float speed : {0.25f, 0.7f, 1.5f, 1.999f}) {
+        SCOPED_TRACE(speed);
+        SamplerRig rig;
+        FrameSong sample(1 << 16, FrameSong::Left::kSquare);
+        rig.sampler.LoadSample(6, &sample);
+        rig.sampler.SampleSpeed(6, speed);
+        rig.sampler.Play(6);
+        int position = 0;
+        float fraction = 0.0f;
+        for (int b = 0; b < 3; ++b) {
+            rig.Render();
+            for (int j = 0; j < kBlock; ++j) {
+                float const t = fraction + speed;
+                position += static_cast<int>(std::floor(t));
+                fraction = t - std::floor(t);
+                if (position < 2) continue;  // the leading zero bends the first frames
+                float const d = (static_cast<float>(position) + fraction - 5000.0f) / 4.0f;
+                ASSERT_NEAR(rig.l.mpBuffer[j], d * d, d * d * 1e-5f) << b << " " << j;
+            }
+        }
+    }
+}
+
 TEST(Sampler, SlotsMixWithTheirVolumeAndTheMasterGain) {
     SamplerRig rig;
     FrameSong a(10000), b(10000);
