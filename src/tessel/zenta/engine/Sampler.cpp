@@ -154,7 +154,8 @@ void Sampler::Process(float** out, int n) {
 
 void Sampler::ProcessAdd(float** out, int n) {
     if (!mInitialized || n <= 0 || n > mMaxBufferSize || mBuffer[0].mpBuffer == nullptr ||
-        mStreamBuffer[0].mpBuffer == nullptr || mPairWindow.mpBuffer == nullptr || mVoices.size() < mSlots.size())
+        mStreamBuffer[0].mpBuffer == nullptr || mPairWindow.mpBuffer == nullptr || mVoices.size() < mSlots.size() ||
+        (!mSlots.empty() && (mIndex.mpBuffer == nullptr || mFraction.mpBuffer == nullptr)))
         return;
 
     // The sounding slots, in index order, with what their block will read.
