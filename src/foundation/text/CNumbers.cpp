@@ -1,5 +1,7 @@
 #include "foundation/text/CNumbers.h"
 
+#include "platform/files/CLocale.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -8,22 +10,7 @@
 namespace CXText {
 namespace {
 
-locale_t cLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
-// uselocale is per thread, so this is safe while other threads format too.
-class ScopedCLocale {
-public:
-    ScopedCLocale() : mOld(uselocale(cLocale())) {}
-    ~ScopedCLocale() { uselocale(mOld); }
-    ScopedCLocale(const ScopedCLocale&) = delete;
-    ScopedCLocale& operator=(const ScopedCLocale&) = delete;
-
-private:
-    locale_t mOld;
-};
+using platform::ScopedCLocale;
 
 }  // namespace
 
@@ -62,13 +49,13 @@ std::string FormatC(const char* format, ...) {
 long ParseLongC(const char* text) {
     if (text == nullptr)
         return 0;
-    return strtol_l(text, nullptr, 10, cLocale());
+    return strtol_l(text, nullptr, 10, ScopedCLocale::cLocale());
 }
 
 double ParseDoubleC(const char* text) {
     if (text == nullptr)
         return 0;
-    return strtod_l(text, nullptr, cLocale());
+    return strtod_l(text, nullptr, ScopedCLocale::cLocale());
 }
 
 }  // namespace CXText

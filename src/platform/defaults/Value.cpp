@@ -1,6 +1,7 @@
 #include "platform/defaults/Value.h"
 
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/CLocale.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,20 +17,7 @@ namespace {
 
 // libplist formats and reads reals with the process locale; property lists
 // always use a point.
-class ScopedCLocale {
-public:
-    ScopedCLocale() : mOld(uselocale(cLocale())) {}
-    ~ScopedCLocale() { uselocale(mOld); }
-    ScopedCLocale(const ScopedCLocale&) = delete;
-    ScopedCLocale& operator=(const ScopedCLocale&) = delete;
-
-private:
-    static locale_t cLocale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return c;
-    }
-    locale_t mOld;
-};
+using platform::ScopedCLocale;
 
 struct PlistFree {
     void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }

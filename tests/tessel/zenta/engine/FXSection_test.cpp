@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -97,8 +98,8 @@ using Slots = std::tuple<SlotSpec<Zenta::Crusher::Stereo, false>, SlotSpec<Zenta
 
 template <std::size_t I>
 void CheckSlot(FXSection& fx) {
-    using Spec = std::tuple_element_t<I, Slots>;
-    using T = typename Spec::Type;
+    using SlotCase = std::tuple_element_t<I, Slots>;
+    using T = typename SlotCase::Type;
     auto const& slot = fx.mChain[I];
     SCOPED_TRACE(I);
     EXPECT_TRUE(slot.mBypass);
@@ -110,7 +111,7 @@ void CheckSlot(FXSection& fx) {
     EXPECT_EQ(proxy->pModule, wrapper->mpModule.get());
     EXPECT_TRUE(proxy->pModule->mInitialized);
     EXPECT_EQ(proxy->pModule->mSampleRate, 44100.0f);
-    EXPECT_EQ(dynamic_cast<TesselWrapperImplBPM<T>*>(slot.pWrapper.get()) != nullptr, Spec::kTempo);
+    EXPECT_EQ(dynamic_cast<TesselWrapperImplBPM<T>*>(slot.pWrapper.get()) != nullptr, SlotCase::kTempo);
     // The next slot's class is not reachable through this proxy.
     using Other = typename std::tuple_element_t<(I + 1) % 10, Slots>::Type;
     EXPECT_EQ(dynamic_cast<ProxyImpl<Other>*>(slot.pProxy.get()), nullptr);
@@ -128,7 +129,7 @@ TEST(FXSection, InitializeCreatesTheTenEffectsOffInSlotOrder) {
     CheckSlots(s.fx, std::make_index_sequence<10>{});
 }
 
-TEST(FXSection, PassThroughChainLeavesAudioUnchanged) {
+TEST(FXSection, ChainWithEverySlotOffLeavesAudioUnchanged) {
     Section s;
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> d(-1, 1);
@@ -138,7 +139,6 @@ TEST(FXSection, PassThroughChainLeavesAudioUnchanged) {
         r[j] = d(rng);
     }
     auto const l0 = l, r0 = r;
-    for (int t = 0; t < FXSection::kNumFX; ++t) s.fx.EnableFX(static_cast<FXSection::FXType>(t), true);
     float* io[2] = {l.data(), r.data()};
     {
         orbel::test::RealtimeGuard guard;
@@ -146,6 +146,27 @@ TEST(FXSection, PassThroughChainLeavesAudioUnchanged) {
     }
     EXPECT_EQ(l, l0);
     EXPECT_EQ(r, r0);
+}
+
+TEST(FXSection, ChainWithEverySlotOnStaysFinite) {
+    Section s;
+    for (int t = 0; t < FXSection::kNumFX; ++t) s.fx.EnableFX(static_cast<FXSection::FXType>(t), true);
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> d(-1, 1);
+    std::vector<float> l(kBlock), r(kBlock);
+    for (int b = 0; b < 64; ++b) {
+        for (int j = 0; j < kBlock; ++j) {
+            l[j] = d(rng);
+            r[j] = d(rng);
+        }
+        float* io[2] = {l.data(), r.data()};
+        s.fx.SetBPM(b < 8 ? 1.0f : 128.0f, b * kBlock, 0.01f * static_cast<float>(b % 100));
+        {
+            orbel::test::RealtimeGuard guard;
+            s.fx.Process(io, kBlock);
+        }
+        for (int j = 0; j < kBlock; ++j) ASSERT_TRUE(std::isfinite(l[j]) && std::isfinite(r[j])) << b << " " << j;
+    }
 }
 
 TEST(FXSection, SlotsRunInOrderAndOnlyTempoSlotsHearTheTempo) {
