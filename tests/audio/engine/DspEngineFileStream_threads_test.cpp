@@ -1,6 +1,6 @@
 #include "audio/engine/DspEngineFileStream.h"
 
-#include "platform/decoder/AudioEncoder.h"
+#include "audio/engine/WavFixture.h"
 #include "platform/files/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string WriteConstantWav(std::string const& path, int frames, float value)
-{
-    std::vector<float> s(static_cast<std::size_t>(frames) * 2, value);
-    return orbel::test::EncodeAudio(path, orbel::test::AudioFormat::WavF32, s, 2, 44100);
-}
-
 // The render thread keeps reading a slot's stream while the main thread
 // replaces and empties it: every read sees the old file, the new one or
 // silence, never a stream being closed.
@@ -25,8 +19,8 @@ TEST(DspEngineFileStream, ReplacingTheStreamWhileTheRenderThreadReads)
     orbel::test::TestHome home;
     std::string const a = (home.path() / "a.wav").string();
     std::string const b = (home.path() / "b.wav").string();
-    ASSERT_EQ(WriteConstantWav(a, 5000, 0.25f), "");
-    ASSERT_EQ(WriteConstantWav(b, 3000, -0.5f), "");
+    ASSERT_EQ(engine_test::WriteConstantWav(a, 5000, 0.25f), "");
+    ASSERT_EQ(engine_test::WriteConstantWav(b, 3000, -0.5f), "");
 
     DspEngineFileStream stream;
     std::atomic<bool> stop{false};
