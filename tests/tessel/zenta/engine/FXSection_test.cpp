@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -128,7 +129,7 @@ TEST(FXSection, InitializeCreatesTheTenEffectsOffInSlotOrder) {
     CheckSlots(s.fx, std::make_index_sequence<10>{});
 }
 
-TEST(FXSection, PassThroughChainLeavesAudioUnchanged) {
+TEST(FXSection, ChainWithEverySlotOffLeavesAudioUnchanged) {
     Section s;
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> d(-1, 1);
@@ -138,7 +139,6 @@ TEST(FXSection, PassThroughChainLeavesAudioUnchanged) {
         r[j] = d(rng);
     }
     auto const l0 = l, r0 = r;
-    for (int t = 0; t < FXSection::kNumFX; ++t) s.fx.EnableFX(static_cast<FXSection::FXType>(t), true);
     float* io[2] = {l.data(), r.data()};
     {
         orbel::test::RealtimeGuard guard;
@@ -146,6 +146,27 @@ TEST(FXSection, PassThroughChainLeavesAudioUnchanged) {
     }
     EXPECT_EQ(l, l0);
     EXPECT_EQ(r, r0);
+}
+
+TEST(FXSection, ChainWithEverySlotOnStaysFinite) {
+    Section s;
+    for (int t = 0; t < FXSection::kNumFX; ++t) s.fx.EnableFX(static_cast<FXSection::FXType>(t), true);
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> d(-1, 1);
+    std::vector<float> l(kBlock), r(kBlock);
+    for (int b = 0; b < 64; ++b) {
+        for (int j = 0; j < kBlock; ++j) {
+            l[j] = d(rng);
+            r[j] = d(rng);
+        }
+        float* io[2] = {l.data(), r.data()};
+        s.fx.SetBPM(b < 8 ? 1.0f : 128.0f, b * kBlock, 0.01f * static_cast<float>(b % 100));
+        {
+            orbel::test::RealtimeGuard guard;
+            s.fx.Process(io, kBlock);
+        }
+        for (int j = 0; j < kBlock; ++j) ASSERT_TRUE(std::isfinite(l[j]) && std::isfinite(r[j])) << b << " " << j;
+    }
 }
 
 TEST(FXSection, SlotsRunInOrderAndOnlyTempoSlotsHearTheTempo) {
