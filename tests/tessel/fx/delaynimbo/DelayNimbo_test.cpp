@@ -118,7 +118,7 @@ TEST(DelayNimbo, EveryRepeatPassesTheLowPassOnceMoreAndLosesTheFeedback) {
     core.delay.DelayL(120.0f, BPM::kDivision1_16, BPM::kStraight);
     core.delay.DelayR(120.0f, BPM::kDivision1_16, BPM::kStraight);
     core.delay.Feedback(0.5f);
-    std::vector<float> x(5 * d, 0.0f);
+    std::vector<float> x(5 * d + 8, 0.0f);
     x[0] = 1.0f;
     std::vector<float> const y = core.Run(x);
 
