@@ -129,3 +129,39 @@ TEST(ZentaDelay, EchoInItsSlotOutlivesTheSwitchOffAndFades) {
     float const fade = static_cast<float>(88200 - (echoAt - 1024)) / 88200.0f;
     EXPECT_NEAR(echoPeak, kMinus3dB * h[echoAt - 10584] * fade, 1e-5f);
 }
+
+TEST(ZentaDelay, ResetSilencesTheTailAndDeinitializedDelayPassesThrough) {
+    Section s;
+    s.delay.Time(BPM::kDivision1_16);
+    s.delay.Feedback(0.9f);
+    std::vector<float> l(kBlock, 0.5f), r(kBlock, -0.5f);
+    float* io[2] = {l.data(), r.data()};
+    float const* in[2] = {io[0], io[1]};
+    {
+        orbel::test::RealtimeGuard guard;
+        for (int b = 0; b < 30; ++b) s.delay.Process(in, io, kBlock);
+    }
+    s.delay.Reset();
+    std::fill(l.begin(), l.end(), 0.0f);
+    std::fill(r.begin(), r.end(), 0.0f);
+    {
+        orbel::test::RealtimeGuard guard;
+        for (int b = 0; b < 30; ++b) {
+            s.delay.Process(in, io, kBlock);
+            for (int j = 0; j < kBlock; ++j) {
+                ASSERT_EQ(l[j], 0.0f);
+                ASSERT_EQ(r[j], 0.0f);
+            }
+        }
+    }
+    s.delay.Deinitialize();
+    std::fill(l.begin(), l.end(), 0.25f);
+    s.delay.Process(in, io, kBlock);
+    EXPECT_EQ(l, std::vector<float>(kBlock, 0.25f));
+    // A new life cycle works as the first.
+    s.delay.Initialize();
+    s.delay.SetSampleRate(44100.0f);
+    s.delay.SetMaxBufferSize(kBlock);
+    s.delay.Time(BPM::kDivision1_16);
+    EXPECT_EQ(s.Delay(), 5512);
+}

@@ -200,3 +200,33 @@ TEST(ZentaReverb, RingsOnInItsSlotAfterSwitchOffAndFadesOut) {
     EXPECT_GT(early, 1.0);   // the tail is heard
     EXPECT_EQ(late, 0.0);    // and is gone after the two-second fade
 }
+
+TEST(ZentaReverb, ResetSilencesTheTailAndDeinitializedReverbPassesThrough) {
+    std::vector<float> const x = Noise(8 * kBlock, 8), silence(8 * kBlock, 0.0f);
+    Section s;
+    s.reverb.ReverbTime(14.0f);
+    s.reverb.DryWetMix(0.5f);
+    std::vector<float> l, r;
+    RunBlocks(s.reverb, l, r, x, x);
+    s.reverb.Reset();
+    for (bool reverse : {false, true}) {
+        s.reverb.Reverse(reverse);
+        RunBlocks(s.reverb, l, r, silence, silence);
+        EXPECT_EQ(l, silence);
+        EXPECT_EQ(r, silence);
+    }
+
+    s.reverb.Deinitialize();
+    for (bool reverse : {false, true}) {
+        s.reverb.Reverse(reverse);
+        RunBlocks(s.reverb, l, r, x, x);
+        EXPECT_EQ(l, x);
+    }
+    // A new life cycle works as the first.
+    s.reverb.Initialize();
+    s.reverb.SetMaxBufferSize(kBlock);
+    s.reverb.SetSampleRate(44100.0f);
+    s.reverb.Reverse(false);
+    RunBlocks(s.reverb, l, r, x, x);
+    EXPECT_NE(l, x);
+}
