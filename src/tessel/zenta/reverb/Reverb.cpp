@@ -37,7 +37,8 @@ void Stereo::Deinitialize() {
 
 int Stereo::CalcBeatLength() const {
     if (!(mTempo > 0.0f)) return 0;
-    float const samples = TK::BPM::CalcDelayInSamples(mTempo, TK::BPM::kDivision1_4, TK::BPM::kStraight, mSampleRate) + 0.5f;
+    float const samples =
+        TK::BPM::CalcDelayInSamples(mTempo, TK::BPM::kDivision1_4, TK::BPM::kStraight, mSampleRate) + 0.5f;
     if (!(samples >= 1.0f)) return 0;
     return static_cast<int>(std::fmin(samples, gcMaxBeatLength));
 }
