@@ -1,8 +1,7 @@
 #pragma once
-// Feed-forward compressor, one gain for both channels.
-// Not processing yet: audio passes through unchanged, parameters are stored.
+// Feed-forward compressor: one detector on the mono sum, one gain for both channels.
 
-#include <cstring>
+#include "tessel/tk/EnvelopeFollower.h"
 
 namespace Orbel::Tessel::FX::CompressorNimbo {
 
@@ -15,29 +14,27 @@ public:
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
     void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
+    void Reset() { mCurrentGain = 1.0f; }
+    void Process(float const** in, float** out, int n);
 
-    void Compression(float amount) { mCompression = amount; }
-    void MakeUpGain(float dB) { mMakeUpGain = dB; }
-    void Threshold(float dB) { mThreshold = dB; }
-    void Release(float ms) { mRelease = ms; }
+    // 0 leaves the signal alone, 1 holds the level at the threshold; clamped to 0..1.
+    void Compression(float amount);
+    void MakeUpGain(float dB);
+    void Threshold(float dB);
+    void Release(float ms);
 
     bool mInitialized = false;
     float mSampleRate = 0.0f;
     int mMaxBufferSize = 0;
-    float mCompression = 1.0f;
-    float mMakeUpGain = 0.0f;
     float mThreshold = 0.0f;
-    float mRelease = 250.0f;
+    float mCompression = 1.0f;
+    float mCurrentGain = 1.0f;
+    float mMakeUpGain = 1.0f;
+    TK::EnvelopeFollower mDetector;
 };
 
 }  // namespace Orbel::Tessel::FX::CompressorNimbo

@@ -1,9 +1,8 @@
 #pragma once
-// Tempo-swept wah.
-// Not processing yet: audio passes through unchanged, parameters are stored.
+// A wah swept by a rising ramp from 0 to the depth once per period, locked to
+// the deck's tempo and stepped once per block.
 
-#include <cstring>
-
+#include "tessel/fx/wahnimbo/WahNimbo.h"
 #include "tessel/tk/BPM.h"
 
 namespace Orbel::Tessel::FX::Zenta::AutoWah {
@@ -17,27 +16,29 @@ public:
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
-    void SetBPM(float bpm, int, float) { mTempo = bpm; }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    void Process(float const** in, float** out, int n);
+    void SetBPM(float bpm, int frame, float measurePos);
 
-    void Depth(float depth) { mDepth = depth; }
-    void Speed(TK::BPM::TimeDivision division) { mSpeed = division; }
+    // 0..1, clamped.
+    void Depth(float depth);
+    // 0..5, clamped.
+    void Speed(TK::BPM::TimeDivision division);
 
     bool mInitialized = false;
     float mSampleRate = 0.0f;
     int mMaxBufferSize = 0;
-    float mTempo = 0.0f;
+    WahNimbo::Module mLeft;
+    WahNimbo::Module mRight;
     float mDepth = 0.0f;
+    float mTempo = 0.0f;
     TK::BPM::TimeDivision mSpeed = TK::BPM::kDivision1_4;
+    int mPhase = 0;
+    int mPeriod = 0;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::AutoWah

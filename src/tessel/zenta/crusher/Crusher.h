@@ -1,10 +1,41 @@
 #pragma once
-// Bit and sample-rate reduction.
-// Not processing yet: audio passes through unchanged, parameters are stored.
-
-#include <cstring>
+// Bit and sample-rate reduction: clip, hold every decimation-th value, keep
+// the top bits of its 16-bit code.
 
 namespace Orbel::Tessel::FX::Zenta::Crusher {
+
+class Module {
+public:
+    Module() = default;
+    ~Module() {
+        if (mInitialized) Deinitialize();
+    }
+    Module(Module const&) = delete;
+    Module& operator=(Module const&) = delete;
+
+    void Initialize() { mInitialized = true; }
+    void Deinitialize() { mInitialized = false; }
+    void SetSampleRate(float hz) { mSampleRate = hz; }
+    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
+    void Reset();
+    void Process(float const* in, float* out, int n);
+
+    // dB, applied before the clip.
+    void Gain(float dB);
+    // Samples per held value; below 1 counts as 1.
+    void Decimation(int n);
+    // Bits kept, clamped to 1..16.
+    void Resolution(int bits);
+
+    bool mInitialized = false;
+    float mSampleRate = 0.0f;
+    int mMaxBufferSize = 0;
+    int mMask = 0xFFF0;
+    int mDecimation = 2;
+    int mCounter = 0;
+    float mGain = 10.0f;
+    float mHeld = 0.0f;
+};
 
 class Stereo {
 public:
@@ -15,27 +46,22 @@ public:
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    void Process(float const** in, float** out, int n);
 
-    void Gain(float dB) { mGain = dB; }
-    void Decimation(int n) { mDecimation = n; }
-    void Resolution(int bits) { mResolution = bits; }
+    void Gain(float dB);
+    void Decimation(int n);
+    void Resolution(int bits);
 
     bool mInitialized = false;
     float mSampleRate = 0.0f;
     int mMaxBufferSize = 0;
-    float mGain = 20.0f;
-    int mDecimation = 2;
-    int mResolution = 12;
+    Module mLeft;
+    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Crusher

@@ -1,8 +1,8 @@
 #pragma once
-// Low-, band- or high-pass filter.
-// Not processing yet: audio passes through unchanged, parameters are stored.
+// Low-, band- or high-pass of 12, 24 or 48 dB per octave: up to four cascaded
+// biquads sharing one design.
 
-#include <cstring>
+#include "tessel/tk/Filters.h"
 
 namespace Orbel::Tessel::FX::Zenta::Filter {
 
@@ -10,6 +10,40 @@ class Module {
 public:
     enum FilterType : int { kLowPass = 0, kBandPass = 1, kHighPass = 2 };
     enum FilterSlope : int { kSlope12 = 0, kSlope24 = 1, kSlope48 = 2 };
+    static constexpr int kNumStages = 4;
+
+    Module() = default;
+    ~Module() {
+        if (mInitialized) Deinitialize();
+    }
+    Module(Module const&) = delete;
+    Module& operator=(Module const&) = delete;
+
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
+    void Reset();
+    void Process(float const* in, float* out, int n);
+
+    // Type and slope outside 0..2 are clamped to it.
+    void Type(FilterType type);
+    void Slope(FilterSlope slope);
+    void Reso(float q);
+    void Freq(float hz);
+
+    bool mInitialized = false;
+    float mSampleRate = 0.0f;
+    int mMaxBufferSize = 0;
+    TK::Filter::FilterOrder2_NEON mStages[kNumStages];
+    float mFrequency = 0.5f;
+    float mResonance = 0.5f;
+    FilterType mType = kLowPass;
+    FilterSlope mSlope = kSlope12;
+
+private:
+    void UpdateFilter();
+    void ResetStages();
 };
 
 class Stereo {
@@ -21,29 +55,23 @@ public:
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    void Process(float const** in, float** out, int n);
 
-    void Type(Module::FilterType type) { mType = type; }
-    void Slope(Module::FilterSlope slope) { mSlope = slope; }
-    void Reso(float q) { mReso = q; }
-    void Freq(float hz) { mFreq = hz; }
+    void Type(Module::FilterType type);
+    void Slope(Module::FilterSlope slope);
+    void Reso(float q);
+    void Freq(float hz);
 
     bool mInitialized = false;
     float mSampleRate = 0.0f;
     int mMaxBufferSize = 0;
-    Module::FilterType mType = Module::kLowPass;
-    Module::FilterSlope mSlope = Module::kSlope12;
-    float mReso = 0.5f;
-    float mFreq = 0.5f;
+    Module mLeft;
+    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Filter

@@ -1,11 +1,47 @@
 #pragma once
-// Feedback comb tuned by delay time or note.
-// Not processing yet: audio passes through unchanged, parameters are stored.
+// A feedback comb tuned by delay time or by note; the line holds one period of 110 Hz.
 
-#include <cmath>
-#include <cstring>
+#include <memory>
 
 namespace Orbel::Tessel::FX::Zenta::Flanger {
+
+class Module {
+public:
+    Module() = default;
+    ~Module() {
+        if (mInitialized) Deinitialize();
+    }
+    Module(Module const&) = delete;
+    Module& operator=(Module const&) = delete;
+
+    void Initialize() { mInitialized = true; }
+    void Deinitialize();
+    // Allocates the line; until then Process passes the audio through.
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n) { mMaxBufferSize = static_cast<unsigned>(n); }
+    void Reset();
+    void Process(float const* in, float* out, int n);
+
+    // 0..1, clamped.
+    void Feedback(float feedback);
+    // Semitones above 110 Hz.
+    void Delay(unsigned int semitones);
+    // ms, up to one line length.
+    void Delay(float ms);
+
+    bool mInitialized = false;
+    unsigned mMaxBufferSize = 0;
+    float mSampleRate = 0.0f;
+    float mFeedback = 0.0f;
+    float mDelay = 0.0f;
+    std::unique_ptr<float[]> mpLine;
+    int mReadPos = 0;
+    int mWritePos = 0;
+    int mLength = 0;
+
+private:
+    void UpdateReadPos();
+};
 
 class Stereo {
 public:
@@ -16,26 +52,22 @@ public:
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    void Process(float const** in, float** out, int n);
 
-    void Feedback(float feedback) { mFeedback = feedback; }
-    void Delay(unsigned int semitones) { Delay(1000.0f / (std::exp2(static_cast<float>(semitones) / 12.0f) * 109.99999f)); }
-    void Delay(float ms) { mDelay = ms; }
+    void Feedback(float feedback);
+    void Delay(unsigned int semitones);
+    void Delay(float ms);
 
     bool mInitialized = false;
     float mSampleRate = 0.0f;
     int mMaxBufferSize = 0;
-    float mFeedback = 0.0f;
-    float mDelay = 0.0f;
+    Module mLeft;
+    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Flanger

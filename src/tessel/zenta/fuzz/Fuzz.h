@@ -1,10 +1,46 @@
 #pragma once
-// Drive, tone low-pass and asymmetric clipping.
-// Not processing yet: audio passes through unchanged, parameters are stored.
+// Drive gain and tone low-pass, then an asymmetric clipping curve: a soft sine
+// below zero, hard-limited at 0.6 of that level above.
 
-#include <cstring>
+#include "tessel/tk/Filters.h"
+#include "tessel/tk/LinearInterpCurve.h"
 
 namespace Orbel::Tessel::FX::Zenta::Fuzz {
+
+class Module {
+public:
+    Module() = default;
+    ~Module() {
+        if (mInitialized) Deinitialize();
+    }
+    Module(Module const&) = delete;
+    Module& operator=(Module const&) = delete;
+
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
+    void Reset();
+    void Process(float const* in, float* out, int n);
+
+    void Boost(bool on);
+    // 0..1, clamped: corner cutoff^3 x 11200 + 800 Hz.
+    void Cutoff(float cutoff);
+    // 0..1, clamped: (9 d^2 + 6) dB.
+    void Drive(float drive);
+
+    bool mInitialized = false;
+    float mSampleRate = 0.0f;
+    int mMaxBufferSize = 0;
+    float mDriveGain = 1.0f;
+    float mCutoff = 0.0f;
+    float mBoost = 0.0f;
+    TK::Filter::FilterOrder1_NEON mToneFilter;
+    TK::LinearInterpCurve mClipper;
+
+private:
+    void UpdateTone();
+};
 
 class Stereo {
 public:
@@ -15,27 +51,22 @@ public:
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    void Process(float const** in, float** out, int n);
 
-    void Boost(bool on) { mBoost = on; }
-    void Cutoff(float cutoff) { mCutoff = cutoff; }
-    void Drive(float drive) { mDrive = drive; }
+    void Boost(bool on);
+    void Cutoff(float cutoff);
+    void Drive(float drive);
 
+    // Kept for the effect section's view of its slots; the modules hold the state.
     bool mInitialized = false;
     float mSampleRate = 0.0f;
-    int mMaxBufferSize = 0;
-    bool mBoost = false;
-    float mCutoff = 0.0f;
-    float mDrive = 0.0f;
+    Module mLeft;
+    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Fuzz

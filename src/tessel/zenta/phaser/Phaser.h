@@ -1,12 +1,62 @@
 #pragma once
-// Tempo-swept four-stage phaser.
-// Not processing yet: audio passes through unchanged, parameters are stored.
+// Four first-order all-pass stages with feedback, swept by a triangle locked
+// to the deck's tempo; the 100 stage settings are a table built per rate.
 
-#include <cstring>
+#include <vector>
 
 #include "tessel/tk/BPM.h"
+#include "tessel/tk/Filters.h"
+#include "tessel/tk/LinearInterpCurve.h"
 
 namespace Orbel::Tessel::FX::Zenta::Phaser {
+
+class Module {
+public:
+    struct Coeffs {
+        float b0, b1, a1;
+    };
+    static constexpr int kNumStages = 4;
+    static constexpr int kNumSets = 100;
+
+    Module() = default;
+    ~Module() {
+        if (mInitialized) Deinitialize();
+    }
+    Module(Module const&) = delete;
+    Module& operator=(Module const&) = delete;
+
+    void Initialize();
+    void Deinitialize();
+    // Builds the table for a new rate (or when it is empty); an unchanged rate does nothing.
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
+    void Reset();
+    void Process(float const* in, float* out, int n);
+    void SetBPM(float bpm, int frame, float measurePos);
+
+    void InvertPhase(bool on) { mInvertPhase = on; }
+    // 0..1, clamped: feedback gain value x 0.767.
+    void Int(float intensity);
+    // 0..5, clamped.
+    void Speed(TK::BPM::TimeDivision division);
+
+    bool mInitialized = false;
+    float mSampleRate = 0.0f;
+    int mMaxBufferSize = 0;
+    float mTempo = 0.0f;
+    TK::BPM::TimeDivision mSpeed = TK::BPM::kDivision1_4;
+    int mPhase = 0;
+    int mPeriod = 0;
+    float mIntensity = 0.0f;
+    float mFeedback = 0.0f;
+    bool mInvertPhase = false;
+    std::vector<std::vector<Coeffs>> mCoeffs;
+    TK::Filter::FilterOrder1_NEON mStages[kNumStages];
+    TK::LinearInterpCurve mSweep;
+
+private:
+    void CalcFilterCoeffs();
+};
 
 class Stereo {
 public:
@@ -17,29 +67,24 @@ public:
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
-    void SetBPM(float bpm, int, float) { mTempo = bpm; }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    void Process(float const** in, float** out, int n);
+    void SetBPM(float bpm, int frame, float measurePos);
 
-    void InvertPhase(bool on) { mInvertPhase = on; }
-    void Int(float intensity) { mInt = intensity; }
-    void Speed(TK::BPM::TimeDivision division) { mSpeed = division; }
+    // The right channel only: its sweep runs half a period from the left's.
+    void InvertPhase(bool on);
+    void Int(float intensity);
+    void Speed(TK::BPM::TimeDivision division);
 
+    // Kept for the effect section's view of its slots; the modules hold the state.
     bool mInitialized = false;
     float mSampleRate = 0.0f;
-    int mMaxBufferSize = 0;
-    float mTempo = 0.0f;
-    bool mInvertPhase = false;
-    float mInt = 0.0f;
-    TK::BPM::TimeDivision mSpeed = TK::BPM::kDivision1_4;
+    Module mLeft;
+    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Phaser

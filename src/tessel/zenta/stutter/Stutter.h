@@ -1,16 +1,49 @@
 #pragma once
-// Tempo-locked gain gate.
-// Not processing yet: audio passes through unchanged, parameters are stored.
-
-#include <cstring>
+// A gain gate locked to the deck's tempo, shaped by one of five curves.
 
 #include "tessel/tk/BPM.h"
+#include "tessel/tk/LinearInterpCurve.h"
 
 namespace Orbel::Tessel::FX::Zenta::Stutter {
 
 class Module {
 public:
-    enum CurveType : int { kCurve0 = 0, kCurve1, kCurve2, kCurve3, kCurve4 };
+    enum CurveType : int { kCurveCosine = 0, kCurveTriangle, kCurveRamp, kCurveRectangle, kCurveRandom };
+    static constexpr int kNumCurves = 5;
+
+    Module() = default;
+    ~Module() {
+        if (mInitialized) Deinitialize();
+    }
+    Module(Module const&) = delete;
+    Module& operator=(Module const&) = delete;
+
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n) { mMaxBufferSize = static_cast<unsigned>(n); }
+    void Reset() { mPhase = 0; }
+    void Process(float const* in, float* out, int n);
+    void SetBPM(float bpm, int frame, float measurePos);
+
+    // Curve 0..4, depth 0..1 and length 0..5 are clamped to their ranges.
+    void Curve(CurveType curve);
+    void Depth(float depth);
+    void Length(TK::BPM::TimeDivision division);
+
+    bool mInitialized = false;
+    unsigned mMaxBufferSize = 0;
+    float mSampleRate = 0.0f;
+    float mTempo = 0.0f;
+    TK::BPM::TimeDivision mLength = TK::BPM::kDivision1_4;
+    float mDepth = 0.0f;
+    CurveType mCurve = kCurveCosine;
+    int mPhase = 0;
+    int mPeriod = 0;
+    TK::LinearInterpCurve mCurves[kNumCurves];
+
+private:
+    void UpdatePeriod();
 };
 
 class Stereo {
@@ -22,29 +55,23 @@ public:
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
-    void SetBPM(float bpm, int, float) { mTempo = bpm; }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    void Process(float const** in, float** out, int n);
+    void SetBPM(float bpm, int frame, float measurePos);
 
-    void Curve(Module::CurveType curve) { mCurve = curve; }
-    void Depth(float depth) { mDepth = depth; }
-    void Length(TK::BPM::TimeDivision division) { mLength = division; }
+    void Curve(Module::CurveType curve);
+    void Depth(float depth);
+    void Length(TK::BPM::TimeDivision division);
 
     bool mInitialized = false;
     float mSampleRate = 0.0f;
     int mMaxBufferSize = 0;
-    float mTempo = 0.0f;
-    Module::CurveType mCurve = Module::kCurve0;
-    float mDepth = 0.0f;
-    TK::BPM::TimeDivision mLength = TK::BPM::kDivision1_4;
+    Module mLeft;
+    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Stutter

@@ -98,8 +98,8 @@ using Slots = std::tuple<SlotSpec<Zenta::Crusher::Stereo, false>, SlotSpec<Zenta
 
 template <std::size_t I>
 void CheckSlot(FXSection& fx) {
-    using Spec = std::tuple_element_t<I, Slots>;
-    using T = typename Spec::Type;
+    using SlotCase = std::tuple_element_t<I, Slots>;
+    using T = typename SlotCase::Type;
     auto const& slot = fx.mChain[I];
     SCOPED_TRACE(I);
     EXPECT_TRUE(slot.mBypass);
@@ -111,7 +111,7 @@ void CheckSlot(FXSection& fx) {
     EXPECT_EQ(proxy->pModule, wrapper->mpModule.get());
     EXPECT_TRUE(proxy->pModule->mInitialized);
     EXPECT_EQ(proxy->pModule->mSampleRate, 44100.0f);
-    EXPECT_EQ(dynamic_cast<TesselWrapperImplBPM<T>*>(slot.pWrapper.get()) != nullptr, Spec::kTempo);
+    EXPECT_EQ(dynamic_cast<TesselWrapperImplBPM<T>*>(slot.pWrapper.get()) != nullptr, SlotCase::kTempo);
     // The next slot's class is not reachable through this proxy.
     using Other = typename std::tuple_element_t<(I + 1) % 10, Slots>::Type;
     EXPECT_EQ(dynamic_cast<ProxyImpl<Other>*>(slot.pProxy.get()), nullptr);

@@ -1,0 +1,20 @@
+#pragma once
+// Every file the application writes is written whole: a temporary file in the
+// same folder, flushed to disk, then renamed over the target. A failure at any
+// point leaves the old file as it was and no temporary file behind.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+namespace platform::files {
+
+bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                         std::error_code& error);
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text,
+                         std::error_code& error);
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text);
+
+}  // namespace platform::files

@@ -1,0 +1,44 @@
+#pragma once
+// Writes test audio files in every format the reader must take, encoded with
+// the same FFmpeg libraries, so no fixture is ever downloaded.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orbel::test {
+
+enum class AudioFormat { WavS16, WavF32, Aiff, Mp3, Mp3Vbr, M4a, Flac, Ogg, Opus };
+
+struct AudioFormatInfo {
+    AudioFormat format;
+    char const* name;
+    char const* extension;
+    bool lossless;
+};
+
+std::vector<AudioFormatInfo> const& AllAudioFormats();
+AudioFormatInfo const& InfoOf(AudioFormat format);
+
+// Encodes interleaved float samples; returns "" or what went wrong.
+std::string EncodeAudio(std::filesystem::path const& path, AudioFormat format, std::vector<float> const& interleaved,
+                        int channels, int rate);
+
+// A deterministic music-like signal: a few tones per channel and some noise.
+std::vector<float> TestSignal(int frames, int channels, int rate);
+
+// A fresh folder under the system's temporary folder, removed on destruction.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(TempFolder const&) = delete;
+    TempFolder& operator=(TempFolder const&) = delete;
+    std::filesystem::path const& Path() const { return mPath; }
+    std::filesystem::path operator/(std::string const& name) const { return mPath / name; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+}  // namespace orbel::test

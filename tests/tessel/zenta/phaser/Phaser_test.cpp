@@ -1,0 +1,126 @@
+#include "tessel/zenta/phaser/Phaser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tessel/tk/Utils.h"
+#include "tessel/zenta/StereoRig.h"
+
+using Orbel::Tessel::FX::Zenta::Engine::FXSection;
+using Orbel::Tessel::FX::Zenta::Phaser::Stereo;
+
+namespace {
+
+constexpr float kOutputLevel = 0.63095737f;  // -4 dB
+
+float PeakDb(std::vector<float> const& v) {
+    float peak = 0.0f;
+    for (std::size_t i = v.size() / 2; i < v.size(); ++i) peak = std::max(peak, std::fabs(v[i]));
+    return Orbel::Tessel::TK::Linear2dB(peak);
+}
+
+std::vector<float> Sine(float hz, int n) {
+    std::vector<float> v(n);
+    for (int i = 0; i < n; ++i) v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
+    return v;
+}
+
+}  // namespace
+
+// At DC every all-pass stage gives 1: the output is 2 x (-4 dB) without
+// feedback and 2 / (1 - 0.767 x int) x (-4 dB) with it.
+TEST(Phaser, DcGainWithAndWithoutFeedback) {
+    struct Case {
+        float intensity, gain;
+    } const cases[] = {{0.0f, 2.0f * kOutputLevel},
+                       {0.5f, 2.0f / (1.0f - 0.3835f) * kOutputLevel},
+                       {1.0f, 2.0f / (1.0f - 0.767f) * kOutputLevel},
+                       {4.0f, 2.0f / (1.0f - 0.767f) * kOutputLevel},
+                       {-1.0f, 2.0f * kOutputLevel}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        Stereo fx;
+        orbel::test::Prepare(fx);
+        fx.Int(c.intensity);
+        std::vector<float> const out = orbel::test::RunBoth(fx, std::vector<float>(88200, 0.1f));
+        EXPECT_NEAR(out.back(), 0.1f * c.gain, 1e-3f * c.gain);
+    }
+}
+
+// The notches of the all-pass sum: about 2 kHz at the start of the sweep,
+// about 12.5 kHz at its middle.
+TEST(Phaser, SweepMovesTheNotch) {
+    struct Case {
+        char const* name;
+        float measurePos;  // at 1 BPM over a whole note: the sweep stands still
+        float hz;
+        bool notched;
+    } const cases[] = {
+        {"start, 2 kHz", 0.0f, 2027.0f, true},
+        {"start, 12.5 kHz", 0.0f, 12470.0f, false},
+        {"middle, 2 kHz", 0.5f, 2027.0f, false},
+        {"middle, 12.5 kHz", 0.5f, 12470.0f, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stereo fx;
+        orbel::test::Prepare(fx);
+        fx.Speed(5);
+        fx.SetBPM(1.0f, 0, c.measurePos);
+        float const db = PeakDb(orbel::test::RunBoth(fx, Sine(c.hz, 8192)));
+        if (c.notched) EXPECT_LT(db, -30.0f);
+        else EXPECT_GT(db, -3.0f);
+    }
+}
+
+TEST(Phaser, TempoLockAndInvertedRightChannel) {
+    for (bool invert : {false, true}) {
+        SCOPED_TRACE(invert);
+        Stereo fx;
+        orbel::test::Prepare(fx);
+        fx.InvertPhase(invert);
+        EXPECT_FALSE(fx.mLeft.mInvertPhase);
+        fx.SetBPM(120.0f, 0, 0.125f);
+        EXPECT_EQ(fx.mLeft.mPeriod, 88200);
+        EXPECT_EQ(fx.mLeft.mPhase, 44100);
+        EXPECT_EQ(fx.mRight.mPhase, invert ? 0 : 44100);
+        std::vector<float> l = orbel::test::Noise(256, 1), r = l;
+        orbel::test::RunInPlace(fx, l, r);
+        EXPECT_EQ(fx.mLeft.mPhase, 44356);
+        EXPECT_EQ(fx.mRight.mPhase, invert ? 256 : 44356);
+        EXPECT_EQ(l == r, !invert);
+        fx.Speed(2);
+        EXPECT_EQ(fx.mLeft.mPeriod, 44100);
+        EXPECT_EQ(fx.mLeft.mPhase, 44356 * 5512 / 11025);
+    }
+}
+
+TEST(Phaser, TableIsBuiltOncePerRate) {
+    Stereo fx;
+    orbel::test::Prepare(fx);
+    auto const* table = fx.mLeft.mCoeffs.data();
+    float const b0 = fx.mLeft.mCoeffs[50][1].b0;
+    fx.SetSampleRate(44100.0f);
+    EXPECT_EQ(fx.mLeft.mCoeffs.data(), table);
+    fx.SetSampleRate(48000.0f);
+    ASSERT_EQ(fx.mLeft.mCoeffs.size(), 100u);
+    EXPECT_NE(fx.mLeft.mCoeffs[50][1].b0, b0);
+
+    // Initialized again after a Deinitialize, the same rate brings the table back.
+    fx.Deinitialize();
+    EXPECT_TRUE(fx.mLeft.mCoeffs.empty());
+    orbel::test::Prepare(fx, 48000.0f);
+    EXPECT_EQ(fx.mLeft.mCoeffs.size(), 100u);
+    auto const dc = orbel::test::RunBoth(fx, std::vector<float>(88200, 0.1f));
+    EXPECT_NEAR(dc.back(), 0.2f * kOutputLevel, 1e-4f);
+}
+
+TEST(Phaser, ProcessesInItsSlot) {
+    orbel::test::ExpectSlotMatchesStandalone<Stereo>(FXSection::kFXPhaser, [](Stereo& fx) {
+        fx.Int(0.7f);
+        fx.Speed(1);
+        fx.InvertPhase(true);
+    });
+}
