@@ -1,0 +1,313 @@
+#include "tessel/zenta/engine/Sampler.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "tessel/tk/Utils.h"
+
+namespace Orbel::Tessel::FX::Zenta::Engine {
+
+namespace {
+
+// Keeps four beats and the counter's wrap (below) far inside an int.
+constexpr int kMaxPeriodSamples = INT_MAX / 16;
+
+typedef float Vec4 __attribute__((vector_size(16)));
+
+Vec4 Load4(float const* p) {
+    Vec4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Lane by lane the same operations, in the same order, as the deck's
+// four-point interpolation.
+Vec4 CatmullRom(Vec4 p0, Vec4 p1, Vec4 p2, Vec4 p3, Vec4 u) {
+    return p1 + u * (0.5f * (p2 - p0) + u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+                                             u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+}
+
+float PlayableSpeed(float x) {
+    if (!(x >= 0.0f)) return 0.0f;  // NaN too
+    return std::min(x, Sampler::kMaxSpeed);
+}
+
+}  // namespace
+
+Sampler::~Sampler() {
+    if (mInitialized) Deinitialize();
+}
+
+void Sampler::Initialize(unsigned slots) {
+    std::vector<Slot>(slots).swap(mSlots);
+    std::vector<Voice>(slots).swap(mVoices);
+    AllocateSteps();
+    mInitialized = true;
+}
+
+void Sampler::AllocateSteps() {
+    std::size_t const size = mMaxBufferSize > 0 ? mSlots.size() * static_cast<std::size_t>(mMaxBufferSize) : 0;
+    mIndex.Allocate(size);
+    mFraction.Allocate(size);
+}
+
+void Sampler::SetMaxBufferSize(int n) {
+    mMaxBufferSize = n;
+    std::size_t const size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    mBuffer[0].Allocate(size);
+    mBuffer[1].Allocate(size);
+    // A block at full speed spans int(2 n) + 6 frames; the leading zero and the
+    // two trailing zeros come on top.
+    mWindowCapacity = n > 0 ? static_cast<int>(kMaxSpeed * static_cast<float>(n) + 0.5f) + 6 : 0;
+    std::size_t const window = n > 0 ? static_cast<std::size_t>(mWindowCapacity) + 3 : 0;
+    mStreamBuffer[0].Allocate(window);
+    mStreamBuffer[1].Allocate(window);
+    mPairWindow.Allocate(2 * window);
+    AllocateSteps();
+}
+
+void Sampler::Deinitialize() {
+    std::vector<Slot>().swap(mSlots);
+    std::vector<Voice>().swap(mVoices);
+    mIndex.Free();
+    mFraction.Free();
+    for (auto& b : mBuffer) b.Free();
+    for (auto& b : mStreamBuffer) b.Free();
+    mPairWindow.Free();
+    mWindowCapacity = 0;
+    mInitialized = false;
+}
+
+void Sampler::LoadSample(unsigned slot, Streamer* stream) {
+    mSlots[slot].stream.store(stream, std::memory_order_relaxed);
+}
+
+void Sampler::Play(unsigned slot) {
+    mSlots[slot].position = 0;
+    mSlots[slot].state.store(kPlayingOnce, std::memory_order_relaxed);
+}
+
+void Sampler::PlayLooped(unsigned slot) {
+    mSlots[slot].position = 0;
+    mSlots[slot].state.store(kPlayingLooped, std::memory_order_relaxed);
+}
+
+void Sampler::Stop(unsigned slot) {
+    if (mSlots[slot].state.load(std::memory_order_relaxed) != kStopped)
+        mSlots[slot].state.store(kStopping, std::memory_order_relaxed);
+}
+
+bool Sampler::IsPlaying(unsigned slot) const {
+    int const state = mSlots[slot].state.load(std::memory_order_relaxed);
+    return state == kPlayingOnce || state == kPlayingLooped;
+}
+
+void Sampler::SampleVolume(unsigned slot, float dB) {
+    mSlots[slot].volume.store(TK::dB2Linear(dB), std::memory_order_relaxed);
+}
+
+void Sampler::SampleSpeed(unsigned slot, float ratio) {
+    mSlots[slot].speed.store(ratio, std::memory_order_relaxed);
+}
+
+void Sampler::MasterVolume(float dB) {
+    mMasterGain.store(TK::dB2Linear(dB), std::memory_order_relaxed);
+}
+
+void Sampler::MetronomeStart() {
+    float bpm = mMetronomeBPM.load(std::memory_order_relaxed);
+    // A deck without a tempo still gets a count-in, at the default tempo.
+    if (!std::isfinite(bpm) || !(bpm > 0.0f)) bpm = 120.0f;
+    float const period = mSampleRate * 60.0f / bpm;
+    int const samples = !(period >= 1.0f)                             ? 1
+                        : period >= static_cast<float>(kMaxPeriodSamples) ? kMaxPeriodSamples
+                                                                          : static_cast<int>(period);
+    mMetronomePeriodSamples.store(samples, std::memory_order_relaxed);
+    mMetronomeIntroSamples.store(4 * samples, std::memory_order_relaxed);
+    mMetronomeSamples.store(0, std::memory_order_relaxed);
+    mMetronomeOn.store(true, std::memory_order_relaxed);
+}
+
+bool Sampler::IsRecordStarted() const {
+    return mMetronomeOn.load(std::memory_order_relaxed) &&
+           mMetronomeSamples.load(std::memory_order_relaxed) > mMetronomeIntroSamples.load(std::memory_order_relaxed);
+}
+
+bool Sampler::IsBeatLedOn() const {
+    if (!mMetronomeOn.load(std::memory_order_relaxed)) return false;
+    int const period = mMetronomePeriodSamples.load(std::memory_order_relaxed);
+    if (period <= 0) return false;
+    float const beats =
+        static_cast<float>(mMetronomeSamples.load(std::memory_order_relaxed)) / static_cast<float>(period);
+    return beats - std::floor(beats) < 0.25f;
+}
+
+void Sampler::Process(float** out, int n) {
+    if (n <= 0) return;
+    std::size_t const bytes = sizeof(float) * static_cast<unsigned>(n);
+    std::memset(out[0], 0, bytes);
+    std::memset(out[1], 0, bytes);
+    ProcessAdd(out, n);
+}
+
+void Sampler::ProcessAdd(float** out, int n) {
+    if (!mInitialized || n <= 0 || n > mMaxBufferSize || mBuffer[0].mpBuffer == nullptr ||
+        mStreamBuffer[0].mpBuffer == nullptr || mPairWindow.mpBuffer == nullptr || mVoices.size() < mSlots.size() ||
+        (!mSlots.empty() && (mIndex.mpBuffer == nullptr || mFraction.mpBuffer == nullptr)))
+        return;
+
+    // The sounding slots, in index order, with what their block will read.
+    int voices = 0;
+    for (auto& slot : mSlots) {
+        int const state = slot.state.load(std::memory_order_relaxed);
+        if (state == kStopped) continue;
+        Streamer* const stream = slot.stream.load(std::memory_order_relaxed);
+        if (stream == nullptr) continue;
+        int const frames = stream->GetNumFrames();
+        if (frames <= 0) {
+            // Nothing to read: a one-shot is over at once, a loop loops silence.
+            if (state != kPlayingLooped) slot.state.store(kStopped, std::memory_order_relaxed);
+            continue;
+        }
+        Voice& v = mVoices[static_cast<std::size_t>(voices++)];
+        v.slot = &slot;
+        v.stream = stream;
+        v.last = frames - 1;
+        v.speed = PlayableSpeed(slot.speed.load(std::memory_order_relaxed));
+        v.position = std::clamp(slot.position, 0, v.last);
+        v.fraction = slot.fraction;
+        // The frames this block can reach, with two before and three after.
+        v.start = std::max(v.position - 2, 0);
+        long long const reach =
+            static_cast<long long>(v.position) + 3 + static_cast<long long>(v.speed * static_cast<float>(n));
+        int const end = static_cast<int>(std::min(
+            {static_cast<long long>(v.last), reach, static_cast<long long>(v.start) + mWindowCapacity - 1}));
+        v.count = end - v.start + 1;
+    }
+
+    // The play positions of every voice: one serial chain per voice, so the
+    // voices step side by side.
+    int* const index = mIndex.mpBuffer;
+    float* const fraction = mFraction.mpBuffer;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < voices; ++i) {
+            Voice& v = mVoices[static_cast<std::size_t>(i)];
+            if (v.speed == 1.0f) v.fraction = 0.0f;
+            float const t = v.fraction + v.speed;
+            // t >= 0, so truncation is the floor (and far cheaper than floorf).
+            float const f = static_cast<float>(static_cast<int>(t));
+            v.position += static_cast<int>(f);
+            v.fraction = t - f;
+            if (v.position > v.last) {
+                v.position = v.last;
+                v.fraction = 0.0f;
+            }
+            // Never past the window, whatever rounding did to the reach.
+            index[i * n + j] = std::min(v.position - v.start, v.count - 1);
+            fraction[i * n + j] = v.fraction;
+        }
+
+    for (int i = 0; i < voices; ++i)
+        RenderVoice(mVoices[static_cast<std::size_t>(i)], index + i * n, fraction + i * n, out, n);
+    if (mMetronomeOn.load(std::memory_order_relaxed)) RenderMetronome(out, n);
+}
+
+void Sampler::RenderVoice(Voice const& v, int const* index, float const* fraction, float** out, int n) {
+    int const count = v.count;
+    float* window[2] = {mStreamBuffer[0].mpBuffer + 1, mStreamBuffer[1].mpBuffer + 1};
+    for (float* w : window) w[-1] = 0.0f;
+    v.stream->GetFrames(window, v.start, count, false);
+    for (float* w : window) w[count] = w[count + 1] = 0.0f;
+
+    // Left and right side by side, so one frame's four points of both channels
+    // are two loads: pair i holds window frame i - 1 (pair 0 the leading zero).
+    float* const pairs = mPairWindow.mpBuffer;
+    for (int i = 0; i < count + 3; ++i) {
+        pairs[2 * i] = window[0][i - 1];
+        pairs[2 * i + 1] = window[1][i - 1];
+    }
+
+    // Two frames at a time: lanes are left j, right j, left j+1, right j+1.
+    float* const buffer[2] = {mBuffer[0].mpBuffer, mBuffer[1].mpBuffer};
+    int j = 0;
+    for (; j + 1 < n; j += 2) {
+        float const* const q0 = pairs + 2 * index[j];
+        float const* const q1 = pairs + 2 * index[j + 1];
+        Vec4 const a0 = Load4(q0), b0 = Load4(q0 + 4);
+        Vec4 const a1 = Load4(q1), b1 = Load4(q1 + 4);
+        Vec4 const u = {fraction[j], fraction[j], fraction[j + 1], fraction[j + 1]};
+        Vec4 const r = CatmullRom(__builtin_shufflevector(a0, a1, 0, 1, 4, 5), __builtin_shufflevector(a0, a1, 2, 3, 6, 7),
+                                  __builtin_shufflevector(b0, b1, 0, 1, 4, 5), __builtin_shufflevector(b0, b1, 2, 3, 6, 7), u);
+        buffer[0][j] = r[0];
+        buffer[1][j] = r[1];
+        buffer[0][j + 1] = r[2];
+        buffer[1][j + 1] = r[3];
+    }
+    for (; j < n; ++j) {
+        float const* const q = pairs + 2 * index[j];
+        Vec4 const a = Load4(q), b = Load4(q + 4);
+        Vec4 const r = CatmullRom(a, __builtin_shufflevector(a, a, 2, 3, 2, 3), b, __builtin_shufflevector(b, b, 2, 3, 2, 3),
+                                  Vec4{fraction[j], fraction[j], 0.0f, 0.0f});
+        buffer[0][j] = r[0];
+        buffer[1][j] = r[1];
+    }
+
+    Slot& slot = *v.slot;
+    int state = slot.state.load(std::memory_order_relaxed);
+    if (state == kStopping) {
+        float const fn = static_cast<float>(n);
+        for (int k = 0; k < n; ++k) {
+            float const g = 1.0f - static_cast<float>(k) / fn;
+            buffer[0][k] *= g;
+            buffer[1][k] *= g;
+        }
+        state = kStopped;
+    }
+
+    float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
+    for (int k = 0; k < n; k += 4)
+        for (int q = k; q < k + 4 && q < n; ++q) {
+            out[0][q] += buffer[0][q] * gain;
+            out[1][q] += buffer[1][q] * gain;
+        }
+
+    int position = v.position;
+    if (position >= v.last) {
+        if (state == kPlayingLooped) position = 0;
+        else if (state == kPlayingOnce) state = kStopping;
+    }
+    slot.position = position;
+    slot.fraction = v.fraction;
+    slot.state.store(state, std::memory_order_relaxed);
+}
+
+void Sampler::RenderMetronome(float** out, int n) {
+    int const c = mMetronomeSamples.load(std::memory_order_relaxed);
+    int const intro = mMetronomeIntroSamples.load(std::memory_order_relaxed);
+    int const period = mMetronomePeriodSamples.load(std::memory_order_relaxed);
+    // Four beats: a block starting on the downbeat after them is the recording's.
+    if (c < intro && period > 0 && mpMetronomeStreamer != nullptr) {
+        int const phase = c % period;
+        // Past the click's end the beat is silent; read only what the click has.
+        int const frames = std::clamp(mpMetronomeStreamer->GetNumFrames() - phase, 0, n);
+        if (frames > 0) {
+            float* buffer[2] = {mBuffer[0].mpBuffer, mBuffer[1].mpBuffer};
+            mpMetronomeStreamer->GetFrames(buffer, phase, frames, false);
+            for (int j = 0; j < frames; ++j) {
+                out[0][j] += buffer[0][j];
+                out[1][j] += buffer[1][j];
+            }
+        }
+    }
+    long long next = static_cast<long long>(c) + n;
+    if (next > INT_MAX / 2 && period > 0) {
+        // Hours after the count-in: step back whole beats, keeping the lamp's phase.
+        long long const beats = (next - intro) / period;
+        if (beats > 1) next -= (beats - 1) * period;
+    }
+    mMetronomeSamples.store(static_cast<int>(next), std::memory_order_relaxed);
+}
+
+}  // namespace Orbel::Tessel::FX::Zenta::Engine
