@@ -1,0 +1,187 @@
+#include "tessel/fx/reverbnimbo/ReverbNimbo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tessel/tk/FilterDesign.h"
+#include "tessel/tk/Utils.h"
+
+namespace Orbel::Tessel::FX::ReverbNimbo {
+
+float const gcDelays[Stereo::kNumLines] = {0.1006349f, 0.0693197f, 0.0482312f, 0.0375737f,
+                                           0.0906349f, 0.0593197f, 0.0382312f, 0.0475737f};
+
+namespace {
+
+float const gcReverbFloor = TK::dB2Linear(-60.0f);
+
+// 400 dB down: inaudible, yet far above the denormal range. Values that decay
+// past it become exact zeros, so a dying tail costs no more than music.
+constexpr float gcTiny = 1e-20f;
+
+inline float FlushTiny(float v) { return std::fabs(v) < gcTiny ? 0.0f : v; }
+
+// Keeps a long block of silence from carrying filter state into denormals.
+void FlushState(TK::Filter::FilterOrder2_NEON& filter) {
+    if (!filter.IsInitialized()) return;
+    float* m = filter.mMem.Data();
+    using F = TK::Filter::FilterOrder2_NEON;
+    for (int slot : {F::kX1, F::kX2, F::kY1, F::kY2}) m[slot] = FlushTiny(m[slot]);
+}
+
+// Line index to its entry in gcDelays: even lines are the left chain.
+int DelayEntry(int line) { return line % 2 == 0 ? line / 2 : 4 + line / 2; }
+
+// Lines beyond this many entries are not built, whatever rate is passed.
+constexpr float gcMaxLineEntries = 16777216.0f;
+
+void ProcessLine(Stereo::DelayLine& line, float g, float* s, int n) {
+    Stereo::DelayLine::XY* buf = line.mBuffer.data();
+    int const size = static_cast<int>(line.mBuffer.size());
+    if (size <= 0) return;
+    int r = line.mReadIndex;
+    int w = line.mWriteIndex;
+    for (int i = 0; i < n; ++i) {
+        float const x = s[i];
+        Stereo::DelayLine::XY const e = buf[r];
+        float const y = FlushTiny(e.x - g * x + g * e.y);
+        buf[w] = {x, y};
+        // The write index trails the read index by one.
+        w = r;
+        r = r + 1 == size ? 0 : r + 1;
+        s[i] = y;
+    }
+    line.mReadIndex = r;
+    line.mWriteIndex = w;
+}
+
+}  // namespace
+
+Stereo::~Stereo() {
+    if (mInitialized) Deinitialize();
+}
+
+void Stereo::Initialize() {
+    for (auto& f : mInputFilter) f.Initialize();
+    for (auto& f : mOutputFilter) f.Initialize();
+    UpdateDelayLines();
+    mInitialized = true;
+}
+
+void Stereo::Deinitialize() {
+    for (auto& line : mLines) {
+        std::vector<DelayLine::XY>().swap(line.mBuffer);
+        line.mReadIndex = 1;
+        line.mWriteIndex = 0;
+    }
+    for (auto& f : mInputFilter) f.Deinitialize();
+    for (auto& f : mOutputFilter) f.Deinitialize();
+    for (auto& s : mScratch) s.Free();
+    mInitialized = false;
+}
+
+void Stereo::UpdateDelayLines() {
+    for (int k = 0; k < kNumLines; ++k) {
+        float const length = mSampleRate > 0.0f ? mSampleRate * gcDelays[DelayEntry(k)] + 0.5f : 0.0f;
+        auto const delay = static_cast<std::size_t>(std::fmin(length, gcMaxLineEntries));
+        DelayLine& line = mLines[k];
+        line.mBuffer.resize(delay + 1);
+        line.mReadIndex = line.mBuffer.size() > 1 ? 1 : 0;
+        line.mWriteIndex = 0;
+    }
+}
+
+void Stereo::UpdateOutputFilters() {
+    if (!(mSampleRate > 0.0f)) return;
+    // Below Nyquist whatever the rate.
+    float const freq = std::fmin(2000.0f + 18000.0f * mColor, 0.49f * mSampleRate);
+    float b[3], a[2];
+    TK::Filter::MakeRBJLowPass(b, a, 1.0f, freq, 0.7f, mSampleRate);
+    for (auto& f : mOutputFilter) f.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
+}
+
+void Stereo::SetSampleRate(float hz) {
+    mSampleRate = hz;
+    UpdateDelayLines();
+    if (hz > 0.0f) {
+        float b[3], a[2];
+        TK::Filter::MakeRBJHighPass(b, a, 1.0f, 150.0f, 0.7f, hz);
+        for (auto& f : mInputFilter) f.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
+    }
+    UpdateOutputFilters();
+}
+
+void Stereo::SetMaxBufferSize(int n) {
+    mBlockSize = n;
+    std::size_t const size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    for (auto& s : mScratch) s.Allocate(size);
+}
+
+void Stereo::Reset() {
+    for (auto& line : mLines) {
+        std::fill(line.mBuffer.begin(), line.mBuffer.end(), DelayLine::XY{});
+        line.mReadIndex = line.mBuffer.size() > 1 ? 1 : 0;
+        line.mWriteIndex = 0;
+    }
+    for (auto& f : mInputFilter) f.Reset();
+    for (auto& f : mOutputFilter) f.Reset();
+}
+
+void Stereo::DecayTime(float seconds) {
+    if (std::isnan(seconds)) return;
+    mAllPassGain = seconds > 0.0f ? FlushTiny(std::pow(gcReverbFloor, gcDelays[0] / seconds)) : 0.0f;
+}
+
+void Stereo::Mix(float wet) {
+    if (!(wet >= 0.0f)) wet = 0.0f;
+    if (wet > 1.0f) wet = 1.0f;
+    mWetGain = std::sqrt(wet);
+    mDryGain = std::sqrt(1.0f - wet);
+}
+
+void Stereo::Color(float color) {
+    if (std::isnan(color)) return;
+    color = std::clamp(color, 0.0f, 1.0f);
+    float const c = color * color * color;
+    if (c == mColor) return;
+    mColor = c;
+    UpdateOutputFilters();
+}
+
+void Stereo::Process(float const** in, float** out, int n) {
+    if (n <= 0) return;
+    if (mScratch[0].mpBuffer == nullptr || mScratch[1].mpBuffer == nullptr || mBlockSize <= 0) {
+        for (int c = 0; c < 2; ++c)
+            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
+        return;
+    }
+    // The scratch buffers hold one block; a longer call is taken in pieces.
+    for (int done = 0; done < n; done += mBlockSize) {
+        int const chunk = std::min(mBlockSize, n - done);
+        ProcessChunk(in[0] + done, in[1] + done, out[0] + done, out[1] + done, chunk);
+    }
+}
+
+void Stereo::ProcessChunk(float const* inL, float const* inR, float* outL, float* outR, int n) {
+    float* s[2] = {mScratch[0].mpBuffer, mScratch[1].mpBuffer};
+    mInputFilter[0].Process(inL, s[0], n);
+    mInputFilter[1].Process(inR, s[1], n);
+    // Each stage depends only on its own past, so the chains can run line by line.
+    float const g = mAllPassGain;
+    for (int k = 0; k < kNumLines; ++k) ProcessLine(mLines[k], g, s[k % 2], n);
+    float const wet = mWetGain;
+    for (float* c : s)
+        for (int i = 0; i < n; ++i) c[i] = FlushTiny(c[i] * wet);
+    mOutputFilter[0].Process(s[0], s[0], n);
+    mOutputFilter[1].Process(s[1], s[1], n);
+    float const dry = mDryGain;
+    for (int i = 0; i < n; ++i) {
+        outL[i] = inL[i] * dry + FlushTiny(s[0][i]);
+        outR[i] = inR[i] * dry + FlushTiny(s[1][i]);
+    }
+    for (auto& f : mInputFilter) FlushState(f);
+    for (auto& f : mOutputFilter) FlushState(f);
+}
+
+}  // namespace Orbel::Tessel::FX::ReverbNimbo
