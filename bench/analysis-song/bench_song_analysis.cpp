@@ -63,7 +63,7 @@ BENCHMARK(BM_SongAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRea
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     orbel::test::TempFolder dir;
-    gDir = dir.Path();
+    gDir = dir.path();
     gSong = (dir / "song.mp3").string();
     auto const song = orbel::test::beats::MakeSong(orbel::test::beats::Kind::Drums, 124.0, kSeconds, 0.02);
     std::vector<float> interleaved(song.left.size() * 2);

@@ -7,7 +7,7 @@
 
 #include "AnalysisSongs.h"
 #include "audio/analysis/DspEnginePreanalysis.h"
-#include "SongMaker.h"
+#include "support/TempFolder.h"
 
 namespace {
 

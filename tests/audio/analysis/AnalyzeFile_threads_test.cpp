@@ -5,7 +5,7 @@
 
 #include "AnalysisSongs.h"
 #include "audio/analysis/AnalyzeFile.h"
-#include "SongMaker.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "AnalysisSongs.h"
-#include "SongMaker.h"
+#include "support/TempFolder.h"
 #include "platform/files/TestLocale.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AnalysisSongs.h"
-#include "SongMaker.h"
+#include "support/TempFolder.h"
 #include "tessel/tk/FilterDesign.h"
 
 namespace {
