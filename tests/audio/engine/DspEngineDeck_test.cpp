@@ -7,6 +7,7 @@
 
 #include "DeckBindingRig.h"
 #include "audio/analysis/DspEnginePreanalysis.h"
+#include "pymo/ThreadAudioStream.h"
 
 namespace {
 
@@ -222,6 +223,28 @@ TEST(DspEngineDeck, PositionsAreFractionsOfTheSong) {
     EXPECT_EQ(tiny.deck.GetDurationSeconds(), 0.0f);
     tiny.deck.SetPosition(1.0);
     EXPECT_DOUBLE_EQ(tiny.deck.GetNearestBeatPosition(), 1.0);
+}
+
+TEST(DspEngineDeck, PinsTheBlocksOfTheLoopStartAndTheCues) {
+    Rig rig;
+    auto const song = rig.dir.path() / "song.wav";
+    WriteSong(song, 200000);
+    ASSERT_TRUE(rig.deck.Open(song.c_str(), "", ""));
+    auto& stream = rig.deck.mpThreadStream->mStream;
+    ASSERT_EQ(stream.mBlockFrames, 40960);  // the large blocks with hot positions
+
+    rig.deck.CuePlaybackPreload(0.5, 2);  // frame 100000, block 2, as hot position 3
+    rig.deck.CuePlaybackPreload(1.0, 0);  // frame 200000, block 4
+    EXPECT_EQ(stream.mHotBlocks[3].load(), 2);
+    EXPECT_EQ(stream.mHotBlocks[1].load(), 4);
+
+    rig.deck.SetPosition(0.45);  // frame 89999, block 2
+    double start = 0, end = 0, longest = 0;
+    rig.deck.MakeLoop(Orbel::Tessel::FX::Zenta::Engine::Deck::kLoop4, &start, &end, &longest);
+    EXPECT_EQ(stream.mHotBlocks[0].load(), 2);
+    rig.deck.MakeLoop(0, &start, &end, &longest);
+    EXPECT_EQ(stream.mHotBlocks[0].load(), -1);
+    EXPECT_EQ(stream.mHotBlocks[3].load(), 2);  // cues stay pinned
 }
 
 TEST(DspEngineDeck, CleanupOnAnEmptyDeckOnlyClearsTheCounters) {
