@@ -58,6 +58,9 @@ DspEngine::~DspEngine()
 {
     if (mpHardware != nullptr)
         mpHardware->Stop();
+    // The songs go while their deck voices still exist.
+    for (DspEngineDeck& deck : mEngineDecks)
+        deck.Cleanup();
     // Recorders still running finish their files; the device no longer feeds them.
     if (mpRecorder != nullptr)
         mpRecorder->Close();
