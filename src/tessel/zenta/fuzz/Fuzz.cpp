@@ -1,5 +1,7 @@
 #include "tessel/zenta/fuzz/Fuzz.h"
 
+#include <xmmintrin.h>
+
 #include <array>
 #include <cmath>
 
@@ -75,15 +77,22 @@ void Module::UpdateTone() {
     mToneFilter.SetCoeffsZ(b[0], b[1], a[0]);
 }
 
+namespace {
+
+// The input held at +-1 (the curve is flat past it, so this changes nothing),
+// a NaN made 0, so a NaN or infinity never reaches the curve's bin index.
+inline float Hold(float v) { return v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : (v < -1.0f ? -1.0f : 0.0f); }
+
+}  // namespace
+
+void Module::Clip(float* io, int n) const {
+    for (int i = 0; i < n; ++i) io[i] = mClipper.Evaluate(Hold(io[i]));
+}
+
 void Module::Process(float const* in, float* out, int n) {
     if (n <= 0) return;
     mToneFilter.Process(in, out, n);
-    for (int i = 0; i < n; ++i) {
-        // The curve is flat past +-1, so holding the input there changes nothing,
-        // and a NaN or infinity never reaches the curve's bin index.
-        float const v = out[i];
-        out[i] = mClipper.Evaluate(v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : (v < -1.0f ? -1.0f : 0.0f));
-    }
+    Clip(out, n);
 }
 
 void Stereo::Initialize() {
@@ -114,9 +123,45 @@ void Stereo::Reset() {
     mRight.Reset();
 }
 
+// The two tone filters side by side in SSE lanes, then each channel's clipping.
 void Stereo::Process(float const** in, float** out, int n) {
-    mLeft.Process(in[0], out[0], n);
-    mRight.Process(in[1], out[1], n);
+    if (n <= 0) return;
+    TK::Filter::FilterOrder1_NEON& fl = mLeft.mToneFilter;
+    TK::Filter::FilterOrder1_NEON& fr = mRight.mToneFilter;
+    if (!fl.IsInitialized() || !fr.IsInitialized()) {
+        mLeft.Process(in[0], out[0], n);
+        mRight.Process(in[1], out[1], n);
+        return;
+    }
+    using F = TK::Filter::FilterOrder1_NEON;
+    float* ml = fl.mMem.Data();
+    float* mr = fr.mMem.Data();
+    __m128 const b0 = _mm_setr_ps(ml[F::kB0], mr[F::kB0], 0.0f, 0.0f);
+    __m128 const b1 = _mm_setr_ps(ml[F::kB1], mr[F::kB1], 0.0f, 0.0f);
+    __m128 const a1 = _mm_setr_ps(ml[F::kA1], mr[F::kA1], 0.0f, 0.0f);
+    __m128 x1 = _mm_setr_ps(ml[F::kX1], mr[F::kX1], 0.0f, 0.0f);
+    __m128 y1 = _mm_setr_ps(ml[F::kY1], mr[F::kY1], 0.0f, 0.0f);
+    float const* inL = in[0];
+    float const* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+    for (int i = 0; i < n; ++i) {
+        __m128 const x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+        __m128 const y = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(a1, y1));
+        x1 = x;
+        y1 = y;
+        _mm_store_ss(outL + i, y);
+        _mm_store_ss(outR + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    alignas(16) float x[4], y[4];
+    _mm_store_ps(x, x1);
+    _mm_store_ps(y, y1);
+    ml[F::kX1] = x[0];
+    ml[F::kY1] = y[0];
+    mr[F::kX1] = x[1];
+    mr[F::kY1] = y[1];
+    mLeft.Clip(outL, n);
+    mRight.Clip(outR, n);
 }
 
 void Stereo::Boost(bool on) {
