@@ -24,18 +24,24 @@ void Module::Resolution(int bits) {
 }
 
 void Module::Process(float const* in, float* out, int n) {
+    // State in locals: the stores to out could otherwise be this module's own fields.
+    float const gain = mGain;
+    int const decimation = mDecimation, mask = mMask;
+    int counter = mCounter;
+    float held = mHeld;
     for (int i = 0; i < n; ++i) {
-        float a = mGain * in[i];
+        float const a0 = gain * in[i];
         // Written so that NaN clips to -1 rather than reaching the integer cast.
-        if (!(a > -1.0f)) a = -1.0f;
-        else if (a >= 1.0f) a = 1.0f;
-        if (++mCounter >= mDecimation) {
-            mCounter = 0;
-            int const code = static_cast<int>((a * 0.5f + 0.5f) * 65535.0f) & mMask;
-            mHeld = static_cast<float>(code - 32767) * 3.0518509e-5f;
+        float const a = !(a0 > -1.0f) ? -1.0f : (a0 >= 1.0f ? 1.0f : a0);
+        if (++counter >= decimation) {
+            counter = 0;
+            int const code = static_cast<int>((a * 0.5f + 0.5f) * 65535.0f) & mask;
+            held = static_cast<float>(code - 32767) * 3.0518509e-5f;
         }
-        out[i] = mHeld;
+        out[i] = held;
     }
+    mCounter = counter;
+    mHeld = held;
 }
 
 void Stereo::Initialize() {
