@@ -85,8 +85,45 @@ inline float Hold(float v) { return v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : (v < -
 
 }  // namespace
 
+namespace {
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// Hold on four values, lane by lane.
+inline __m128 Hold4(__m128 v) {
+    __m128 const one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+    __m128 const inside = Select(_mm_cmple_ps(v, one), v, one);
+    __m128 const below = _mm_and_ps(_mm_cmplt_ps(v, minusOne), minusOne);
+    return Select(_mm_cmpge_ps(v, minusOne), inside, below);
+}
+
+}  // namespace
+
+// Music driven into the curve crosses its ends at random, so neither the hold
+// nor the curve may branch on the value. A held value lies within the curve's
+// ends, where its inner form gives what Evaluate gives: at either end the
+// offset from the end bin is 0 whatever the slope.
 void Module::Clip(float* io, int n) const {
-    for (int i = 0; i < n; ++i) io[i] = mClipper.Evaluate(Hold(io[i]));
+    TK::LinearInterpCurve const& c = mClipper;
+    int const last = c.mNumPointsMinus1;
+    bool const held = c.mInitialized && c.mXMin == -1.0f && c.mXMax == 1.0f && c.mpBins[0].x == -1.0f &&
+                      c.mpBins[last].x == 1.0f;
+    if (!held) {
+        for (int i = 0; i < n; ++i) io[i] = c.Evaluate(Hold(io[i]));
+        return;
+    }
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(io + i, Hold4(_mm_loadu_ps(io + i)));
+    for (; i < n; ++i) io[i] = Hold(io[i]);
+    TK::LinearInterpCurve::Bin const* bins = c.mpBins.get();
+    float const xMin = c.mXMin, scale = c.mXRangeInv;
+    for (i = 0; i < n; ++i) {
+        float const x = io[i];
+        int k = static_cast<int>((x - xMin) * scale);
+        k = k > last ? last : k;
+        TK::LinearInterpCurve::Bin const& bin = bins[k];
+        io[i] = bin.y + (x - bin.x) * bin.slope;
+    }
 }
 
 void Module::Process(float const* in, float* out, int n) {
