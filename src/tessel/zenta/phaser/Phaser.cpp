@@ -233,11 +233,25 @@ void Stereo::Process(float const** in, float** out, int n) {
     float const* inR = in[1];
     float* outL = out[0];
     float* outR = out[1];
+    // The settings are looked up a few samples ahead of their use, so the
+    // lookup never holds up the filters' chain.
+    constexpr int kAhead = 4, kRing = 8;
+    Module::Coeffs const* setsL[kRing];
+    Module::Coeffs const* setsR[kRing];
+    int const primed = n < kAhead ? n : kAhead;
+    for (int j = 0; j < primed; ++j) {
+        setsL[j] = mLeft.NextSet(phaseL);
+        setsR[j] = mRight.NextSet(phaseR);
+    }
     Module::Coeffs const* cl = nullptr;
     Module::Coeffs const* cr = nullptr;
     for (int i = 0; i < n; ++i) {
-        cl = mLeft.NextSet(phaseL);
-        cr = mRight.NextSet(phaseR);
+        if (i + kAhead < n) {
+            setsL[(i + kAhead) % kRing] = mLeft.NextSet(phaseL);
+            setsR[(i + kAhead) % kRing] = mRight.NextSet(phaseR);
+        }
+        cl = setsL[i % kRing];
+        cr = setsR[i % kRing];
         __m128 const x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
         __m128 v = _mm_add_ps(_mm_mul_ps(feedback, intensity), x);
         for (int s = 0; s < kStages; ++s) {

@@ -159,13 +159,15 @@ TEST(Phaser, ProcessesInItsSlot) {
     });
 }
 
+// 2051 frames: every block size ends on a short block of 3 mod 4 frames,
+// shorter than the settings are looked up ahead.
 TEST(Phaser, BothChannelsSideBySideMatchThePlainFormBitForBit) {
     orbel::test::ExpectMatchesReference<Stereo>(
         [](Stereo& fx, float** io, int n) {
             ReferenceProcess(fx.mLeft, io[0], n);
             ReferenceProcess(fx.mRight, io[1], n);
         },
-        ChangeEveryFewBlocks);
+        ChangeEveryFewBlocks, 2051);
 }
 
 // One channel on its own, and a stage left without its memory: that stage passes the signal on.
