@@ -132,6 +132,46 @@ void ProcessPair(Biquad& l, Biquad& r, float const* inL, float const* inR, float
     }
 }
 
+// Four filters side by side, filter k in lane k.
+void ProcessQuad(Biquad* const* f, float const* const* in, float* const* out, int n) {
+    for (int k = 0; k < 4; ++k)
+        if (!f[k]->IsInitialized()) {
+            for (int j = 0; j < 4; ++j) f[j]->Process(in[j], out[j], n);
+            return;
+        }
+    float* m[4] = {f[0]->mMem.Data(), f[1]->mMem.Data(), f[2]->mMem.Data(), f[3]->mMem.Data()};
+    auto lanes = [&m](int slot) { return _mm_setr_ps(m[0][slot], m[1][slot], m[2][slot], m[3][slot]); };
+    __m128 const b0 = lanes(Biquad::kB0), b1 = lanes(Biquad::kB1), b2 = lanes(Biquad::kB2);
+    __m128 const a1 = lanes(Biquad::kA1), a2 = lanes(Biquad::kA2);
+    __m128 x1 = lanes(Biquad::kX1), x2 = lanes(Biquad::kX2), y1 = lanes(Biquad::kY1), y2 = lanes(Biquad::kY2);
+    for (int i = 0; i < n; ++i) {
+        __m128 const x = _mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(in[0] + i), _mm_load_ss(in[1] + i)),
+                                       _mm_unpacklo_ps(_mm_load_ss(in[2] + i), _mm_load_ss(in[3] + i)));
+        __m128 const y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                       _mm_mul_ps(a1, y1)),
+            _mm_mul_ps(a2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        alignas(16) float v[4];
+        _mm_store_ps(v, y);
+        for (int k = 0; k < 4; ++k) out[k][i] = v[k];
+    }
+    alignas(16) float v[4][4];
+    _mm_store_ps(v[0], x1);
+    _mm_store_ps(v[1], x2);
+    _mm_store_ps(v[2], y1);
+    _mm_store_ps(v[3], y2);
+    for (int k = 0; k < 4; ++k) {
+        m[k][Biquad::kX1] = v[0][k];
+        m[k][Biquad::kX2] = v[1][k];
+        m[k][Biquad::kY1] = v[2][k];
+        m[k][Biquad::kY2] = v[3][k];
+    }
+}
+
 }  // namespace
 
 Stereo::~Stereo() {
@@ -239,20 +279,43 @@ void Stereo::Process(float const** in, float** out, int n) {
     }
 }
 
+// The block in parts: the input filters run on one part side by side with
+// the output filters on the part before, four lanes in one loop, so the two
+// pairs' recursions overlap. Every filter still takes its samples in order.
 void Stereo::ProcessChunk(float const* inL, float const* inR, float* outL, float* outR, int n) {
     float* s[2] = {mScratch[0].mpBuffer, mScratch[1].mpBuffer};
-    ProcessPair(mInputFilter[0], mInputFilter[1], inL, inR, s[0], s[1], n);
-    // Each stage depends only on its own past, so the chains can run line by line.
     float const g = mAllPassGain;
-    for (int k = 0; k < kNumLines; ++k) ProcessLine(mLines[k], g, s[k % 2], n);
     float const wet = mWetGain;
-    for (float* c : s)
-        for (int i = 0; i < n; ++i) c[i] = FlushTiny(c[i] * wet);
-    ProcessPair(mOutputFilter[0], mOutputFilter[1], s[0], s[1], s[0], s[1], n);
     float const dry = mDryGain;
-    for (int i = 0; i < n; ++i) {
-        outL[i] = inL[i] * dry + FlushTiny(s[0][i]);
-        outR[i] = inR[i] * dry + FlushTiny(s[1][i]);
+    int const parts = (n + kPart - 1) / kPart;
+    for (int c = 0; c <= parts; ++c) {
+        int const at = c * kPart;
+        int const m = c < parts ? std::min(kPart, n - at) : 0;
+        int const before = at - kPart;
+        int const pm = c > 0 ? std::min(kPart, n - before) : 0;
+        int const both = std::min(m, pm);
+        if (both > 0) {
+            Biquad* f[4] = {&mInputFilter[0], &mInputFilter[1], &mOutputFilter[0], &mOutputFilter[1]};
+            float const* from[4] = {inL + at, inR + at, s[0] + before, s[1] + before};
+            float* to[4] = {s[0] + at, s[1] + at, s[0] + before, s[1] + before};
+            ProcessQuad(f, from, to, both);
+        }
+        if (m > both)
+            ProcessPair(mInputFilter[0], mInputFilter[1], inL + at + both, inR + at + both, s[0] + at + both,
+                        s[1] + at + both, m - both);
+        if (pm > both)
+            ProcessPair(mOutputFilter[0], mOutputFilter[1], s[0] + before + both, s[1] + before + both,
+                        s[0] + before + both, s[1] + before + both, pm - both);
+        if (m > 0) {
+            // Each stage depends only on its own past, so the chains can run line by line.
+            for (int k = 0; k < kNumLines; ++k) ProcessLine(mLines[k], g, s[k % 2] + at, m);
+            for (float* p : s)
+                for (int i = at; i < at + m; ++i) p[i] = FlushTiny(p[i] * wet);
+        }
+        for (int i = before; i < before + pm; ++i) {
+            outL[i] = inL[i] * dry + FlushTiny(s[0][i]);
+            outR[i] = inR[i] * dry + FlushTiny(s[1][i]);
+        }
     }
     for (auto& f : mInputFilter) FlushState(f);
     for (auto& f : mOutputFilter) FlushState(f);
