@@ -82,42 +82,80 @@ void Module::Feedback(float feedback) { mFeedback = feedback; }
 void Module::Level(float level) { mWetLevel = level * level; }
 void Module::LevelDry(float level) { mDryLevel = level * level; }
 
-void Module::Process(float const* in, float* out, int n) {
-    if (n <= 0) return;
-    float* line = mDelayLine.mpBuffer.get();
-    int const size = mDelayLine.mSize;
-    if (line == nullptr || size <= 0) {
-        if (in != out) std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
-        return;
-    }
-    int r = mDelayLine.mReadIndex;
-    int w = mDelayLine.mWriteIndex;
-    TK::Filter::FilterOrder2& f = mToneFilter;
-    float const b0 = f.b0, b1 = f.b1, b2 = f.b2, a1 = f.a1, a2 = f.a2;
-    float x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2;
-    float const feedback = mFeedback, wet = mWetLevel, dry = mDryLevel;
-    float fb = mFeedbackSample;
-    for (int i = 0; i < n; ++i) {
-        float const x = in[i];
-        line[w] = x + fb;
-        float const v = line[r];
-        if (++w == size) w = 0;
-        if (++r == size) r = 0;
+namespace {
+
+// One channel's loop state in locals, written back once per block.
+class Echo {
+public:
+    explicit Echo(Module& m)
+        : mModule(m),
+          mLine(m.mDelayLine.mpBuffer.get()),
+          mSize(m.mDelayLine.mSize),
+          mRead(m.mDelayLine.mReadIndex),
+          mWrite(m.mDelayLine.mWriteIndex),
+          b0(m.mToneFilter.b0),
+          b1(m.mToneFilter.b1),
+          b2(m.mToneFilter.b2),
+          a1(m.mToneFilter.a1),
+          a2(m.mToneFilter.a2),
+          x1(m.mToneFilter.x1),
+          x2(m.mToneFilter.x2),
+          y1(m.mToneFilter.y1),
+          y2(m.mToneFilter.y2),
+          mFeedback(m.mFeedback),
+          mWet(m.mWetLevel),
+          mDry(m.mDryLevel),
+          mFb(m.mFeedbackSample) {}
+
+    static bool Ready(Module const& m) { return m.mDelayLine.mpBuffer != nullptr && m.mDelayLine.mSize > 0; }
+
+    float Step(float x) {
+        mLine[mWrite] = x + mFb;
+        float const v = mLine[mRead];
+        if (++mWrite == mSize) mWrite = 0;
+        if (++mRead == mSize) mRead = 0;
         float const y = FlushTiny(b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
         x2 = x1;
         x1 = v;
         y2 = y1;
         y1 = y;
-        fb = FlushTiny(y * feedback);
-        out[i] = y * wet + x * dry;
+        mFb = FlushTiny(y * mFeedback);
+        return y * mWet + x * mDry;
     }
-    f.x1 = x1;
-    f.x2 = x2;
-    f.y1 = y1;
-    f.y2 = y2;
-    mFeedbackSample = fb;
-    mDelayLine.mReadIndex = r;
-    mDelayLine.mWriteIndex = w;
+
+    void Save() {
+        TK::Filter::FilterOrder2& f = mModule.mToneFilter;
+        f.x1 = x1;
+        f.x2 = x2;
+        f.y1 = y1;
+        f.y2 = y2;
+        mModule.mFeedbackSample = mFb;
+        mModule.mDelayLine.mReadIndex = mRead;
+        mModule.mDelayLine.mWriteIndex = mWrite;
+    }
+
+private:
+    Module& mModule;
+    float* mLine;
+    int const mSize;
+    int mRead, mWrite;
+    float const b0, b1, b2, a1, a2;
+    float x1, x2, y1, y2;
+    float const mFeedback, mWet, mDry;
+    float mFb;
+};
+
+}  // namespace
+
+void Module::Process(float const* in, float* out, int n) {
+    if (n <= 0) return;
+    if (!Echo::Ready(*this)) {
+        if (in != out) std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
+        return;
+    }
+    Echo echo(*this);
+    for (int i = 0; i < n; ++i) out[i] = echo.Step(in[i]);
+    echo.Save();
 }
 
 Stereo::~Stereo() {
@@ -151,9 +189,27 @@ void Stereo::Reset() {
     mRight.Reset();
 }
 
+// Both channels in one loop, so their feedback recursions overlap.
 void Stereo::Process(float const** in, float** out, int n) {
-    mLeft.Process(in[0], out[0], n);
-    mRight.Process(in[1], out[1], n);
+    if (n <= 0) return;
+    if (!Echo::Ready(mLeft) || !Echo::Ready(mRight)) {
+        mLeft.Process(in[0], out[0], n);
+        mRight.Process(in[1], out[1], n);
+        return;
+    }
+    Echo left(mLeft), right(mRight);
+    float const* inL = in[0];
+    float const* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+    for (int i = 0; i < n; ++i) {
+        float const l = left.Step(inL[i]);
+        float const r = right.Step(inR[i]);
+        outL[i] = l;
+        outR[i] = r;
+    }
+    left.Save();
+    right.Save();
 }
 
 void Stereo::Feedback(float feedback) {

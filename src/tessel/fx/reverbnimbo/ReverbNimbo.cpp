@@ -1,5 +1,7 @@
 #include "tessel/fx/reverbnimbo/ReverbNimbo.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,13 +38,41 @@ int DelayEntry(int line) { return line % 2 == 0 ? line / 2 : 4 + line / 2; }
 // Lines beyond this many entries are not built, whatever rate is passed.
 constexpr float gcMaxLineEntries = 16777216.0f;
 
+// Zero where |v| < gcTiny, lane by lane, as FlushTiny does.
+inline __m128 FlushTiny4(__m128 v) {
+    __m128 const magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    return _mm_andnot_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(gcTiny)), v);
+}
+
 void ProcessLine(Stereo::DelayLine& line, float g, float* s, int n) {
     Stereo::DelayLine::XY* buf = line.mBuffer.data();
     int const size = static_cast<int>(line.mBuffer.size());
     if (size <= 0) return;
     int r = line.mReadIndex;
     int w = line.mWriteIndex;
-    for (int i = 0; i < n; ++i) {
+    __m128 const gain = _mm_set1_ps(g);
+    for (int i = 0; i < n;) {
+        // While the write index trails the read index by one entry and the
+        // read index is short of the end, four samples read four entries
+        // ahead of the four they overwrite.
+        if (w + 1 == r) {
+            int const run = std::min(n - i, size - r) & ~3;
+            for (int end = i + run; i < end; i += 4, r += 4) {
+                float* e = reinterpret_cast<float*>(buf + r);
+                __m128 const lo = _mm_loadu_ps(e);
+                __m128 const hi = _mm_loadu_ps(e + 4);
+                __m128 const ex = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                __m128 const ey = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+                __m128 const x = _mm_loadu_ps(s + i);
+                __m128 const y = FlushTiny4(_mm_add_ps(_mm_sub_ps(ex, _mm_mul_ps(gain, x)), _mm_mul_ps(gain, ey)));
+                _mm_storeu_ps(e - 2, _mm_unpacklo_ps(x, y));
+                _mm_storeu_ps(e + 2, _mm_unpackhi_ps(x, y));
+                _mm_storeu_ps(s + i, y);
+            }
+            w = r - 1;
+            if (r == size) r = 0;
+            if (i >= n) break;
+        }
         float const x = s[i];
         Stereo::DelayLine::XY const e = buf[r];
         float const y = FlushTiny(e.x - g * x + g * e.y);
@@ -51,9 +81,95 @@ void ProcessLine(Stereo::DelayLine& line, float g, float* s, int n) {
         w = r;
         r = r + 1 == size ? 0 : r + 1;
         s[i] = y;
+        ++i;
     }
     line.mReadIndex = r;
     line.mWriteIndex = w;
+}
+
+using Biquad = TK::Filter::FilterOrder2_NEON;
+
+// One slot of two filters' memories: the first in lane 0, the second in lane 1.
+inline __m128 Pair(float const* l, float const* r, int slot) { return _mm_setr_ps(l[slot], r[slot], 0.0f, 0.0f); }
+
+// l.Process(inL, outL, n) and r.Process(inR, outR, n) side by side.
+void ProcessPair(Biquad& l, Biquad& r, float const* inL, float const* inR, float* outL, float* outR, int n) {
+    if (!l.IsInitialized() || !r.IsInitialized()) {
+        l.Process(inL, outL, n);
+        r.Process(inR, outR, n);
+        return;
+    }
+    float* ml = l.mMem.Data();
+    float* mr = r.mMem.Data();
+    __m128 const b0 = Pair(ml, mr, Biquad::kB0), b1 = Pair(ml, mr, Biquad::kB1), b2 = Pair(ml, mr, Biquad::kB2);
+    __m128 const a1 = Pair(ml, mr, Biquad::kA1), a2 = Pair(ml, mr, Biquad::kA2);
+    __m128 x1 = Pair(ml, mr, Biquad::kX1), x2 = Pair(ml, mr, Biquad::kX2);
+    __m128 y1 = Pair(ml, mr, Biquad::kY1), y2 = Pair(ml, mr, Biquad::kY2);
+    for (int i = 0; i < n; ++i) {
+        __m128 const x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+        __m128 const y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                       _mm_mul_ps(a1, y1)),
+            _mm_mul_ps(a2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        _mm_store_ss(outL + i, y);
+        _mm_store_ss(outR + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    alignas(16) float v[4][4];
+    _mm_store_ps(v[0], x1);
+    _mm_store_ps(v[1], x2);
+    _mm_store_ps(v[2], y1);
+    _mm_store_ps(v[3], y2);
+    for (int c = 0; c < 2; ++c) {
+        float* m = c == 0 ? ml : mr;
+        m[Biquad::kX1] = v[0][c];
+        m[Biquad::kX2] = v[1][c];
+        m[Biquad::kY1] = v[2][c];
+        m[Biquad::kY2] = v[3][c];
+    }
+}
+
+// Four filters side by side, filter k in lane k.
+void ProcessQuad(Biquad* const* f, float const* const* in, float* const* out, int n) {
+    for (int k = 0; k < 4; ++k)
+        if (!f[k]->IsInitialized()) {
+            for (int j = 0; j < 4; ++j) f[j]->Process(in[j], out[j], n);
+            return;
+        }
+    float* m[4] = {f[0]->mMem.Data(), f[1]->mMem.Data(), f[2]->mMem.Data(), f[3]->mMem.Data()};
+    auto lanes = [&m](int slot) { return _mm_setr_ps(m[0][slot], m[1][slot], m[2][slot], m[3][slot]); };
+    __m128 const b0 = lanes(Biquad::kB0), b1 = lanes(Biquad::kB1), b2 = lanes(Biquad::kB2);
+    __m128 const a1 = lanes(Biquad::kA1), a2 = lanes(Biquad::kA2);
+    __m128 x1 = lanes(Biquad::kX1), x2 = lanes(Biquad::kX2), y1 = lanes(Biquad::kY1), y2 = lanes(Biquad::kY2);
+    for (int i = 0; i < n; ++i) {
+        __m128 const x = _mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(in[0] + i), _mm_load_ss(in[1] + i)),
+                                       _mm_unpacklo_ps(_mm_load_ss(in[2] + i), _mm_load_ss(in[3] + i)));
+        __m128 const y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                       _mm_mul_ps(a1, y1)),
+            _mm_mul_ps(a2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        alignas(16) float v[4];
+        _mm_store_ps(v, y);
+        for (int k = 0; k < 4; ++k) out[k][i] = v[k];
+    }
+    alignas(16) float v[4][4];
+    _mm_store_ps(v[0], x1);
+    _mm_store_ps(v[1], x2);
+    _mm_store_ps(v[2], y1);
+    _mm_store_ps(v[3], y2);
+    for (int k = 0; k < 4; ++k) {
+        m[k][Biquad::kX1] = v[0][k];
+        m[k][Biquad::kX2] = v[1][k];
+        m[k][Biquad::kY1] = v[2][k];
+        m[k][Biquad::kY2] = v[3][k];
+    }
 }
 
 }  // namespace
@@ -163,22 +279,43 @@ void Stereo::Process(float const** in, float** out, int n) {
     }
 }
 
+// The block in parts: the input filters run on one part side by side with
+// the output filters on the part before, four lanes in one loop, so the two
+// pairs' recursions overlap. Every filter still takes its samples in order.
 void Stereo::ProcessChunk(float const* inL, float const* inR, float* outL, float* outR, int n) {
     float* s[2] = {mScratch[0].mpBuffer, mScratch[1].mpBuffer};
-    mInputFilter[0].Process(inL, s[0], n);
-    mInputFilter[1].Process(inR, s[1], n);
-    // Each stage depends only on its own past, so the chains can run line by line.
     float const g = mAllPassGain;
-    for (int k = 0; k < kNumLines; ++k) ProcessLine(mLines[k], g, s[k % 2], n);
     float const wet = mWetGain;
-    for (float* c : s)
-        for (int i = 0; i < n; ++i) c[i] = FlushTiny(c[i] * wet);
-    mOutputFilter[0].Process(s[0], s[0], n);
-    mOutputFilter[1].Process(s[1], s[1], n);
     float const dry = mDryGain;
-    for (int i = 0; i < n; ++i) {
-        outL[i] = inL[i] * dry + FlushTiny(s[0][i]);
-        outR[i] = inR[i] * dry + FlushTiny(s[1][i]);
+    int const parts = (n + kPart - 1) / kPart;
+    for (int c = 0; c <= parts; ++c) {
+        int const at = c * kPart;
+        int const m = c < parts ? std::min(kPart, n - at) : 0;
+        int const before = at - kPart;
+        int const pm = c > 0 ? std::min(kPart, n - before) : 0;
+        int const both = std::min(m, pm);
+        if (both > 0) {
+            Biquad* f[4] = {&mInputFilter[0], &mInputFilter[1], &mOutputFilter[0], &mOutputFilter[1]};
+            float const* from[4] = {inL + at, inR + at, s[0] + before, s[1] + before};
+            float* to[4] = {s[0] + at, s[1] + at, s[0] + before, s[1] + before};
+            ProcessQuad(f, from, to, both);
+        }
+        if (m > both)
+            ProcessPair(mInputFilter[0], mInputFilter[1], inL + at + both, inR + at + both, s[0] + at + both,
+                        s[1] + at + both, m - both);
+        if (pm > both)
+            ProcessPair(mOutputFilter[0], mOutputFilter[1], s[0] + before + both, s[1] + before + both,
+                        s[0] + before + both, s[1] + before + both, pm - both);
+        if (m > 0) {
+            // Each stage depends only on its own past, so the chains can run line by line.
+            for (int k = 0; k < kNumLines; ++k) ProcessLine(mLines[k], g, s[k % 2] + at, m);
+            for (float* p : s)
+                for (int i = at; i < at + m; ++i) p[i] = FlushTiny(p[i] * wet);
+        }
+        for (int i = before; i < before + pm; ++i) {
+            outL[i] = inL[i] * dry + FlushTiny(s[0][i]);
+            outR[i] = inR[i] * dry + FlushTiny(s[1][i]);
+        }
     }
     for (auto& f : mInputFilter) FlushState(f);
     for (auto& f : mOutputFilter) FlushState(f);

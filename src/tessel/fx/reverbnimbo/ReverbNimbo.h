@@ -57,6 +57,9 @@ public:
     TK::AlignedBuffer<float> mScratch[2];
 
 private:
+    // Samples the input and output filters are staggered by.
+    static constexpr int kPart = 32;
+
     void UpdateDelayLines();
     void UpdateOutputFilters();
     void ProcessChunk(float const* inL, float const* inR, float* outL, float* outR, int n);

@@ -11,6 +11,7 @@
 #include "support/RealtimeGuard.h"
 #include "tessel/tk/FilterDesign.h"
 #include "tessel/tk/Utils.h"
+#include "tessel/zenta/StereoRig.h"
 
 using Orbel::Tessel::FX::ReverbNimbo::Stereo;
 namespace Filter = Orbel::Tessel::TK::Filter;
@@ -232,4 +233,57 @@ TEST(ReverbNimbo, UnsizedReverbPassesAudioThrough) {
     reverb.Process(in, out, 4);
     EXPECT_EQ(out0, l);
     EXPECT_EQ(out1, r);
+}
+
+namespace {
+
+float Flush(float v) { return std::fabs(v) < 1e-20f ? 0.0f : v; }
+
+// The plain form: each filter over the block, channel after channel, and each
+// line sample by sample.
+void ReferenceReverb(Stereo& rv, float** io, int n) {
+    std::vector<float> s[2] = {std::vector<float>(static_cast<std::size_t>(n)),
+                               std::vector<float>(static_cast<std::size_t>(n))};
+    rv.mInputFilter[0].Process(io[0], s[0].data(), n);
+    rv.mInputFilter[1].Process(io[1], s[1].data(), n);
+    for (int k = 0; k < Stereo::kNumLines; ++k) {
+        Stereo::DelayLine& line = rv.mLines[k];
+        int const size = static_cast<int>(line.mBuffer.size());
+        for (float& x : s[k % 2]) {
+            Stereo::DelayLine::XY const e = line.mBuffer[static_cast<std::size_t>(line.mReadIndex)];
+            float const y = Flush(e.x - rv.mAllPassGain * x + rv.mAllPassGain * e.y);
+            line.mBuffer[static_cast<std::size_t>(line.mWriteIndex)] = {x, y};
+            line.mWriteIndex = line.mReadIndex;
+            line.mReadIndex = line.mReadIndex + 1 == size ? 0 : line.mReadIndex + 1;
+            x = y;
+        }
+    }
+    for (auto& c : s)
+        for (float& v : c) v = Flush(v * rv.mWetGain);
+    rv.mOutputFilter[0].Process(s[0].data(), s[0].data(), n);
+    rv.mOutputFilter[1].Process(s[1].data(), s[1].data(), n);
+    for (int i = 0; i < n; ++i) {
+        io[0][i] = io[0][i] * rv.mDryGain + Flush(s[0][static_cast<std::size_t>(i)]);
+        io[1][i] = io[1][i] * rv.mDryGain + Flush(s[1][static_cast<std::size_t>(i)]);
+    }
+    for (auto* f : {&rv.mInputFilter[0], &rv.mInputFilter[1], &rv.mOutputFilter[0], &rv.mOutputFilter[1]}) {
+        float* m = f->mMem.Data();
+        for (int slot : {Filter::FilterOrder2_NEON::kX1, Filter::FilterOrder2_NEON::kX2, Filter::FilterOrder2_NEON::kY1,
+                         Filter::FilterOrder2_NEON::kY2})
+            m[slot] = Flush(m[slot]);
+    }
+}
+
+}  // namespace
+
+// Every line wraps round several times; decay, mix and colour change between blocks.
+TEST(ReverbNimbo, PairedFiltersAndLinesFourAtATimeMatchThePlainFormBitForBit) {
+    orbel::test::ExpectMatchesReference<Stereo>(
+        ReferenceReverb,
+        [](Stereo& rv, int block) {
+            if (block % 3 == 0) rv.DecayTime(0.5f + static_cast<float>(block % 7) * 2.0f);
+            if (block % 4 == 0) rv.Mix(0.25f * static_cast<float>(block % 5));
+            if (block % 5 == 0) rv.Color(0.2f * static_cast<float>(block % 6));
+        },
+        12000);
 }

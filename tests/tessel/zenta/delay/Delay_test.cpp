@@ -8,6 +8,7 @@
 #include "support/RealtimeGuard.h"
 #include "tessel/tk/FilterDesign.h"
 #include "tessel/tk/Utils.h"
+#include "tessel/zenta/StereoRig.h"
 #include "tessel/zenta/engine/FXSection.h"
 
 namespace Zenta = Orbel::Tessel::FX::Zenta;
@@ -164,4 +165,53 @@ TEST(ZentaDelay, ResetSilencesTheTailAndDeinitializedDelayPassesThrough) {
     s.delay.SetMaxBufferSize(kBlock);
     s.delay.Time(BPM::kDivision1_16);
     EXPECT_EQ(s.Delay(), 5512);
+}
+
+namespace {
+
+float Flush(float v) { return std::fabs(v) < 1e-15f ? 0.0f : v; }
+
+// The plain form: one channel's echo, sample by sample, through its own state.
+void ReferenceEcho(Orbel::Tessel::FX::DelayNimbo::Module& m, float* io, int n) {
+    float* line = m.mDelayLine.mpBuffer.get();
+    int const size = m.mDelayLine.mSize;
+    int& r = m.mDelayLine.mReadIndex;
+    int& w = m.mDelayLine.mWriteIndex;
+    Filter::FilterOrder2& f = m.mToneFilter;
+    for (int i = 0; i < n; ++i) {
+        float const x = io[i];
+        line[w] = x + m.mFeedbackSample;
+        float const v = line[r];
+        if (++w == size) w = 0;
+        if (++r == size) r = 0;
+        float const y = Flush(f.b0 * v + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2);
+        f.x2 = f.x1;
+        f.x1 = v;
+        f.y2 = f.y1;
+        f.y1 = y;
+        m.mFeedbackSample = Flush(y * m.mFeedback);
+        io[i] = y * m.mWetLevel + x * m.mDryLevel;
+    }
+}
+
+}  // namespace
+
+// Tempo (none at all now and then: no delay, the line read where it was just
+// written), note value, variation and feedback change between blocks; now and
+// then the right channel gets a delay of its own.
+TEST(ZentaDelay, BothChannelsInOneLoopMatchThePlainFormBitForBit) {
+    orbel::test::ExpectMatchesReference<Stereo>(
+        [](Stereo& fx, float** io, int n) {
+            ReferenceEcho(fx.mCore.mLeft, io[0], n);
+            ReferenceEcho(fx.mCore.mRight, io[1], n);
+        },
+        [](Stereo& fx, int block) {
+            float const tempos[] = {128.0f, 0.0f, 240.0f, 97.0f, 60.0f};
+            if (block % 3 == 0) fx.SetBPM(tempos[block / 3 % 5], 0, 0.0f);
+            if (block % 4 == 0) fx.Time(block / 4 % 6);
+            if (block % 7 == 0) fx.Variation(static_cast<BPM::Tuplet>(block / 7 % 3));
+            if (block % 5 == 0) fx.Feedback(0.2f * static_cast<float>(block % 6));
+            if (block % 11 == 0) fx.mCore.DelayR(300.0f, 5, BPM::kStraight);
+        },
+        16384);
 }
