@@ -4,33 +4,8 @@
 
 namespace Orbel::Tessel::FX::Zenta::AutoWah {
 
-void Stereo::Initialize() {
-    mLeft.Initialize();
-    mRight.Initialize();
-    mInitialized = true;
-}
-
-void Stereo::Deinitialize() {
-    mLeft.Deinitialize();
-    mRight.Deinitialize();
-    mInitialized = false;
-}
-
-void Stereo::SetSampleRate(float hz) {
-    mSampleRate = hz;
-    mLeft.SetSampleRate(hz);
-    mRight.SetSampleRate(hz);
-}
-
-void Stereo::SetMaxBufferSize(int n) {
-    mMaxBufferSize = n;
-    mLeft.SetMaxBufferSize(n);
-    mRight.SetMaxBufferSize(n);
-}
-
 void Stereo::Reset() {
-    mLeft.Reset();
-    mRight.Reset();
+    StereoPair::Reset();
     mPhase = 0;
 }
 

@@ -4,22 +4,12 @@
 
 #include "tessel/fx/wahnimbo/WahNimbo.h"
 #include "tessel/tk/BPM.h"
+#include "tessel/zenta/engine/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::AutoWah {
 
-class Stereo {
+class Stereo : public StereoPair<WahNimbo::Module> {
 public:
-    Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
-    Stereo(Stereo const&) = delete;
-    Stereo& operator=(Stereo const&) = delete;
-
-    void Initialize();
-    void Deinitialize();
-    void SetSampleRate(float hz);
-    void SetMaxBufferSize(int n);
     void Reset();
     void Process(float const** in, float** out, int n);
     void SetBPM(float bpm, int frame, float measurePos);
@@ -29,11 +19,6 @@ public:
     // 0..5, clamped.
     void Speed(TK::BPM::TimeDivision division);
 
-    bool mInitialized = false;
-    float mSampleRate = 0.0f;
-    int mMaxBufferSize = 0;
-    WahNimbo::Module mLeft;
-    WahNimbo::Module mRight;
     float mDepth = 0.0f;
     float mTempo = 0.0f;
     TK::BPM::TimeDivision mSpeed = TK::BPM::kDivision1_4;

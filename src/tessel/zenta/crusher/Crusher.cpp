@@ -70,53 +70,15 @@ void Module::Process(float const* in, float* out, int n) {
     mHeld = held;
 }
 
-void Stereo::Initialize() {
-    mLeft.Initialize();
-    mRight.Initialize();
-    mInitialized = true;
-}
-
-void Stereo::Deinitialize() {
-    mLeft.Deinitialize();
-    mRight.Deinitialize();
-    mInitialized = false;
-}
-
-void Stereo::SetSampleRate(float hz) {
-    mSampleRate = hz;
-    mLeft.SetSampleRate(hz);
-    mRight.SetSampleRate(hz);
-}
-
-void Stereo::SetMaxBufferSize(int n) {
-    mMaxBufferSize = n;
-    mLeft.SetMaxBufferSize(n);
-    mRight.SetMaxBufferSize(n);
-}
-
-void Stereo::Reset() {
-    mLeft.Reset();
-    mRight.Reset();
-}
-
 void Stereo::Process(float const** in, float** out, int n) {
     mLeft.Process(in[0], out[0], n);
     mRight.Process(in[1], out[1], n);
 }
 
-void Stereo::Gain(float dB) {
-    mLeft.Gain(dB);
-    mRight.Gain(dB);
-}
+void Stereo::Gain(float dB) { Both(&Module::Gain, dB); }
 
-void Stereo::Decimation(int n) {
-    mLeft.Decimation(n);
-    mRight.Decimation(n);
-}
+void Stereo::Decimation(int n) { Both(&Module::Decimation, n); }
 
-void Stereo::Resolution(int bits) {
-    mLeft.Resolution(bits);
-    mRight.Resolution(bits);
-}
+void Stereo::Resolution(int bits) { Both(&Module::Resolution, bits); }
 
 }  // namespace Orbel::Tessel::FX::Zenta::Crusher

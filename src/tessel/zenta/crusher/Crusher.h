@@ -2,6 +2,8 @@
 // Bit and sample-rate reduction: clip, hold every decimation-th value, keep
 // the top bits of its 16-bit code.
 
+#include "tessel/zenta/engine/StereoPair.h"
+
 namespace Orbel::Tessel::FX::Zenta::Crusher {
 
 class Module {
@@ -37,31 +39,13 @@ public:
     float mHeld = 0.0f;
 };
 
-class Stereo {
+class Stereo : public StereoPair<Module> {
 public:
-    Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
-    Stereo(Stereo const&) = delete;
-    Stereo& operator=(Stereo const&) = delete;
-
-    void Initialize();
-    void Deinitialize();
-    void SetSampleRate(float hz);
-    void SetMaxBufferSize(int n);
-    void Reset();
     void Process(float const** in, float** out, int n);
 
     void Gain(float dB);
     void Decimation(int n);
     void Resolution(int bits);
-
-    bool mInitialized = false;
-    float mSampleRate = 0.0f;
-    int mMaxBufferSize = 0;
-    Module mLeft;
-    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Crusher

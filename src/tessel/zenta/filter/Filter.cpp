@@ -98,35 +98,6 @@ void Module::Process(float const* in, float* out, int n) {
     for (int s = 1; s < stages; ++s) mStages[s].Process(out, out, n);
 }
 
-void Stereo::Initialize() {
-    mLeft.Initialize();
-    mRight.Initialize();
-    mInitialized = true;
-}
-
-void Stereo::Deinitialize() {
-    mLeft.Deinitialize();
-    mRight.Deinitialize();
-    mInitialized = false;
-}
-
-void Stereo::SetSampleRate(float hz) {
-    mSampleRate = hz;
-    mLeft.SetSampleRate(hz);
-    mRight.SetSampleRate(hz);
-}
-
-void Stereo::SetMaxBufferSize(int n) {
-    mMaxBufferSize = n;
-    mLeft.SetMaxBufferSize(n);
-    mRight.SetMaxBufferSize(n);
-}
-
-void Stereo::Reset() {
-    mLeft.Reset();
-    mRight.Reset();
-}
-
 namespace {
 
 using Stage = TK::Filter::FilterOrder2_NEON;
@@ -258,24 +229,12 @@ void Stereo::Process(float const** in, float** out, int n) {
     }
 }
 
-void Stereo::Type(Module::FilterType type) {
-    mLeft.Type(type);
-    mRight.Type(type);
-}
+void Stereo::Type(Module::FilterType type) { Both(&Module::Type, type); }
 
-void Stereo::Slope(Module::FilterSlope slope) {
-    mLeft.Slope(slope);
-    mRight.Slope(slope);
-}
+void Stereo::Slope(Module::FilterSlope slope) { Both(&Module::Slope, slope); }
 
-void Stereo::Reso(float q) {
-    mLeft.Reso(q);
-    mRight.Reso(q);
-}
+void Stereo::Reso(float q) { Both(&Module::Reso, q); }
 
-void Stereo::Freq(float hz) {
-    mLeft.Freq(hz);
-    mRight.Freq(hz);
-}
+void Stereo::Freq(float hz) { Both(&Module::Freq, hz); }
 
 }  // namespace Orbel::Tessel::FX::Zenta::Filter

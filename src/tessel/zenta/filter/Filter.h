@@ -3,6 +3,7 @@
 // biquads sharing one design.
 
 #include "tessel/tk/Filters.h"
+#include "tessel/zenta/engine/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Filter {
 
@@ -49,32 +50,14 @@ private:
     int NumStages() const;
 };
 
-class Stereo {
+class Stereo : public StereoPair<Module> {
 public:
-    Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
-    Stereo(Stereo const&) = delete;
-    Stereo& operator=(Stereo const&) = delete;
-
-    void Initialize();
-    void Deinitialize();
-    void SetSampleRate(float hz);
-    void SetMaxBufferSize(int n);
-    void Reset();
     void Process(float const** in, float** out, int n);
 
     void Type(Module::FilterType type);
     void Slope(Module::FilterSlope slope);
     void Reso(float q);
     void Freq(float hz);
-
-    bool mInitialized = false;
-    float mSampleRate = 0.0f;
-    int mMaxBufferSize = 0;
-    Module mLeft;
-    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Filter

@@ -83,53 +83,15 @@ void Module::Process(float const* in, float* out, int n) {
     mReadPos = r;
 }
 
-void Stereo::Initialize() {
-    mLeft.Initialize();
-    mRight.Initialize();
-    mInitialized = true;
-}
-
-void Stereo::Deinitialize() {
-    mLeft.Deinitialize();
-    mRight.Deinitialize();
-    mInitialized = false;
-}
-
-void Stereo::SetSampleRate(float hz) {
-    mSampleRate = hz;
-    mLeft.SetSampleRate(hz);
-    mRight.SetSampleRate(hz);
-}
-
-void Stereo::SetMaxBufferSize(int n) {
-    mMaxBufferSize = n;
-    mLeft.SetMaxBufferSize(n);
-    mRight.SetMaxBufferSize(n);
-}
-
-void Stereo::Reset() {
-    mLeft.Reset();
-    mRight.Reset();
-}
-
 void Stereo::Process(float const** in, float** out, int n) {
     mLeft.Process(in[0], out[0], n);
     mRight.Process(in[1], out[1], n);
 }
 
-void Stereo::Feedback(float feedback) {
-    mLeft.Feedback(feedback);
-    mRight.Feedback(feedback);
-}
+void Stereo::Feedback(float feedback) { Both(&Module::Feedback, feedback); }
 
-void Stereo::Delay(unsigned int semitones) {
-    mLeft.Delay(semitones);
-    mRight.Delay(semitones);
-}
+void Stereo::Delay(unsigned int semitones) { Both<unsigned int>(&Module::Delay, semitones); }
 
-void Stereo::Delay(float ms) {
-    mLeft.Delay(ms);
-    mRight.Delay(ms);
-}
+void Stereo::Delay(float ms) { Both<float>(&Module::Delay, ms); }
 
 }  // namespace Orbel::Tessel::FX::Zenta::Flanger

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "tessel/zenta/engine/StereoPair.h"
+
 namespace Orbel::Tessel::FX::Zenta::Flanger {
 
 class Module {
@@ -43,31 +45,13 @@ private:
     void UpdateReadPos();
 };
 
-class Stereo {
+class Stereo : public StereoPair<Module> {
 public:
-    Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
-    Stereo(Stereo const&) = delete;
-    Stereo& operator=(Stereo const&) = delete;
-
-    void Initialize();
-    void Deinitialize();
-    void SetSampleRate(float hz);
-    void SetMaxBufferSize(int n);
-    void Reset();
     void Process(float const** in, float** out, int n);
 
     void Feedback(float feedback);
     void Delay(unsigned int semitones);
     void Delay(float ms);
-
-    bool mInitialized = false;
-    float mSampleRate = 0.0f;
-    int mMaxBufferSize = 0;
-    Module mLeft;
-    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Flanger

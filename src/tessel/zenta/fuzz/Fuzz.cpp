@@ -132,34 +132,6 @@ void Module::Process(float const* in, float* out, int n) {
     Clip(out, n);
 }
 
-void Stereo::Initialize() {
-    mLeft.Initialize();
-    mRight.Initialize();
-    mInitialized = true;
-}
-
-void Stereo::Deinitialize() {
-    mLeft.Deinitialize();
-    mRight.Deinitialize();
-    mInitialized = false;
-}
-
-void Stereo::SetSampleRate(float hz) {
-    mSampleRate = hz;
-    mLeft.SetSampleRate(hz);
-    mRight.SetSampleRate(hz);
-}
-
-void Stereo::SetMaxBufferSize(int n) {
-    mLeft.SetMaxBufferSize(n);
-    mRight.SetMaxBufferSize(n);
-}
-
-void Stereo::Reset() {
-    mLeft.Reset();
-    mRight.Reset();
-}
-
 // The two tone filters side by side in SSE lanes, then each channel's clipping.
 void Stereo::Process(float const** in, float** out, int n) {
     if (n <= 0) return;
@@ -201,19 +173,10 @@ void Stereo::Process(float const** in, float** out, int n) {
     mRight.Clip(outR, n);
 }
 
-void Stereo::Boost(bool on) {
-    mLeft.Boost(on);
-    mRight.Boost(on);
-}
+void Stereo::Boost(bool on) { Both(&Module::Boost, on); }
 
-void Stereo::Cutoff(float cutoff) {
-    mLeft.Cutoff(cutoff);
-    mRight.Cutoff(cutoff);
-}
+void Stereo::Cutoff(float cutoff) { Both(&Module::Cutoff, cutoff); }
 
-void Stereo::Drive(float drive) {
-    mLeft.Drive(drive);
-    mRight.Drive(drive);
-}
+void Stereo::Drive(float drive) { Both(&Module::Drive, drive); }
 
 }  // namespace Orbel::Tessel::FX::Zenta::Fuzz

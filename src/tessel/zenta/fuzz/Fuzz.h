@@ -4,6 +4,7 @@
 
 #include "tessel/tk/Filters.h"
 #include "tessel/tk/LinearInterpCurve.h"
+#include "tessel/zenta/engine/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Fuzz {
 
@@ -45,31 +46,13 @@ private:
     void Clip(float* io, int n) const;
 };
 
-class Stereo {
+class Stereo : public StereoPair<Module> {
 public:
-    Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
-    Stereo(Stereo const&) = delete;
-    Stereo& operator=(Stereo const&) = delete;
-
-    void Initialize();
-    void Deinitialize();
-    void SetSampleRate(float hz);
-    void SetMaxBufferSize(int n);
-    void Reset();
     void Process(float const** in, float** out, int n);
 
     void Boost(bool on);
     void Cutoff(float cutoff);
     void Drive(float drive);
-
-    // Kept for the effect section's view of its slots; the modules hold the state.
-    bool mInitialized = false;
-    float mSampleRate = 0.0f;
-    Module mLeft;
-    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Fuzz

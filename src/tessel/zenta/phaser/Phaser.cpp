@@ -179,34 +179,6 @@ void Module::ProcessUnprepared(float const* in, float* out, int n) {
     mFeedback = feedback;
 }
 
-void Stereo::Initialize() {
-    mLeft.Initialize();
-    mRight.Initialize();
-    mInitialized = true;
-}
-
-void Stereo::Deinitialize() {
-    mLeft.Deinitialize();
-    mRight.Deinitialize();
-    mInitialized = false;
-}
-
-void Stereo::SetSampleRate(float hz) {
-    mSampleRate = hz;
-    mLeft.SetSampleRate(hz);
-    mRight.SetSampleRate(hz);
-}
-
-void Stereo::SetMaxBufferSize(int n) {
-    mLeft.SetMaxBufferSize(n);
-    mRight.SetMaxBufferSize(n);
-}
-
-void Stereo::Reset() {
-    mLeft.Reset();
-    mRight.Reset();
-}
-
 // Both channels side by side: the left in lane 0, the right in lane 1, each
 // with its own sweep, so every operation is the mono one.
 void Stereo::Process(float const** in, float** out, int n) {
@@ -292,21 +264,12 @@ void Stereo::Process(float const** in, float** out, int n) {
     mRight.mFeedback = fb[1];
 }
 
-void Stereo::SetBPM(float bpm, int frame, float measurePos) {
-    mLeft.SetBPM(bpm, frame, measurePos);
-    mRight.SetBPM(bpm, frame, measurePos);
-}
+void Stereo::SetBPM(float bpm, int frame, float measurePos) { Both(&Module::SetBPM, bpm, frame, measurePos); }
 
 void Stereo::InvertPhase(bool on) { mRight.InvertPhase(on); }
 
-void Stereo::Int(float intensity) {
-    mLeft.Int(intensity);
-    mRight.Int(intensity);
-}
+void Stereo::Int(float intensity) { Both(&Module::Int, intensity); }
 
-void Stereo::Speed(TK::BPM::TimeDivision division) {
-    mLeft.Speed(division);
-    mRight.Speed(division);
-}
+void Stereo::Speed(TK::BPM::TimeDivision division) { Both(&Module::Speed, division); }
 
 }  // namespace Orbel::Tessel::FX::Zenta::Phaser

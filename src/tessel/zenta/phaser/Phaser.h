@@ -7,6 +7,7 @@
 #include "tessel/tk/BPM.h"
 #include "tessel/tk/Filters.h"
 #include "tessel/tk/LinearInterpCurve.h"
+#include "tessel/zenta/engine/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Phaser {
 
@@ -64,20 +65,8 @@ private:
     void ProcessUnprepared(float const* in, float* out, int n);
 };
 
-class Stereo {
+class Stereo : public StereoPair<Module> {
 public:
-    Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
-    Stereo(Stereo const&) = delete;
-    Stereo& operator=(Stereo const&) = delete;
-
-    void Initialize();
-    void Deinitialize();
-    void SetSampleRate(float hz);
-    void SetMaxBufferSize(int n);
-    void Reset();
     void Process(float const** in, float** out, int n);
     void SetBPM(float bpm, int frame, float measurePos);
 
@@ -85,12 +74,6 @@ public:
     void InvertPhase(bool on);
     void Int(float intensity);
     void Speed(TK::BPM::TimeDivision division);
-
-    // Kept for the effect section's view of its slots; the modules hold the state.
-    bool mInitialized = false;
-    float mSampleRate = 0.0f;
-    Module mLeft;
-    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Phaser

@@ -103,35 +103,6 @@ void Module::Process(float const* in, float* out, int n) {
     mPhase = phase;
 }
 
-void Stereo::Initialize() {
-    mLeft.Initialize();
-    mRight.Initialize();
-    mInitialized = true;
-}
-
-void Stereo::Deinitialize() {
-    mLeft.Deinitialize();
-    mRight.Deinitialize();
-    mInitialized = false;
-}
-
-void Stereo::SetSampleRate(float hz) {
-    mSampleRate = hz;
-    mLeft.SetSampleRate(hz);
-    mRight.SetSampleRate(hz);
-}
-
-void Stereo::SetMaxBufferSize(int n) {
-    mMaxBufferSize = n;
-    mLeft.SetMaxBufferSize(n);
-    mRight.SetMaxBufferSize(n);
-}
-
-void Stereo::Reset() {
-    mLeft.Reset();
-    mRight.Reset();
-}
-
 namespace {
 
 bool SameCurve(TK::LinearInterpCurve const& a, TK::LinearInterpCurve const& b) {
@@ -175,24 +146,12 @@ void Stereo::Process(float const** in, float** out, int n) {
     mLeft.mPhase = mRight.mPhase = phase;
 }
 
-void Stereo::SetBPM(float bpm, int frame, float measurePos) {
-    mLeft.SetBPM(bpm, frame, measurePos);
-    mRight.SetBPM(bpm, frame, measurePos);
-}
+void Stereo::SetBPM(float bpm, int frame, float measurePos) { Both(&Module::SetBPM, bpm, frame, measurePos); }
 
-void Stereo::Curve(Module::CurveType curve) {
-    mLeft.Curve(curve);
-    mRight.Curve(curve);
-}
+void Stereo::Curve(Module::CurveType curve) { Both(&Module::Curve, curve); }
 
-void Stereo::Depth(float depth) {
-    mLeft.Depth(depth);
-    mRight.Depth(depth);
-}
+void Stereo::Depth(float depth) { Both(&Module::Depth, depth); }
 
-void Stereo::Length(TK::BPM::TimeDivision division) {
-    mLeft.Length(division);
-    mRight.Length(division);
-}
+void Stereo::Length(TK::BPM::TimeDivision division) { Both(&Module::Length, division); }
 
 }  // namespace Orbel::Tessel::FX::Zenta::Stutter

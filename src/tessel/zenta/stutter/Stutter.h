@@ -3,6 +3,7 @@
 
 #include "tessel/tk/BPM.h"
 #include "tessel/tk/LinearInterpCurve.h"
+#include "tessel/zenta/engine/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Stutter {
 
@@ -46,32 +47,14 @@ private:
     void UpdatePeriod();
 };
 
-class Stereo {
+class Stereo : public StereoPair<Module> {
 public:
-    Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
-    Stereo(Stereo const&) = delete;
-    Stereo& operator=(Stereo const&) = delete;
-
-    void Initialize();
-    void Deinitialize();
-    void SetSampleRate(float hz);
-    void SetMaxBufferSize(int n);
-    void Reset();
     void Process(float const** in, float** out, int n);
     void SetBPM(float bpm, int frame, float measurePos);
 
     void Curve(Module::CurveType curve);
     void Depth(float depth);
     void Length(TK::BPM::TimeDivision division);
-
-    bool mInitialized = false;
-    float mSampleRate = 0.0f;
-    int mMaxBufferSize = 0;
-    Module mLeft;
-    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Stutter
