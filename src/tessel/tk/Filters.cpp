@@ -1,5 +1,8 @@
 #include "tessel/tk/Filters.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Orbel::Tessel::TK::Filter {
 
 void FilterOrder2::SetCoeffsZ(float nb0, float nb1, float nb2, float na1, float na2) {
@@ -115,6 +118,154 @@ void FilterOrder2_NEON::Reset() {
     if (!mInitialized) return;
     float* m = mMem.Data();
     m[kX1] = m[kX2] = m[kY1] = m[kY2] = 0.0f;
+}
+
+namespace {
+
+typedef float Vec4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+using F2 = FilterOrder2_NEON;
+
+// Stages 2v and 2v + 1 of both cascades share vector v, lanes (left 2v,
+// right 2v, left 2v+1, right 2v+1). At step t stage k filters sample t - k,
+// whose input stage k - 1 made at step t - 1: a shift by two lanes.
+template <int V, bool kStereo>
+void Wavefront(F2* const* left, F2* const* right, int count, float const* inL, float const* inR, float* outL,
+               float* outR, int n) {
+    Vec4 b0[V], b1[V], b2[V], a1[V], a2[V], x1[V], x2[V], y1[V], y2[V];
+    Int4 stage[V];
+    for (int v = 0; v < V; ++v) {
+        for (int lane = 0; lane < 4; ++lane) {
+            int const k = 2 * v + lane / 2;
+            stage[v][lane] = k;
+            F2* const f = k >= count ? nullptr : lane % 2 == 0 ? left[k] : kStereo ? right[k] : nullptr;
+            float const* m = f != nullptr ? f->mMem.Data() : nullptr;
+            b0[v][lane] = m != nullptr ? m[F2::kB0] : 0.0f;
+            b1[v][lane] = m != nullptr ? m[F2::kB1] : 0.0f;
+            b2[v][lane] = m != nullptr ? m[F2::kB2] : 0.0f;
+            a1[v][lane] = m != nullptr ? m[F2::kA1] : 0.0f;
+            a2[v][lane] = m != nullptr ? m[F2::kA2] : 0.0f;
+            x1[v][lane] = m != nullptr ? m[F2::kX1] : 0.0f;
+            x2[v][lane] = m != nullptr ? m[F2::kX2] : 0.0f;
+            y1[v][lane] = m != nullptr ? m[F2::kY1] : 0.0f;
+            y2[v][lane] = m != nullptr ? m[F2::kY2] : 0.0f;
+        }
+    }
+
+    // Steps with stages that have no sample leave those stages' state alone.
+    auto const step = [&](Vec4 input, bool masked, int t) {
+        Vec4 x[V];
+        x[0] = __builtin_shufflevector(input, y1[0], 2, 3, 4, 5);
+        for (int v = 1; v < V; ++v) x[v] = __builtin_shufflevector(y1[v - 1], y1[v], 2, 3, 4, 5);
+        for (int v = 0; v < V; ++v) {
+            Vec4 const y = b0[v] * x[v] + b1[v] * x1[v] + b2[v] * x2[v] - a1[v] * y1[v] - a2[v] * y2[v];
+            if (masked) {
+                Int4 const on = (stage[v] <= t) & (stage[v] > t - n) & (stage[v] < count);
+                x2[v] = on ? x1[v] : x2[v];
+                x1[v] = on ? x[v] : x1[v];
+                y2[v] = on ? y1[v] : y2[v];
+                y1[v] = on ? y : y1[v];
+            } else {
+                x2[v] = x1[v];
+                x1[v] = x[v];
+                y2[v] = y1[v];
+                y1[v] = y;
+            }
+        }
+    };
+    // The last stage's lanes.
+    int const last = count - 1;
+    int const hi = (last % 2) * 2;
+    auto const emit = [&](int t) {
+        int const j = t - last;
+        outL[j] = y1[V - 1][hi];
+        if (kStereo) outR[j] = y1[V - 1][hi + 1];
+    };
+    auto const input = [&](int t) { return Vec4{0.0f, 0.0f, inL[t], kStereo ? inR[t] : 0.0f}; };
+
+    int const steps = n + last;
+    int const steadyEnd = n;  // steps [last, n) have every stage busy
+    int t = 0;
+    for (; t < last && t < steps; ++t) {
+        step(t < n ? input(t) : Vec4{}, true, t);
+        if (t >= last) emit(t);
+    }
+    for (; t < steadyEnd; ++t) {
+        step(input(t), false, t);
+        emit(t);
+    }
+    for (; t < steps; ++t) {
+        step(t < n ? input(t) : Vec4{}, true, t);
+        emit(t);
+    }
+
+    for (int v = 0; v < V; ++v)
+        for (int lane = 0; lane < 4; ++lane) {
+            int const k = 2 * v + lane / 2;
+            F2* const f = k >= count ? nullptr : lane % 2 == 0 ? left[k] : kStereo ? right[k] : nullptr;
+            if (f == nullptr) continue;
+            float* m = f->mMem.Data();
+            m[F2::kX1] = x1[v][lane];
+            m[F2::kX2] = x2[v][lane];
+            m[F2::kY1] = y1[v][lane];
+            m[F2::kY2] = y2[v][lane];
+        }
+}
+
+template <bool kStereo>
+void WavefrontOf(F2* const* left, F2* const* right, int count, float const* const* in, float* const* out, int n) {
+    float const* const inR = kStereo ? in[1] : nullptr;
+    float* const outR = kStereo ? out[1] : nullptr;
+    switch ((count + 1) / 2) {
+        case 1: Wavefront<1, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 2: Wavefront<2, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 3: Wavefront<3, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 4: Wavefront<4, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 5: Wavefront<5, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 6: Wavefront<6, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 7: Wavefront<7, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        default: Wavefront<8, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+    }
+}
+
+// Either the same buffer or no shared sample.
+bool SameOrApart(float const* a, float const* b, int n) {
+    return a == b || a + n <= b || b + n <= a;
+}
+
+bool Apart(float const* a, float const* b, int n) {
+    return a + n <= b || b + n <= a;
+}
+
+void StageAfterStage(F2* const* stages, int count, float const* in, float* out, int n) {
+    float const* src = in;
+    for (int k = 0; k < count; ++k) {
+        stages[k]->Process(src, out, n);
+        src = out;
+    }
+    if (src == in && in != out) std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
+}
+
+}  // namespace
+
+void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* right, int count,
+                    float const* const* in, float* const* out, int n) {
+    if (n <= 0) return;
+    bool const stereo = right != nullptr;
+    bool fast = count > 0 && count <= kMaxCascadeStages && SameOrApart(in[0], out[0], n);
+    if (stereo)
+        fast = fast && SameOrApart(in[1], out[1], n) && Apart(in[1], out[0], n) &&
+               (in[0] == out[1] || Apart(in[0], out[1], n));
+    for (int k = 0; fast && k < count; ++k)
+        fast = left[k]->IsInitialized() && (!stereo || right[k]->IsInitialized());
+    if (!fast) {
+        StageAfterStage(left, count, in[0], out[0], n);
+        if (stereo) StageAfterStage(right, count, in[1], out[1], n);
+        return;
+    }
+    if (stereo) WavefrontOf<true>(left, right, count, in, out, n);
+    else WavefrontOf<false>(left, nullptr, count, in, out, n);
 }
 
 }  // namespace Orbel::Tessel::TK::Filter
