@@ -1,5 +1,6 @@
 #include "tessel/tk/Filters.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -128,17 +129,19 @@ typedef std::int32_t Int4 __attribute__((vector_size(16)));
 using F2 = FilterOrder2_NEON;
 
 // Stages 2v and 2v + 1 of both cascades share vector v, lanes (left 2v,
-// right 2v, left 2v+1, right 2v+1). At step t stage k filters sample t - k,
-// whose input stage k - 1 made at step t - 1: a shift by two lanes.
-template <int V, bool kStereo>
+// right 2v, left 2v+1, right 2v+1). At step t stage k filters sample t - 2k,
+// whose input stage k - 1 made two steps before: a shift by two lanes of the
+// output two steps old. Two steps apart, so that a vector waits on itself
+// only every other step and the recursion through y1 sets the pace.
+template <int V, bool kOdd, bool kStereo>
 void Wavefront(F2* const* left, F2* const* right, int count, float const* inL, float const* inR, float* outL,
                float* outR, int n) {
     Vec4 b0[V], b1[V], b2[V], a1[V], a2[V], x1[V], x2[V], y1[V], y2[V];
-    Int4 stage[V];
+    Int4 lag[V];  // twice the stage: the step of its first sample
     for (int v = 0; v < V; ++v) {
         for (int lane = 0; lane < 4; ++lane) {
             int const k = 2 * v + lane / 2;
-            stage[v][lane] = k;
+            lag[v][lane] = 2 * k;
             F2* const f = k >= count ? nullptr : lane % 2 == 0 ? left[k] : kStereo ? right[k] : nullptr;
             float const* m = f != nullptr ? f->mMem.Data() : nullptr;
             b0[v][lane] = m != nullptr ? m[F2::kB0] : 0.0f;
@@ -153,51 +156,61 @@ void Wavefront(F2* const* left, F2* const* right, int count, float const* inL, f
         }
     }
 
-    // Steps with stages that have no sample leave those stages' state alone.
-    auto const step = [&](Vec4 input, bool masked, int t) {
+    // Every stage busy: its previous outputs are its state.
+    auto const step = [&](Vec4 input) {
         Vec4 x[V];
-        x[0] = __builtin_shufflevector(input, y1[0], 2, 3, 4, 5);
-        for (int v = 1; v < V; ++v) x[v] = __builtin_shufflevector(y1[v - 1], y1[v], 2, 3, 4, 5);
+        x[0] = __builtin_shufflevector(input, y2[0], 2, 3, 4, 5);
+        for (int v = 1; v < V; ++v) x[v] = __builtin_shufflevector(y2[v - 1], y2[v], 2, 3, 4, 5);
         for (int v = 0; v < V; ++v) {
             Vec4 const y = b0[v] * x[v] + b1[v] * x1[v] + b2[v] * x2[v] - a1[v] * y1[v] - a2[v] * y2[v];
-            if (masked) {
-                Int4 const on = (stage[v] <= t) & (stage[v] > t - n) & (stage[v] < count);
-                x2[v] = on ? x1[v] : x2[v];
-                x1[v] = on ? x[v] : x1[v];
-                y2[v] = on ? y1[v] : y2[v];
-                y1[v] = on ? y : y1[v];
-            } else {
-                x2[v] = x1[v];
-                x1[v] = x[v];
-                y2[v] = y1[v];
-                y1[v] = y;
-            }
+            x2[v] = x1[v];
+            x1[v] = x[v];
+            y2[v] = y1[v];
+            y1[v] = y;
         }
     };
-    // The last stage's lanes.
-    int const last = count - 1;
-    int const hi = (last % 2) * 2;
-    auto const emit = [&](int t) {
-        int const j = t - last;
-        outL[j] = y1[V - 1][hi];
-        if (kStereo) outR[j] = y1[V - 1][hi + 1];
+    // Stages without a sample keep their state; what every lane made the
+    // last two steps (p1, p2) feeds the next stages all the same.
+    Vec4 p1[V], p2[V];
+    auto const maskedStep = [&](Vec4 input, int t) {
+        Vec4 x[V];
+        x[0] = __builtin_shufflevector(input, p2[0], 2, 3, 4, 5);
+        for (int v = 1; v < V; ++v) x[v] = __builtin_shufflevector(p2[v - 1], p2[v], 2, 3, 4, 5);
+        for (int v = 0; v < V; ++v) {
+            Vec4 const y = b0[v] * x[v] + b1[v] * x1[v] + b2[v] * x2[v] - a1[v] * y1[v] - a2[v] * y2[v];
+            Int4 const on = (lag[v] <= t) & (lag[v] > t - n) & (lag[v] < 2 * count);
+            x2[v] = on ? x1[v] : x2[v];
+            x1[v] = on ? x[v] : x1[v];
+            y2[v] = on ? y1[v] : y2[v];
+            y1[v] = on ? y : y1[v];
+            p2[v] = p1[v];
+            p1[v] = y;
+        }
     };
-    auto const input = [&](int t) { return Vec4{0.0f, 0.0f, inL[t], kStereo ? inR[t] : 0.0f}; };
+    // The last stage's lanes: the first pair of the last vector for an odd count.
+    int const delay = 2 * (count - 1);
+    auto const emit = [&](Vec4 const& y, int t) {
+        int const j = t - delay;
+        outL[j] = kOdd ? y[0] : y[2];
+        if (kStereo) outR[j] = kOdd ? y[1] : y[3];
+    };
+    auto const input = [&](int t) { return t < n ? Vec4{0.0f, 0.0f, inL[t], kStereo ? inR[t] : 0.0f} : Vec4{}; };
 
-    int const steps = n + last;
-    int const steadyEnd = n;  // steps [last, n) have every stage busy
+    // Steps [delay, n) have every stage busy.
+    int const steps = n + delay;
     int t = 0;
-    for (; t < last && t < steps; ++t) {
-        step(t < n ? input(t) : Vec4{}, true, t);
-        if (t >= last) emit(t);
-    }
-    for (; t < steadyEnd; ++t) {
-        step(input(t), false, t);
-        emit(t);
+    for (int v = 0; v < V; ++v) p1[v] = y1[v], p2[v] = y2[v];
+    for (; t < delay && t < steps; ++t) maskedStep(input(t), t);
+    if (t < n) {
+        for (; t < n; ++t) {
+            step(Vec4{0.0f, 0.0f, inL[t], kStereo ? inR[t] : 0.0f});
+            emit(y1[V - 1], t);
+        }
+        for (int v = 0; v < V; ++v) p1[v] = y1[v], p2[v] = y2[v];
     }
     for (; t < steps; ++t) {
-        step(t < n ? input(t) : Vec4{}, true, t);
-        emit(t);
+        maskedStep(input(t), t);
+        emit(p1[V - 1], t);
     }
 
     for (int v = 0; v < V; ++v)
@@ -217,19 +230,17 @@ template <bool kStereo>
 void WavefrontOf(F2* const* left, F2* const* right, int count, float const* const* in, float* const* out, int n) {
     float const* const inR = kStereo ? in[1] : nullptr;
     float* const outR = kStereo ? out[1] : nullptr;
-    switch ((count + 1) / 2) {
-        case 1: Wavefront<1, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
-        case 2: Wavefront<2, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
-        case 3: Wavefront<3, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
-        case 4: Wavefront<4, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
-        case 5: Wavefront<5, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
-        case 6: Wavefront<6, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
-        case 7: Wavefront<7, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
-        default: Wavefront<8, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+    switch (count) {
+        case 1: Wavefront<1, true, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 2: Wavefront<1, false, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 3: Wavefront<2, true, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        default: Wavefront<2, false, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
     }
 }
 
 // Either the same buffer or no shared sample.
+constexpr int kStagesPerPass = 4;
+
 bool SameOrApart(float const* a, float const* b, int n) {
     return a == b || a + n <= b || b + n <= a;
 }
@@ -253,9 +264,11 @@ void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* ri
                     float const* const* in, float* const* out, int n) {
     if (n <= 0) return;
     bool const stereo = right != nullptr;
-    bool fast = count > 0 && count <= kMaxCascadeStages && SameOrApart(in[0], out[0], n);
+    // Left and right interleave and each pass reads the last one's output, so
+    // the sides may share no buffer but their own input and output.
+    bool fast = count > 0 && SameOrApart(in[0], out[0], n);
     if (stereo)
-        fast = fast && SameOrApart(in[1], out[1], n) && Apart(in[1], out[0], n) &&
+        fast = fast && SameOrApart(in[1], out[1], n) && Apart(in[1], out[0], n) && Apart(out[0], out[1], n) &&
                (in[0] == out[1] || Apart(in[0], out[1], n));
     for (int k = 0; fast && k < count; ++k)
         fast = left[k]->IsInitialized() && (!stereo || right[k]->IsInitialized());
@@ -264,8 +277,15 @@ void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* ri
         if (stereo) StageAfterStage(right, count, in[1], out[1], n);
         return;
     }
-    if (stereo) WavefrontOf<true>(left, right, count, in, out, n);
-    else WavefrontOf<false>(left, nullptr, count, in, out, n);
+    // Four stages a pass: more state than that no longer fits the registers.
+    float const* src[2] = {in[0], stereo ? in[1] : nullptr};
+    for (int k = 0; k < count; k += kStagesPerPass) {
+        int const stages = std::min(kStagesPerPass, count - k);
+        if (stereo) WavefrontOf<true>(left + k, right + k, stages, src, out, n);
+        else WavefrontOf<false>(left + k, nullptr, stages, src, out, n);
+        src[0] = out[0];
+        src[1] = stereo ? out[1] : nullptr;
+    }
 }
 
 }  // namespace Orbel::Tessel::TK::Filter

@@ -84,10 +84,6 @@ public:
     AlignedBuffer<float> mMem;
 };
 
-// The longest cascade ProcessCascade runs side by side; longer ones run stage
-// after stage.
-constexpr int kMaxCascadeStages = 16;
-
 // Runs left[0..count) in series on in[0] into out[0], and right[0..count) on
 // in[1] into out[1] (right null: the left cascade alone), in place or not.
 // Bit for bit what each stage's Process gives stage after stage: the stages

@@ -184,7 +184,7 @@ TEST(Filters, CascadeMatchesStageAfterStageBitForBit) {
         bool inPlace;
     };
     std::vector<Case> cases;
-    // 17 is past the side-by-side limit.
+    // Four stages a pass: whole passes, a shorter last one, several.
     for (int count : {1, 2, 3, 4, 5, 6, 8, 9, 12, 16, 17})
         for (bool stereo : {true, false})
             for (bool inPlace : {true, false}) cases.push_back({count, stereo, inPlace});
@@ -236,6 +236,15 @@ TEST(Filters, CascadeEdgeCases) {
             ASSERT_TRUE(SameBits(shared[j], l)) << j;
             ASSERT_TRUE(SameBits(right[j], rig.Reference(1, l))) << j;
         }
+    }
+    {
+        // One output for both sides, over more than one pass: the right side's, as stage after stage gives.
+        CascadeRig rig(6);
+        std::vector<float> both(64), r = Noise(64, 6);
+        float const* in[2] = {x.data(), r.data()};
+        float* out[2] = {both.data(), both.data()};
+        run(rig.stages[0].data(), rig.stages[1].data(), 6, in, out, 64);
+        for (int j = 0; j < 64; ++j) ASSERT_TRUE(SameBits(both[j], rig.Reference(1, r[j]))) << j;
     }
     {
         // No stages: a copy; no frames: nothing.
