@@ -260,6 +260,42 @@ void StageAfterStage(F2* const* stages, int count, float const* in, float* out, 
 
 }  // namespace
 
+void ProcessPair(FilterOrder1_NEON& left, FilterOrder1_NEON& right, float const* const* in, float* const* out, int n) {
+    using F1 = FilterOrder1_NEON;
+    // Each side reads only its own input before it writes: anything else runs one after the other.
+    if (n <= 0) return;
+    if (!left.IsInitialized() || !right.IsInitialized() || !SameOrApart(in[0], out[0], n) ||
+        !SameOrApart(in[1], out[1], n) || !Apart(in[1], out[0], n) || !Apart(out[0], out[1], n) ||
+        !(in[0] == out[1] || Apart(in[0], out[1], n))) {
+        left.Process(in[0], out[0], n);
+        right.Process(in[1], out[1], n);
+        return;
+    }
+    float* const l = left.mMem.Data();
+    float* const r = right.mMem.Data();
+    Vec4 const b0 = {l[F1::kB0], r[F1::kB0], 0.0f, 0.0f};
+    Vec4 const b1 = {l[F1::kB1], r[F1::kB1], 0.0f, 0.0f};
+    Vec4 const a1 = {l[F1::kA1], r[F1::kA1], 0.0f, 0.0f};
+    Vec4 x1 = {l[F1::kX1], r[F1::kX1], 0.0f, 0.0f};
+    Vec4 y1 = {l[F1::kY1], r[F1::kY1], 0.0f, 0.0f};
+    float const* const inL = in[0];
+    float const* const inR = in[1];
+    float* const outL = out[0];
+    float* const outR = out[1];
+    for (int i = 0; i < n; ++i) {
+        Vec4 const x = {inL[i], inR[i], 0.0f, 0.0f};
+        Vec4 const y = b0 * x + b1 * x1 - a1 * y1;
+        x1 = x;
+        y1 = y;
+        outL[i] = y[0];
+        outR[i] = y[1];
+    }
+    l[F1::kX1] = x1[0];
+    r[F1::kX1] = x1[1];
+    l[F1::kY1] = y1[0];
+    r[F1::kY1] = y1[1];
+}
+
 void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* right, int count,
                     float const* const* in, float* const* out, int n) {
     if (n <= 0) return;

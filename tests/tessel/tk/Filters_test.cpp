@@ -276,3 +276,38 @@ TEST(Filters, CascadeEdgeCases) {
         }
     }
 }
+
+TEST(Filters, FirstOrderPairMatchesEachOnItsOwnBitForBit) {
+    float bl[2], al[1], br[2], ar[1];
+    MakeAnalogHighPass(bl, al, 1, 20, 44100);
+    MakeAnalogLowPass(br, ar, 1, 60, 44100);
+    for (bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "apart");
+        FilterOrder1_NEON left, right;
+        left.Initialize();
+        right.Initialize();
+        left.SetCoeffsZ(bl[0], bl[1], al[0]);
+        right.SetCoeffsZ(br[0], br[1], ar[0]);
+        float x1[2] = {0, 0}, y1[2] = {0, 0};
+        float const b0[2] = {bl[0], br[0]}, b1[2] = {bl[1], br[1]}, a1[2] = {al[0], ar[0]};
+        for (int n = 4; n <= 256; n += 4) {
+            auto l = Noise(n, static_cast<unsigned>(n)), r = Noise(n, static_cast<unsigned>(n + 500));
+            std::vector<float> ol(l), orr(r);
+            float const* in[2] = {inPlace ? ol.data() : l.data(), inPlace ? orr.data() : r.data()};
+            float* out[2] = {ol.data(), orr.data()};
+            {
+                orbel::test::RealtimeGuard guard;
+                ProcessPair(left, right, in, out, n);
+            }
+            std::vector<float> const* src[2] = {&l, &r};
+            std::vector<float> const* got[2] = {&ol, &orr};
+            for (int c = 0; c < 2; ++c)
+                for (int j = 0; j < n; ++j) {
+                    float const x = (*src[c])[j];
+                    float const y = b0[c] * x + b1[c] * x1[c] - a1[c] * y1[c];
+                    x1[c] = x, y1[c] = y;
+                    ASSERT_TRUE(SameBits((*got[c])[j], y)) << "block " << n << " side " << c << " sample " << j;
+                }
+        }
+    }
+}
