@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "tessel/tk/Utils.h"
@@ -27,6 +28,12 @@ Vec4 Load4(float const* p) {
 Vec4 CatmullRom(Vec4 p0, Vec4 p1, Vec4 p2, Vec4 p3, Vec4 u) {
     return p1 + u * (0.5f * (p2 - p0) + u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
                                              u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+}
+
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+void Store4(float* p, Vec4 v) {
+    std::memcpy(p, &v, sizeof v);
 }
 
 float PlayableSpeed(float x) {
@@ -64,7 +71,6 @@ void Sampler::SetMaxBufferSize(int n) {
     std::size_t const window = n > 0 ? static_cast<std::size_t>(mWindowCapacity) + 3 : 0;
     mStreamBuffer[0].Allocate(window);
     mStreamBuffer[1].Allocate(window);
-    mPairWindow.Allocate(2 * window);
     AllocateSteps();
 }
 
@@ -75,7 +81,6 @@ void Sampler::Deinitialize() {
     mFraction.Free();
     for (auto& b : mBuffer) b.Free();
     for (auto& b : mStreamBuffer) b.Free();
-    mPairWindow.Free();
     mWindowCapacity = 0;
     mInitialized = false;
 }
@@ -154,7 +159,7 @@ void Sampler::Process(float** out, int n) {
 
 void Sampler::ProcessAdd(float** out, int n) {
     if (!mInitialized || n <= 0 || n > mMaxBufferSize || mBuffer[0].mpBuffer == nullptr ||
-        mStreamBuffer[0].mpBuffer == nullptr || mPairWindow.mpBuffer == nullptr || mVoices.size() < mSlots.size() ||
+        mStreamBuffer[0].mpBuffer == nullptr || mVoices.size() < mSlots.size() ||
         (!mSlots.empty() && (mIndex.mpBuffer == nullptr || mFraction.mpBuffer == nullptr)))
         return;
 
@@ -187,31 +192,99 @@ void Sampler::ProcessAdd(float** out, int n) {
         v.count = end - v.start + 1;
     }
 
-    // The play positions of every voice: one serial chain per voice, so the
-    // voices step side by side.
+    // The play positions of every voice, four voices to a vector.
     int* const index = mIndex.mpBuffer;
     float* const fraction = mFraction.mpBuffer;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < voices; ++i) {
-            Voice& v = mVoices[static_cast<std::size_t>(i)];
-            if (v.speed == 1.0f) v.fraction = 0.0f;
-            float const t = v.fraction + v.speed;
-            // t >= 0, so truncation is the floor (and far cheaper than floorf).
-            float const f = static_cast<float>(static_cast<int>(t));
-            v.position += static_cast<int>(f);
-            v.fraction = t - f;
-            if (v.position > v.last) {
-                v.position = v.last;
-                v.fraction = 0.0f;
-            }
-            // Never past the window, whatever rounding did to the reach.
-            index[i * n + j] = std::min(v.position - v.start, v.count - 1);
-            fraction[i * n + j] = v.fraction;
-        }
+    for (int first = 0; first < voices; first += 4 * kMaxStepGroups) {
+        int const groups = std::min((voices - first + 3) / 4, kMaxStepGroups);
+        if (groups == 1) StepVoices<1>(first, voices, index, fraction, n);
+        else if (groups == 2) StepVoices<2>(first, voices, index, fraction, n);
+        else StepVoices<3>(first, voices, index, fraction, n);
+    }
 
     for (int i = 0; i < voices; ++i)
         RenderVoice(mVoices[static_cast<std::size_t>(i)], index + i * n, fraction + i * n, out, n);
     if (mMetronomeOn.load(std::memory_order_relaxed)) RenderMetronome(out, n);
+}
+
+template <int G>
+void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int n) {
+    // Lanes past the last voice stand still at frame 0.
+    Vec4 speed[G], frac[G], whole[G], next[G], over[G];
+    Int4 base[G], position[G], last[G], start[G], top[G], unit[G];
+    bool bounded = true;
+    for (int g = 0; g < G; ++g)
+        for (int lane = 0; lane < 4; ++lane) {
+            int const i = first + 4 * g + lane;
+            Voice const* v = i < voices ? &mVoices[static_cast<std::size_t>(i)] : nullptr;
+            speed[g][lane] = v != nullptr ? v->speed : 0.0f;
+            frac[g][lane] = v != nullptr ? v->fraction : 0.0f;
+            position[g][lane] = v != nullptr ? v->position : 0;
+            last[g][lane] = v != nullptr ? v->last : 0;
+            start[g][lane] = v != nullptr ? v->start : 0;
+            top[g][lane] = v != nullptr ? v->count - 1 : 0;
+            bounded = bounded && frac[g][lane] >= 0.0f && frac[g][lane] < 1.0f;
+        }
+    for (int g = 0; g < G; ++g) {
+        // The speed is in [0, 2]: truncation is its floor.
+        base[g] = __builtin_convertvector(speed[g], Int4);
+        whole[g] = __builtin_convertvector(base[g], Vec4);
+        next[g] = whole[g] + 1.0f;
+        over[g] = whole[g] + 2.0f;
+        unit[g] = speed[g] == 1.0f;
+    }
+    if (!bounded) {
+        // A fraction from elsewhere: the chain as written, voice by voice.
+        for (int g = 0; g < G; ++g)
+            for (int lane = 0; lane < 4 && first + 4 * g + lane < voices; ++lane) {
+                int const i = first + 4 * g + lane;
+                Voice& v = mVoices[static_cast<std::size_t>(i)];
+                for (int j = 0; j < n; ++j) {
+                    if (v.speed == 1.0f) v.fraction = 0.0f;
+                    float const t = v.fraction + v.speed;
+                    float const f = static_cast<float>(static_cast<int>(t));
+                    v.position += static_cast<int>(f);
+                    v.fraction = t - f;
+                    if (v.position > v.last) {
+                        v.position = v.last;
+                        v.fraction = 0.0f;
+                    }
+                    index[i * n + j] = std::min(v.position - v.start, v.count - 1);
+                    fraction[i * n + j] = v.fraction;
+                }
+            }
+        return;
+    }
+    // From a fraction in [0, 1), fraction + speed has its floor among floor(speed)
+    // and the next two whole numbers: comparisons in place of the conversions.
+    for (int j = 0; j < n; ++j)
+        for (int g = 0; g < G; ++g) {
+            frac[g] = unit[g] ? Vec4{} : frac[g];
+            Vec4 const t = frac[g] + speed[g];
+            Int4 const up1 = t >= next[g];
+            Int4 const up2 = t >= over[g];
+            Vec4 const f = up2 ? over[g] : up1 ? next[g] : whole[g];
+            position[g] += base[g] - up1 - up2;
+            frac[g] = t - f;
+            Int4 const past = position[g] > last[g];
+            position[g] = past ? last[g] : position[g];
+            frac[g] = past ? Vec4{} : frac[g];
+            Int4 const offset = position[g] - start[g];
+            Int4 const at = offset < top[g] ? offset : top[g];
+            for (int lane = 0; lane < 4; ++lane) {
+                int const i = first + 4 * g + lane;
+                if (i >= voices) break;
+                index[i * n + j] = at[lane];
+                fraction[i * n + j] = frac[g][lane];
+            }
+        }
+    for (int g = 0; g < G; ++g)
+        for (int lane = 0; lane < 4; ++lane) {
+            int const i = first + 4 * g + lane;
+            if (i >= voices) break;
+            mVoices[static_cast<std::size_t>(i)].position = position[g][lane];
+            mVoices[static_cast<std::size_t>(i)].fraction = frac[g][lane];
+        }
 }
 
 void Sampler::RenderVoice(Voice const& v, int const* index, float const* fraction, float** out, int n) {
@@ -221,57 +294,44 @@ void Sampler::RenderVoice(Voice const& v, int const* index, float const* fractio
     v.stream->GetFrames(window, v.start, count, false);
     for (float* w : window) w[count] = w[count + 1] = 0.0f;
 
-    // Left and right side by side, so one frame's four points of both channels
-    // are two loads: pair i holds window frame i - 1 (pair 0 the leading zero).
-    float* const pairs = mPairWindow.mpBuffer;
-    for (int i = 0; i < count + 3; ++i) {
-        pairs[2 * i] = window[0][i - 1];
-        pairs[2 * i + 1] = window[1][i - 1];
-    }
-
-    // Two frames at a time: lanes are left j, right j, left j+1, right j+1.
-    float* const buffer[2] = {mBuffer[0].mpBuffer, mBuffer[1].mpBuffer};
-    int j = 0;
-    for (; j + 1 < n; j += 2) {
-        float const* const q0 = pairs + 2 * index[j];
-        float const* const q1 = pairs + 2 * index[j + 1];
-        Vec4 const a0 = Load4(q0), b0 = Load4(q0 + 4);
-        Vec4 const a1 = Load4(q1), b1 = Load4(q1 + 4);
-        Vec4 const u = {fraction[j], fraction[j], fraction[j + 1], fraction[j + 1]};
-        Vec4 const r = CatmullRom(__builtin_shufflevector(a0, a1, 0, 1, 4, 5), __builtin_shufflevector(a0, a1, 2, 3, 6, 7),
-                                  __builtin_shufflevector(b0, b1, 0, 1, 4, 5), __builtin_shufflevector(b0, b1, 2, 3, 6, 7), u);
-        buffer[0][j] = r[0];
-        buffer[1][j] = r[1];
-        buffer[0][j + 1] = r[2];
-        buffer[1][j + 1] = r[3];
-    }
-    for (; j < n; ++j) {
-        float const* const q = pairs + 2 * index[j];
-        Vec4 const a = Load4(q), b = Load4(q + 4);
-        Vec4 const r = CatmullRom(a, __builtin_shufflevector(a, a, 2, 3, 2, 3), b, __builtin_shufflevector(b, b, 2, 3, 2, 3),
-                                  Vec4{fraction[j], fraction[j], 0.0f, 0.0f});
-        buffer[0][j] = r[0];
-        buffer[1][j] = r[1];
-    }
-
+    // Four frames at a time: each frame's four points are one load per
+    // channel, and a transpose lines them up lane by lane. The fade of a
+    // stopping slot, then the gain, as the frames go into the mix.
     Slot& slot = *v.slot;
     int state = slot.state.load(std::memory_order_relaxed);
-    if (state == kStopping) {
-        float const fn = static_cast<float>(n);
-        for (int k = 0; k < n; ++k) {
-            float const g = 1.0f - static_cast<float>(k) / fn;
-            buffer[0][k] *= g;
-            buffer[1][k] *= g;
-        }
-        state = kStopped;
-    }
-
+    bool const stopping = state == kStopping;
+    if (stopping) state = kStopped;
     float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
-    for (int k = 0; k < n; k += 4)
-        for (int q = k; q < k + 4 && q < n; ++q) {
-            out[0][q] += buffer[0][q] * gain;
-            out[1][q] += buffer[1][q] * gain;
+    float const fn = static_cast<float>(n);
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        Vec4 const u = Load4(fraction + j);
+        Vec4 const k = {static_cast<float>(j), static_cast<float>(j + 1), static_cast<float>(j + 2),
+                        static_cast<float>(j + 3)};
+        Vec4 const fade = 1.0f - k / fn;
+        for (int c = 0; c < 2; ++c) {
+            float const* const w = window[c];
+            Vec4 const f0 = Load4(w + index[j] - 1), f1 = Load4(w + index[j + 1] - 1);
+            Vec4 const f2 = Load4(w + index[j + 2] - 1), f3 = Load4(w + index[j + 3] - 1);
+            Vec4 const lo01 = __builtin_shufflevector(f0, f1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(f0, f1, 2, 6, 3, 7);
+            Vec4 const lo23 = __builtin_shufflevector(f2, f3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(f2, f3, 2, 6, 3, 7);
+            Vec4 r = CatmullRom(__builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
+                                __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5), __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7), u);
+            if (stopping) r *= fade;
+            Store4(out[c] + j, Load4(out[c] + j) + r * gain);
         }
+    }
+    for (; j < n; ++j) {
+        float const x = fraction[j];
+        for (int c = 0; c < 2; ++c) {
+            float const* const p = window[c] + index[j];
+            float const p0 = p[-1], p1 = p[0], p2 = p[1], p3 = p[2];
+            float r = p1 + x * (0.5f * (p2 - p0) +
+                                x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+            if (stopping) r *= 1.0f - static_cast<float>(j) / fn;
+            out[c][j] += r * gain;
+        }
+    }
 
     int position = v.position;
     if (position >= v.last) {
