@@ -55,7 +55,9 @@ void Sampler::Initialize(unsigned slots) {
 }
 
 void Sampler::AllocateSteps() {
-    std::size_t const size = mMaxBufferSize > 0 ? mSlots.size() * static_cast<std::size_t>(mMaxBufferSize) : 0;
+    // Frame by frame, the voices' steps side by side in whole vectors.
+    std::size_t const lanes = (mSlots.size() + 3) / 4 * 4;
+    std::size_t const size = mMaxBufferSize > 0 ? lanes * static_cast<std::size_t>(mMaxBufferSize) : 0;
     mIndex.Allocate(size);
     mFraction.Allocate(size);
 }
@@ -201,15 +203,17 @@ void Sampler::ProcessAdd(float** out, int n) {
         else if (groups == 2) StepVoices<2>(first, voices, index, fraction, n);
         else StepVoices<3>(first, voices, index, fraction, n);
     }
+    int const stride = (voices + 3) / 4 * 4;
 
     for (int i = 0; i < voices; ++i)
-        RenderVoice(mVoices[static_cast<std::size_t>(i)], index + i * n, fraction + i * n, out, n);
+        RenderVoice(mVoices[static_cast<std::size_t>(i)], index + i, fraction + i, stride, out, n);
     if (mMetronomeOn.load(std::memory_order_relaxed)) RenderMetronome(out, n);
 }
 
 template <int G>
 void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int n) {
     // Lanes past the last voice stand still at frame 0.
+    int const stride = (voices + 3) / 4 * 4;
     Vec4 speed[G], frac[G], whole[G], next[G], over[G];
     Int4 base[G], position[G], last[G], start[G], top[G], unit[G];
     bool bounded = true;
@@ -249,8 +253,8 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
                         v.position = v.last;
                         v.fraction = 0.0f;
                     }
-                    index[i * n + j] = std::min(v.position - v.start, v.count - 1);
-                    fraction[i * n + j] = v.fraction;
+                    index[j * stride + i] = std::min(v.position - v.start, v.count - 1);
+                    fraction[j * stride + i] = v.fraction;
                 }
             }
         return;
@@ -271,12 +275,8 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
             frac[g] = past ? Vec4{} : frac[g];
             Int4 const offset = position[g] - start[g];
             Int4 const at = offset < top[g] ? offset : top[g];
-            for (int lane = 0; lane < 4; ++lane) {
-                int const i = first + 4 * g + lane;
-                if (i >= voices) break;
-                index[i * n + j] = at[lane];
-                fraction[i * n + j] = frac[g][lane];
-            }
+            std::memcpy(index + j * stride + first + 4 * g, &at, sizeof at);
+            Store4(fraction + j * stride + first + 4 * g, frac[g]);
         }
     for (int g = 0; g < G; ++g)
         for (int lane = 0; lane < 4; ++lane) {
@@ -287,7 +287,7 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
         }
 }
 
-void Sampler::RenderVoice(Voice const& v, int const* index, float const* fraction, float** out, int n) {
+void Sampler::RenderVoice(Voice const& v, int const* index, float const* fraction, int stride, float** out, int n) {
     int const count = v.count;
     float* window[2] = {mStreamBuffer[0].mpBuffer + 1, mStreamBuffer[1].mpBuffer + 1};
     for (float* w : window) w[-1] = 0.0f;
@@ -305,14 +305,16 @@ void Sampler::RenderVoice(Voice const& v, int const* index, float const* fractio
     float const fn = static_cast<float>(n);
     int j = 0;
     for (; j + 4 <= n; j += 4) {
-        Vec4 const u = Load4(fraction + j);
+        int const* const at = index + j * stride;
+        float const* const fr = fraction + j * stride;
+        Vec4 const u = {fr[0], fr[stride], fr[2 * stride], fr[3 * stride]};
         Vec4 const k = {static_cast<float>(j), static_cast<float>(j + 1), static_cast<float>(j + 2),
                         static_cast<float>(j + 3)};
         Vec4 const fade = 1.0f - k / fn;
         for (int c = 0; c < 2; ++c) {
             float const* const w = window[c];
-            Vec4 const f0 = Load4(w + index[j] - 1), f1 = Load4(w + index[j + 1] - 1);
-            Vec4 const f2 = Load4(w + index[j + 2] - 1), f3 = Load4(w + index[j + 3] - 1);
+            Vec4 const f0 = Load4(w + at[0] - 1), f1 = Load4(w + at[stride] - 1);
+            Vec4 const f2 = Load4(w + at[2 * stride] - 1), f3 = Load4(w + at[3 * stride] - 1);
             Vec4 const lo01 = __builtin_shufflevector(f0, f1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(f0, f1, 2, 6, 3, 7);
             Vec4 const lo23 = __builtin_shufflevector(f2, f3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(f2, f3, 2, 6, 3, 7);
             Vec4 r = CatmullRom(__builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
@@ -322,9 +324,9 @@ void Sampler::RenderVoice(Voice const& v, int const* index, float const* fractio
         }
     }
     for (; j < n; ++j) {
-        float const x = fraction[j];
+        float const x = fraction[j * stride];
         for (int c = 0; c < 2; ++c) {
-            float const* const p = window[c] + index[j];
+            float const* const p = window[c] + index[j * stride];
             float const p0 = p[-1], p1 = p[0], p2 = p[1], p3 = p[2];
             float r = p1 + x * (0.5f * (p2 - p0) +
                                 x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
