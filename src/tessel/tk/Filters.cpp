@@ -238,6 +238,143 @@ void WavefrontOf(F2* const* left, F2* const* right, int count, float const* cons
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ORBEL_WIDE_CASCADE 1
+// The same steps on 256-bit vectors, for processors that have them.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace wide {
+
+typedef float VecW __attribute__((vector_size(32)));
+typedef std::int32_t IntW __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+
+inline VecW Shift2(VecW a, VecW b) {
+    return __builtin_shufflevector(a, b, 6, 7, 8, 9, 10, 11, 12, 13);
+}
+
+// As above with eight lanes: stages 4v to 4v + 3 share vector v.
+template <int V, int kLastPair, bool kStereo>
+void Wavefront(F2* const* left, F2* const* right, int count, float const* inL, float const* inR, float* outL,
+               float* outR, int n) {
+    VecW b0[V], b1[V], b2[V], a1[V], a2[V], x1[V], x2[V], y1[V], y2[V];
+    IntW lag[V];  // twice the stage: the step of its first sample
+    for (int v = 0; v < V; ++v) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            int const k = kLanes / 2 * v + lane / 2;
+            lag[v][lane] = 2 * k;
+            F2* const f = k >= count ? nullptr : lane % 2 == 0 ? left[k] : kStereo ? right[k] : nullptr;
+            float const* m = f != nullptr ? f->mMem.Data() : nullptr;
+            b0[v][lane] = m != nullptr ? m[F2::kB0] : 0.0f;
+            b1[v][lane] = m != nullptr ? m[F2::kB1] : 0.0f;
+            b2[v][lane] = m != nullptr ? m[F2::kB2] : 0.0f;
+            a1[v][lane] = m != nullptr ? m[F2::kA1] : 0.0f;
+            a2[v][lane] = m != nullptr ? m[F2::kA2] : 0.0f;
+            x1[v][lane] = m != nullptr ? m[F2::kX1] : 0.0f;
+            x2[v][lane] = m != nullptr ? m[F2::kX2] : 0.0f;
+            y1[v][lane] = m != nullptr ? m[F2::kY1] : 0.0f;
+            y2[v][lane] = m != nullptr ? m[F2::kY2] : 0.0f;
+        }
+    }
+
+    // Every stage busy: its previous outputs are its state.
+    auto const step = [&](VecW input) {
+        VecW x[V];
+        x[0] = Shift2(input, y2[0]);
+        for (int v = 1; v < V; ++v) x[v] = Shift2(y2[v - 1], y2[v]);
+        for (int v = 0; v < V; ++v) {
+            VecW const y = b0[v] * x[v] + b1[v] * x1[v] + b2[v] * x2[v] - a1[v] * y1[v] - a2[v] * y2[v];
+            x2[v] = x1[v];
+            x1[v] = x[v];
+            y2[v] = y1[v];
+            y1[v] = y;
+        }
+    };
+    // Stages without a sample keep their state; what every lane made the
+    // last two steps (p1, p2) feeds the next stages all the same.
+    VecW p1[V], p2[V];
+    auto const maskedStep = [&](VecW input, int t) {
+        VecW x[V];
+        x[0] = Shift2(input, p2[0]);
+        for (int v = 1; v < V; ++v) x[v] = Shift2(p2[v - 1], p2[v]);
+        for (int v = 0; v < V; ++v) {
+            VecW const y = b0[v] * x[v] + b1[v] * x1[v] + b2[v] * x2[v] - a1[v] * y1[v] - a2[v] * y2[v];
+            IntW const on = (lag[v] <= t) & (lag[v] > t - n) & (lag[v] < 2 * count);
+            x2[v] = on ? x1[v] : x2[v];
+            x1[v] = on ? x[v] : x1[v];
+            y2[v] = on ? y1[v] : y2[v];
+            y1[v] = on ? y : y1[v];
+            p2[v] = p1[v];
+            p1[v] = y;
+        }
+    };
+    // The last stage's lanes: the first pair of the last vector for an odd count.
+    int const delay = 2 * (count - 1);
+    auto const emit = [&](VecW const& y, int t) {
+        int const j = t - delay;
+        outL[j] = y[2 * kLastPair];
+        if (kStereo) outR[j] = y[2 * kLastPair + 1];
+    };
+    auto const input = [&](int t) { VecW v{};
+        if (t < n) v[kLanes - 2] = inL[t], v[kLanes - 1] = kStereo ? inR[t] : 0.0f;
+        return v; };
+
+    // Steps [delay, n) have every stage busy.
+    int const steps = n + delay;
+    int t = 0;
+    for (int v = 0; v < V; ++v) p1[v] = y1[v], p2[v] = y2[v];
+    for (; t < delay && t < steps; ++t) maskedStep(input(t), t);
+    if (t < n) {
+        for (; t < n; ++t) {
+            step(input(t));
+            emit(y1[V - 1], t);
+        }
+        for (int v = 0; v < V; ++v) p1[v] = y1[v], p2[v] = y2[v];
+    }
+    for (; t < steps; ++t) {
+        maskedStep(input(t), t);
+        emit(p1[V - 1], t);
+    }
+
+    for (int v = 0; v < V; ++v)
+        for (int lane = 0; lane < kLanes; ++lane) {
+            int const k = kLanes / 2 * v + lane / 2;
+            F2* const f = k >= count ? nullptr : lane % 2 == 0 ? left[k] : kStereo ? right[k] : nullptr;
+            if (f == nullptr) continue;
+            float* m = f->mMem.Data();
+            m[F2::kX1] = x1[v][lane];
+            m[F2::kX2] = x2[v][lane];
+            m[F2::kY1] = y1[v][lane];
+            m[F2::kY2] = y2[v][lane];
+        }
+}
+
+template <bool kStereo>
+void WavefrontOf(F2* const* left, F2* const* right, int count, float const* const* in, float* const* out, int n) {
+    float const* const inR = kStereo ? in[1] : nullptr;
+    float* const outR = kStereo ? out[1] : nullptr;
+    switch (count) {
+        case 1: Wavefront<1, 0, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 2: Wavefront<1, 1, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 3: Wavefront<1, 2, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 4: Wavefront<1, 3, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 5: Wavefront<2, 0, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 6: Wavefront<2, 1, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        case 7: Wavefront<2, 2, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+        default: Wavefront<2, 3, kStereo>(left, right, count, in[0], inR, out[0], outR, n); break;
+    }
+}
+
+}  // namespace wide
+#pragma GCC pop_options
+
+bool DetectWide() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+bool const gWide = DetectWide();
+#endif
+
 // Either the same buffer or no shared sample.
 constexpr int kStagesPerPass = 4;
 
@@ -313,12 +450,24 @@ void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* ri
         if (stereo) StageAfterStage(right, count, in[1], out[1], n);
         return;
     }
-    // Four stages a pass: more state than that no longer fits the registers.
+    // Four stages a pass (eight on wide vectors): more state than that no
+    // longer fits the registers.
     float const* src[2] = {in[0], stereo ? in[1] : nullptr};
-    for (int k = 0; k < count; k += kStagesPerPass) {
-        int const stages = std::min(kStagesPerPass, count - k);
-        if (stereo) WavefrontOf<true>(left + k, right + k, stages, src, out, n);
-        else WavefrontOf<false>(left + k, nullptr, stages, src, out, n);
+    for (int k = 0; k < count;) {
+        int stages = std::min(kStagesPerPass, count - k);
+#ifdef ORBEL_WIDE_CASCADE
+        // Up to four stages are as quick on narrow vectors.
+        if (gWide && count - k > kStagesPerPass) {
+            stages = std::min(2 * kStagesPerPass, count - k);
+            if (stereo) wide::WavefrontOf<true>(left + k, right + k, stages, src, out, n);
+            else wide::WavefrontOf<false>(left + k, nullptr, stages, src, out, n);
+        } else
+#endif
+        {
+            if (stereo) WavefrontOf<true>(left + k, right + k, stages, src, out, n);
+            else WavefrontOf<false>(left + k, nullptr, stages, src, out, n);
+        }
+        k += stages;
         src[0] = out[0];
         src[1] = stereo ? out[1] : nullptr;
     }

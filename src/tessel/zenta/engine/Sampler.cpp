@@ -261,15 +261,18 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
     }
     // From a fraction in [0, 1), fraction + speed has its floor among floor(speed)
     // and the next two whole numbers: comparisons in place of the conversions.
+    // At speed 1 the fraction is 0 before every step; after the first, the
+    // step itself leaves it there (1 - 1). The three differences run
+    // alongside the comparisons, off the chain from step to step.
+    for (int g = 0; g < G; ++g) frac[g] = unit[g] ? Vec4{} : frac[g];
     for (int j = 0; j < n; ++j)
         for (int g = 0; g < G; ++g) {
-            frac[g] = unit[g] ? Vec4{} : frac[g];
             Vec4 const t = frac[g] + speed[g];
             Int4 const up1 = t >= next[g];
             Int4 const up2 = t >= over[g];
-            Vec4 const f = up2 ? over[g] : up1 ? next[g] : whole[g];
+            Vec4 const d0 = t - whole[g], d1 = t - next[g], d2 = t - over[g];
             position[g] += base[g] - up1 - up2;
-            frac[g] = t - f;
+            frac[g] = up2 ? d2 : up1 ? d1 : d0;
             Int4 const past = position[g] > last[g];
             position[g] = past ? last[g] : position[g];
             frac[g] = past ? Vec4{} : frac[g];
