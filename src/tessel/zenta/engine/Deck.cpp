@@ -99,6 +99,42 @@ void Interpolate(float const* const* window, int const* index, float const* at, 
     }
 }
 
+// speed[j] = ClampSpeed(speed[j] * pitch), floors[j] its floor and wholes[j]
+// that as an int, four lanes at a time with the same comparisons. Returns
+// whether every speed of the block is the same.
+bool PrepareSpeeds(float* speed, float* floors, int* wholes, float pitch, int n) {
+    int j = 0;
+    bool same = true;
+    float const first = n > 0 ? ClampSpeed(speed[0] * pitch) : 0.0f;
+    for (; j + 4 <= n; j += 4) {
+        Vec4 const x = Load4(speed + j) * pitch;
+        Vec4 s = x;
+        s = x <= -10.0f ? Vec4{} - 10.0f : s;
+        s = x >= 10.0f ? Vec4{} + 10.0f : s;
+        s = Abs(1.0f - x) < 0.001f ? Vec4{} + 1.0f : s;
+        s = x != x ? Vec4{} : s;
+        Store4(speed + j, s);
+        // Truncation, one down below zero; a zero keeps its sign, as floor does.
+        Int4 const trunc = __builtin_convertvector(s, Int4);
+        Vec4 const back = __builtin_convertvector(trunc, Vec4);
+        Int4 const below = back > s;
+        Vec4 const fl = s == 0.0f ? s : below ? back - 1.0f : back;
+        Store4(floors + j, fl);
+        Int4 const w = trunc + below;  // below is -1 where true
+        std::memcpy(wholes + j, &w, sizeof w);
+        Int4 const differs = (Int4)s != (Int4)(Vec4{} + first);
+        same = same && !(differs[0] | differs[1] | differs[2] | differs[3]);
+    }
+    for (; j < n; ++j) {
+        float const s = ClampSpeed(speed[j] * pitch);
+        speed[j] = s;
+        floors[j] = std::floor(s);
+        wholes[j] = static_cast<int>(floors[j]);
+        same = same && SameBits(s, first);
+    }
+    return same;
+}
+
 }  // namespace
 
 Deck::Deck() = default;
@@ -415,28 +451,33 @@ void Deck::Process(float** out, int n) {
     // floor of fraction + s is one of floor(s), floor(s) + 1, floor(s) + 2:
     // two comparisons instead of a floor on the chain from step to step.
     bool const bounded = simF >= 0.0f && simF <= 1.0f;
-    float levelSpeed = 0.0f, levelValue = mPiezoSensFunc.Evaluate(0.0f) * volume;
+    // First what does not hang on the previous frame, four frames at a time:
+    // the limited speed, its floor, and the pickup gain.
+    bool const steady = PrepareSpeeds(speed, fractions, steps, pitch, n);
+    if (steady) {
+        float const gain = mPiezoSensFunc.Evaluate(std::fabs(speed[0])) * volume;
+        for (int j = 0; j < n; ++j) level[j] = gain;
+    } else {
+        for (int j = 0; j < n; ++j) level[j] = mPiezoSensFunc.Evaluate(std::fabs(speed[j])) * volume;
+    }
     for (int j = 0; j < n; ++j) {
-        float const s = ClampSpeed(speed[j] * pitch);
-        speed[j] = s;
-        if (s != levelSpeed) {
-            levelSpeed = s;
-            levelValue = mPiezoSensFunc.Evaluate(std::fabs(s)) * volume;
-        }
-        level[j] = levelValue;
+        float const s = speed[j];
         sum += s;
-        float const t = simF + s;
-        float f;
+        int whole;
         if (bounded) {
-            float const a = std::floor(s);
+            float const a = fractions[j];
+            float const t = simF + s;
             float const a1 = a + 1.0f, a2 = a + 2.0f;
-            f = t >= a2 ? a2 : t >= a1 ? a1 : a;
+            float const f = t >= a2 ? a2 : t >= a1 ? a1 : a;
+            whole = steps[j] + (t >= a1 ? 1 : 0) + (t >= a2 ? 1 : 0);
+            simF = t - f;
         } else {
-            f = std::floor(t);
+            float const t = simF + s;
+            float const f = std::floor(t);
+            whole = static_cast<int>(f);
+            simF = t - f;
         }
-        int const whole = static_cast<int>(f);
         step += whole;
-        simF = t - f;
         steps[j] = whole;
         fractions[j] = simF;
         if (j == 0) {
