@@ -2,7 +2,9 @@
 // in-memory songs (deck B pitched and looping four beats), the kill equaliser
 // cutting, the smooth crossfader with a cut, master and cue split, all nine
 // pads looping with pitch, and the metronome. The figures are the render
-// thread's CPU time against the audio made.
+// thread's CPU time against the audio made. The same mix with every effect
+// slot of both decks on, and its tails: the effects ringing on with silence in
+// must cost no more than music.
 
 #include <benchmark/benchmark.h>
 
@@ -17,13 +19,17 @@
 #include "support/Figures.h"
 #include "tessel/tk/AlignedBuffer.h"
 #include "tessel/tk/Denormals.h"
+#include "tessel/zenta/delay/Delay.h"
 #include "tessel/zenta/engine/Decks.h"
+#include "tessel/zenta/engine/Proxy.h"
+#include "tessel/zenta/reverb/Reverb.h"
 
 using namespace Orbel::Tessel;
 using FX::Zenta::Engine::Deck;
 using FX::Zenta::Engine::Decks;
 using FX::Zenta::Engine::DetectedBeats;
 using FX::Zenta::Engine::FXSection;
+using FX::Zenta::Engine::ProxyImpl;
 using FX::Zenta::Engine::Streamer;
 
 namespace {
@@ -58,6 +64,11 @@ public:
     int GetNumFrames() const override { return mFrames; }
     int GetNumChannels() const override { return 2; }
     int GetFrames(float** out, int start, int frames, bool) override {
+        if (mSilent) {
+            std::fill_n(out[0], frames, 0.0f);
+            std::fill_n(out[1], frames, 0.0f);
+            return frames;
+        }
         int const n = static_cast<int>(mLeft.size());
         int at = start % n;
         for (int k = 0; k < frames;) {
@@ -69,8 +80,10 @@ public:
         }
         return frames;
     }
+    void SetSilent(bool silent) { mSilent = silent; }
 
 private:
+    bool mSilent = false;
     int mFrames;
     std::vector<float> mLeft, mRight;
 };
@@ -81,7 +94,18 @@ struct MixConfiguration {
     std::vector<std::unique_ptr<MemorySong>> pads;
     DetectedBeats beats;
     Decks mix;
+
+    void SetSilent(bool silent) {
+        for (MemorySong* song : {songA.get(), songB.get(), click.get()}) song->SetSilent(silent);
+        for (auto& pad : pads) pad->SetSilent(silent);
+    }
 };
+
+template <typename T>
+T* SlotEffect(Deck& deck, FXSection::FXType slot) {
+    auto* proxy = dynamic_cast<ProxyImpl<T>*>(deck.AccessFXSection().mChain[slot].pProxy.get());
+    return proxy != nullptr ? proxy->pModule : nullptr;
+}
 
 // The configuration of the figures; allEffects also switches on every effect
 // slot of both decks.
@@ -119,10 +143,23 @@ std::unique_ptr<MixConfiguration> BuildMix(bool allEffects) {
     a.AccessFXSection().GetEQ().Mid(-6.0f);
     b.AccessFXSection().GetEQ().High(-40.0f);
     b.AccessFXSection().GetEQ().Mid(3.0f);
-    if (allEffects)
+    if (allEffects) {
         for (Deck* deck : {&a, &b})
             for (int fx = 0; fx < FXSection::kNumFX; ++fx)
                 deck->AccessFXSection().EnableFX(static_cast<FXSection::FXType>(fx), true);
+        // Long tails: repeats and a reverb that ring for seconds, forward on A, reverse on B.
+        for (Deck* deck : {&a, &b}) {
+            if (auto* delay = SlotEffect<FX::Zenta::Delay::Stereo>(*deck, FXSection::kFXDelay)) {
+                delay->Time(deck == &a ? TK::BPM::kDivision1_8 : TK::BPM::kDivision1_4);
+                delay->Feedback(0.7f);
+            }
+            if (auto* reverb = SlotEffect<FX::Zenta::Reverb::Stereo>(*deck, FXSection::kFXReverb)) {
+                reverb->ReverbTime(14.0f);
+                reverb->DryWetMix(0.5f);
+                reverb->Reverse(deck == &b);
+            }
+        }
+    }
 
     mix.SetCrossfadeCurve(Decks::kCurveSmooth);
     mix.SetCrossFadeCut(Decks::kCutLowPass);
@@ -189,6 +226,31 @@ void MixFor10Minutes(benchmark::State& state) {
 }
 BENCHMARK(MixFor10Minutes)->Arg(128)->Arg(256)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void MixAllEffectsFor10Minutes(benchmark::State& state) {
+    for (auto _ : state) {
+        auto c = BuildMix(true);
+        RenderTimes const t = Render(*c, kSeconds, 128);
+        state.SetIterationTime(t.cpuSeconds);
+        state.counters["realtime_factor"] = t.cpuSeconds > 0.0 ? kSeconds / t.cpuSeconds : 0.0;
+    }
+}
+BENCHMARK(MixAllEffectsFor10Minutes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// All effects on: 10 s of music, then 10 s of silence in while the tails decay.
+// Both phases render the same number of pieces.
+void AllEffectsTails(benchmark::State& state) {
+    constexpr double kPhaseSeconds = 10.0;
+    for (auto _ : state) {
+        auto c = BuildMix(true);
+        RenderTimes const music = Render(*c, kPhaseSeconds, 128);
+        c->SetSilent(true);
+        RenderTimes const silence = Render(*c, kPhaseSeconds, 128);
+        state.SetIterationTime(music.cpuSeconds + silence.cpuSeconds);
+        state.counters["tails_ratio"] = music.cpuSeconds > 0.0 ? silence.cpuSeconds / music.cpuSeconds : 0.0;
+    }
+}
+BENCHMARK(AllEffectsTails)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +261,10 @@ int main(int argc, char** argv) {
     orbel::bench::PrintFigure("realtime_factor_128", reporter.Counter(name(128), "realtime_factor"));
     orbel::bench::PrintFigure("realtime_factor_256", reporter.Counter(name(256), "realtime_factor"));
     orbel::bench::PrintFigure("worst_piece_us_128", reporter.Counter(name(128), "worst_piece_us"));
+    orbel::bench::PrintFigure("realtime_factor_allfx_128",
+                              reporter.Counter("MixAllEffectsFor10Minutes/iterations:1/manual_time", "realtime_factor"));
+    orbel::bench::PrintFigure("tails_ratio",
+                              reporter.Counter("AllEffectsTails/iterations:1/manual_time", "tails_ratio"));
     benchmark::Shutdown();
     return 0;
 }

@@ -208,15 +208,4 @@ std::vector<float> TestSignal(int frames, int channels, int rate) {
     return s;
 }
 
-TempFolder::TempFolder() {
-    std::string templ = (std::filesystem::temp_directory_path() / "orbel-audio-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    mPath = templ;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(mPath, ec);
-}
-
 }  // namespace orbel::test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace orbel::test {
 
 enum class AudioFormat { WavS16, WavF32, Aiff, Mp3, Mp3Vbr, M4a, Flac, Ogg, Opus };
@@ -28,17 +30,5 @@ std::string EncodeAudio(std::filesystem::path const& path, AudioFormat format, s
 std::vector<float> TestSignal(int frames, int channels, int rate);
 
 // A fresh folder under the system's temporary folder, removed on destruction.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-    std::filesystem::path const& Path() const { return mPath; }
-    std::filesystem::path operator/(std::string const& name) const { return mPath / name; }
-
-private:
-    std::filesystem::path mPath;
-};
 
 }  // namespace orbel::test

@@ -2,6 +2,8 @@
 // Helpers shared by the writer tests: a fresh folder, file bytes, signals.
 
 #include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,25 +25,10 @@
 
 namespace writer_test {
 
+using orbel::test::TempFolder;
+
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string tmpl = (fs::path(::testing::TempDir()) / "pymo_writer_XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-        mPath = tmpl;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(mPath, ec);
-    }
-    fs::path const& path() const { return mPath; }
-    fs::path operator/(char const* leaf) const { return mPath / leaf; }
-
-private:
-    fs::path mPath;
-};
 
 inline std::vector<std::uint8_t> ReadBytes(fs::path const& path) {
     std::ifstream in(path, std::ios::binary);

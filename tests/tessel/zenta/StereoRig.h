@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -101,6 +102,45 @@ void ExpectSlotMatchesStandalone(Orbel::Tessel::FX::Zenta::Engine::FXSection::FX
     EXPECT_EQ(l, l2);
     EXPECT_EQ(r, r2);
     EXPECT_NE(l, Noise(kFrames, 11)) << "the slot passed the audio through";
+}
+
+// The effect against a reference kept in its test (the plain arithmetic it
+// must reproduce): both run on the same noise, in place, block by block for
+// every block size 4..256 in steps of 4, with state carried across blocks.
+// change(effect, block index) runs on both before every block; the outputs must
+// agree bit for bit. The effect runs under the real-time guard.
+template <typename Effect, typename Reference, typename Change>
+void ExpectMatchesReference(Reference reference, Change change, std::size_t frames = 2048) {
+    for (int block = 4; block <= kRigBlock; block += 4) {
+        SCOPED_TRACE(::testing::Message() << "block " << block);
+        auto fx = std::make_unique<Effect>();
+        auto ref = std::make_unique<Effect>();
+        Prepare(*fx);
+        Prepare(*ref);
+        std::vector<float> l = Noise(frames, 21), r = Noise(frames, 22);
+        std::vector<float> l2 = l, r2 = r;
+        int index = 0;
+        for (std::size_t s = 0; s < frames; s += static_cast<std::size_t>(block), ++index) {
+            int const n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), frames - s));
+            change(*fx, index);
+            change(*ref, index);
+            {
+                RealtimeGuard guard;
+                float* io[2] = {l.data() + s, r.data() + s};
+                float const* in[2] = {io[0], io[1]};
+                fx->Process(in, io, n);
+            }
+            float* io2[2] = {l2.data() + s, r2.data() + s};
+            reference(*ref, io2, n);
+        }
+        for (std::size_t i = 0; i < frames; ++i) {
+            if (std::memcmp(&l[i], &l2[i], sizeof(float)) != 0 || std::memcmp(&r[i], &r2[i], sizeof(float)) != 0) {
+                ADD_FAILURE() << "frame " << i << ": " << l[i] << " " << r[i] << " against " << l2[i] << " " << r2[i];
+                return;
+            }
+        }
+        EXPECT_NE(l, Noise(frames, 21)) << "the effect passed the audio through";
+    }
 }
 
 }  // namespace orbel::test

@@ -38,19 +38,30 @@ void Stereo::Process(float const** in, float** out, int n) {
     float const* inR = in[1];
     float* outL = out[0];
     float* outR = out[1];
+    // The detector's loop taken in here, its state in locals: one call per
+    // sample was most of the cost.
+    TK::EnvelopeFollower& detector = mDetector;
+    float const attack = detector.mAttackCoeff, release = detector.mReleaseCoeff, scale = detector.mOutputScale;
+    float const threshold = mThreshold, compression = mCompression, makeUp = mMakeUpGain;
+    float env = detector.mEnvelope;
     float g = mCurrentGain;
     for (int i = 0; i < n; ++i) {
         float const l = inL[i], r = inR[i];
         float const x = (l + r) * 0.5f;
         // The toolkit follower's own form, env = v + (env - v) * coeff, so that
         // attack and release take the times they are named after.
-        float level;
-        mDetector.Process(&x, &level, 1);
-        g = level <= mThreshold ? 1.0f : 1.0f - mCompression + (mThreshold / level) * mCompression;
-        float const k = g * mMakeUpGain;
+        float const v = fabsf(x);
+        float const coeff = v >= env ? attack : release;
+        env = v + (env - v) * coeff;
+        float const level = env * scale;
+        // Both sides computed, so the choice needs no branch.
+        float const reduced = 1.0f - compression + (threshold / level) * compression;
+        g = level <= threshold ? 1.0f : reduced;
+        float const k = g * makeUp;
         outL[i] = l * k;
         outR[i] = r * k;
     }
+    detector.mEnvelope = env;
     mCurrentGain = g;
 }
 

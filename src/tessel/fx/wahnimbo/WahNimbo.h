@@ -31,6 +31,8 @@ public:
     void Reset() { mLowPass.Reset(); }
     // While the position moves, the settings step sample by sample across the block.
     void Process(float const* in, float* out, int n);
+    // left.Process(in[0], out[0], n) and right.Process(in[1], out[1], n), run side by side.
+    static void ProcessStereo(Module& left, Module& right, float const* const* in, float* const* out, int n);
 
     // Target position 0..1, clamped.
     void Wah(float position);
@@ -48,6 +50,8 @@ public:
 private:
     void PrepareCoeffs();
     void Select(int index);
+    // Start and per-sample step of the position over an n-sample block.
+    void Sweep(int n, float& position, float& step) const;
 };
 
 }  // namespace Orbel::Tessel::FX::WahNimbo

@@ -60,8 +60,7 @@ void Stereo::Process(float const** in, float** out, int n) {
     }
     mLeft.Wah(w);
     mRight.Wah(w);
-    mLeft.Process(in[0], out[0], n);
-    mRight.Process(in[1], out[1], n);
+    WahNimbo::Module::ProcessStereo(mLeft, mRight, in, out, n);
 }
 
 }  // namespace Orbel::Tessel::FX::Zenta::AutoWah

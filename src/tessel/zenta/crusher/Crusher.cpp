@@ -1,5 +1,7 @@
 #include "tessel/zenta/crusher/Crusher.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 
 #include "tessel/tk/Utils.h"
@@ -23,19 +25,49 @@ void Module::Resolution(int bits) {
     mMask = (0xFFFF >> drop) << drop;
 }
 
+namespace {
+
+// Written so that NaN clips to -1 rather than reaching the integer cast.
+inline float Clip(float a) { return !(a > -1.0f) ? -1.0f : (a >= 1.0f ? 1.0f : a); }
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// Clip on four values, lane by lane.
+inline __m128 Clip4(__m128 a) {
+    __m128 const one = _mm_set1_ps(1.0f);
+    return Select(_mm_cmpgt_ps(a, _mm_set1_ps(-1.0f)), Select(_mm_cmpge_ps(a, one), one, a), _mm_set1_ps(-1.0f));
+}
+
+constexpr int kChunk = 64;
+
+}  // namespace
+
 void Module::Process(float const* in, float* out, int n) {
-    for (int i = 0; i < n; ++i) {
-        float a = mGain * in[i];
-        // Written so that NaN clips to -1 rather than reaching the integer cast.
-        if (!(a > -1.0f)) a = -1.0f;
-        else if (a >= 1.0f) a = 1.0f;
-        if (++mCounter >= mDecimation) {
-            mCounter = 0;
-            int const code = static_cast<int>((a * 0.5f + 0.5f) * 65535.0f) & mMask;
-            mHeld = static_cast<float>(code - 32767) * 3.0518509e-5f;
+    // State in locals: the stores to out could otherwise be this module's own fields.
+    float const gain = mGain;
+    int const decimation = mDecimation, mask = mMask;
+    int counter = mCounter;
+    float held = mHeld;
+    // A gain of 20 dB clips music at random, so the clipping is done ahead,
+    // four samples at a time without a branch.
+    alignas(16) float clipped[kChunk];
+    __m128 const g = _mm_set1_ps(gain);
+    for (int done = 0; done < n; done += kChunk) {
+        int const k = n - done < kChunk ? n - done : kChunk;
+        int i = 0;
+        for (; i + 4 <= k; i += 4) _mm_store_ps(clipped + i, Clip4(_mm_mul_ps(g, _mm_loadu_ps(in + done + i))));
+        for (; i < k; ++i) clipped[i] = Clip(gain * in[done + i]);
+        for (i = 0; i < k; ++i) {
+            if (++counter >= decimation) {
+                counter = 0;
+                int const code = static_cast<int>((clipped[i] * 0.5f + 0.5f) * 65535.0f) & mask;
+                held = static_cast<float>(code - 32767) * 3.0518509e-5f;
+            }
+            out[done + i] = held;
         }
-        out[i] = mHeld;
     }
+    mCounter = counter;
+    mHeld = held;
 }
 
 void Stereo::Initialize() {

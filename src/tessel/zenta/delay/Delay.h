@@ -1,9 +1,8 @@
 #pragma once
-// Tempo-synchronised echo.
-// Not processing yet: audio passes through unchanged, parameters are stored.
+// Tempo-synchronised echo of a deck's effect chain: the note value and its
+// variation (straight, dotted, triplet) at the deck's tempo set the delay.
 
-#include <cstring>
-
+#include "tessel/fx/delaynimbo/DelayNimbo.h"
 #include "tessel/tk/BPM.h"
 
 namespace Orbel::Tessel::FX::Zenta::Delay {
@@ -11,35 +10,34 @@ namespace Orbel::Tessel::FX::Zenta::Delay {
 class Stereo {
 public:
     Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
+    ~Stereo();
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
-    void SetBPM(float bpm, int, float) { mTempo = bpm; }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    // in and out may be the same buffers.
+    void Process(float const** in, float** out, int n);
+    // The delay follows only a tempo that differs from the stored one.
+    void SetBPM(float bpm, int frame, float measurePos);
 
-    void Feedback(float feedback) { mFeedback = feedback; }
-    void Variation(TK::BPM::Tuplet variation) { mVariation = variation; }
-    void Time(TK::BPM::TimeDivision time) { mTime = time; }
+    void Feedback(float feedback);
+    void Variation(TK::BPM::Tuplet variation);
+    void Time(TK::BPM::TimeDivision time);
 
     bool mInitialized = false;
     float mSampleRate = 0.0f;
     int mMaxBufferSize = 0;
-    float mTempo = 0.0f;
-    float mFeedback = 0.0f;
-    TK::BPM::Tuplet mVariation = TK::BPM::kStraight;
+    float mTempo = 120.0f;
     TK::BPM::TimeDivision mTime = TK::BPM::kDivision1_8;
+    TK::BPM::Tuplet mVariation = TK::BPM::kStraight;
+    DelayNimbo::Stereo mCore;
+
+private:
+    void UpdateDelay();
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Delay

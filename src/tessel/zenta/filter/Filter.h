@@ -42,8 +42,11 @@ public:
     FilterSlope mSlope = kSlope12;
 
 private:
+    friend class Stereo;
     void UpdateFilter();
     void ResetStages();
+    // The cascade's length for the slope.
+    int NumStages() const;
 };
 
 class Stereo {

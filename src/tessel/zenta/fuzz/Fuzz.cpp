@@ -1,5 +1,7 @@
 #include "tessel/zenta/fuzz/Fuzz.h"
 
+#include <xmmintrin.h>
+
 #include <array>
 #include <cmath>
 
@@ -75,15 +77,59 @@ void Module::UpdateTone() {
     mToneFilter.SetCoeffsZ(b[0], b[1], a[0]);
 }
 
+namespace {
+
+// The input held at +-1 (the curve is flat past it, so this changes nothing),
+// a NaN made 0, so a NaN or infinity never reaches the curve's bin index.
+inline float Hold(float v) { return v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : (v < -1.0f ? -1.0f : 0.0f); }
+
+}  // namespace
+
+namespace {
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// Hold on four values, lane by lane.
+inline __m128 Hold4(__m128 v) {
+    __m128 const one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+    __m128 const inside = Select(_mm_cmple_ps(v, one), v, one);
+    __m128 const below = _mm_and_ps(_mm_cmplt_ps(v, minusOne), minusOne);
+    return Select(_mm_cmpge_ps(v, minusOne), inside, below);
+}
+
+}  // namespace
+
+// Music driven into the curve crosses its ends at random, so neither the hold
+// nor the curve may branch on the value. A held value lies within the curve's
+// ends, where its inner form gives what Evaluate gives: at either end the
+// offset from the end bin is 0 whatever the slope.
+void Module::Clip(float* io, int n) const {
+    TK::LinearInterpCurve const& c = mClipper;
+    int const last = c.mNumPointsMinus1;
+    bool const held = c.mInitialized && c.mXMin == -1.0f && c.mXMax == 1.0f && c.mpBins[0].x == -1.0f &&
+                      c.mpBins[last].x == 1.0f;
+    if (!held) {
+        for (int i = 0; i < n; ++i) io[i] = c.Evaluate(Hold(io[i]));
+        return;
+    }
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(io + i, Hold4(_mm_loadu_ps(io + i)));
+    for (; i < n; ++i) io[i] = Hold(io[i]);
+    TK::LinearInterpCurve::Bin const* bins = c.mpBins.get();
+    float const xMin = c.mXMin, scale = c.mXRangeInv;
+    for (i = 0; i < n; ++i) {
+        float const x = io[i];
+        int k = static_cast<int>((x - xMin) * scale);
+        k = k > last ? last : k;
+        TK::LinearInterpCurve::Bin const& bin = bins[k];
+        io[i] = bin.y + (x - bin.x) * bin.slope;
+    }
+}
+
 void Module::Process(float const* in, float* out, int n) {
     if (n <= 0) return;
     mToneFilter.Process(in, out, n);
-    for (int i = 0; i < n; ++i) {
-        // The curve is flat past +-1, so holding the input there changes nothing,
-        // and a NaN or infinity never reaches the curve's bin index.
-        float const v = out[i];
-        out[i] = mClipper.Evaluate(v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : (v < -1.0f ? -1.0f : 0.0f));
-    }
+    Clip(out, n);
 }
 
 void Stereo::Initialize() {
@@ -114,9 +160,45 @@ void Stereo::Reset() {
     mRight.Reset();
 }
 
+// The two tone filters side by side in SSE lanes, then each channel's clipping.
 void Stereo::Process(float const** in, float** out, int n) {
-    mLeft.Process(in[0], out[0], n);
-    mRight.Process(in[1], out[1], n);
+    if (n <= 0) return;
+    TK::Filter::FilterOrder1_NEON& fl = mLeft.mToneFilter;
+    TK::Filter::FilterOrder1_NEON& fr = mRight.mToneFilter;
+    if (!fl.IsInitialized() || !fr.IsInitialized()) {
+        mLeft.Process(in[0], out[0], n);
+        mRight.Process(in[1], out[1], n);
+        return;
+    }
+    using F = TK::Filter::FilterOrder1_NEON;
+    float* ml = fl.mMem.Data();
+    float* mr = fr.mMem.Data();
+    __m128 const b0 = _mm_setr_ps(ml[F::kB0], mr[F::kB0], 0.0f, 0.0f);
+    __m128 const b1 = _mm_setr_ps(ml[F::kB1], mr[F::kB1], 0.0f, 0.0f);
+    __m128 const a1 = _mm_setr_ps(ml[F::kA1], mr[F::kA1], 0.0f, 0.0f);
+    __m128 x1 = _mm_setr_ps(ml[F::kX1], mr[F::kX1], 0.0f, 0.0f);
+    __m128 y1 = _mm_setr_ps(ml[F::kY1], mr[F::kY1], 0.0f, 0.0f);
+    float const* inL = in[0];
+    float const* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+    for (int i = 0; i < n; ++i) {
+        __m128 const x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+        __m128 const y = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(a1, y1));
+        x1 = x;
+        y1 = y;
+        _mm_store_ss(outL + i, y);
+        _mm_store_ss(outR + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    alignas(16) float x[4], y[4];
+    _mm_store_ps(x, x1);
+    _mm_store_ps(y, y1);
+    ml[F::kX1] = x[0];
+    ml[F::kY1] = y[0];
+    mr[F::kX1] = x[1];
+    mr[F::kY1] = y[1];
+    mLeft.Clip(outL, n);
+    mRight.Clip(outR, n);
 }
 
 void Stereo::Boost(bool on) {

@@ -39,7 +39,10 @@ public:
     TK::LinearInterpCurve mClipper;
 
 private:
+    friend class Stereo;
     void UpdateTone();
+    // The clipping curve over the block, in place.
+    void Clip(float* io, int n) const;
 };
 
 class Stereo {

@@ -55,7 +55,13 @@ public:
     TK::LinearInterpCurve mSweep;
 
 private:
+    friend class Stereo;
     void CalcFilterCoeffs();
+    bool StagesReady() const;
+    // Steps the sweep one sample: the stage settings for it.
+    Coeffs const* NextSet(int& phase) const;
+    void StoreStages(float const* x1, float const* y1, Coeffs const* last);
+    void ProcessUnprepared(float const* in, float* out, int n);
 };
 
 class Stereo {

@@ -1,43 +1,47 @@
 #pragma once
-// Reverb with a reverse swell mode.
-// Not processing yet: audio passes through unchanged, parameters are stored.
+// Reverb of a deck's effect chain. In reverse mode the wet sound swells from
+// nothing to full over every beat and drops back at the next one.
 
-#include <cstring>
+#include "tessel/fx/reverbnimbo/ReverbNimbo.h"
+#include "tessel/tk/AlignedBuffer.h"
 
 namespace Orbel::Tessel::FX::Zenta::Reverb {
 
 class Stereo {
 public:
     Stereo() = default;
-    ~Stereo() {
-        if (mInitialized) Deinitialize();
-    }
+    ~Stereo();
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;
 
-    void Initialize() { mInitialized = true; }
-    void Deinitialize() { mInitialized = false; }
-    void SetSampleRate(float hz) { mSampleRate = hz; }
-    void SetMaxBufferSize(int n) { mMaxBufferSize = n; }
-    void Reset() {}
-    void Process(float const** in, float** out, int n) {
-        if (n <= 0) return;
-        for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
-    }
-    void SetBPM(float bpm, int, float) { mTempo = bpm; }
+    void Initialize();
+    void Deinitialize();
+    void SetSampleRate(float hz);
+    void SetMaxBufferSize(int n);
+    void Reset();
+    // in and out may be the same buffers.
+    void Process(float const** in, float** out, int n);
+    // measurePos: position in the current four-beat bar, 0..1.
+    void SetBPM(float bpm, int frame, float measurePos);
 
-    void DryWetMix(float mix) { mDryWetMix = mix; }
-    void Reverse(bool on) { mReverse = on; }
-    void ReverbTime(float seconds) { mReverbTime = seconds; }
+    void DryWetMix(float mix);
+    void Reverse(bool on);
+    void ReverbTime(float seconds);
 
     bool mInitialized = false;
-    float mSampleRate = 0.0f;
     int mMaxBufferSize = 0;
+    float mSampleRate = 0.0f;
     float mTempo = 0.0f;
     float mDryWetMix = 0.0f;
     bool mReverse = false;
-    float mReverbTime = 0.0f;
+    int mPhase = 0;
+    int mBeatLength = 0;
+    TK::AlignedBuffer<float> mScratch[2];
+    ReverbNimbo::Stereo mCore;
+
+private:
+    int CalcBeatLength() const;
+    void ProcessReverse(float const* inL, float const* inR, float* outL, float* outR, int n);
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Reverb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "tessel/fx/tempolock/TempoLock.h"
 
@@ -131,9 +132,47 @@ void Stereo::Reset() {
     mRight.Reset();
 }
 
+namespace {
+
+bool SameCurve(TK::LinearInterpCurve const& a, TK::LinearInterpCurve const& b) {
+    if (a.mInitialized != b.mInitialized || a.mNumPoints != b.mNumPoints || a.mXMin != b.mXMin ||
+        a.mXMax != b.mXMax || a.mXRangeInv != b.mXRangeInv || a.mMinDeriv != b.mMinDeriv || a.mMaxDeriv != b.mMaxDeriv)
+        return false;
+    if (!a.mInitialized) return true;
+    return std::memcmp(a.mpBins.get(), b.mpBins.get(), sizeof(TK::LinearInterpCurve::Bin) * static_cast<std::size_t>(a.mNumPoints)) == 0;
+}
+
+}  // namespace
+
+// The channels' gates stand together unless set apart: then one gate value
+// serves both channels.
 void Stereo::Process(float const** in, float** out, int n) {
-    mLeft.Process(in[0], out[0], n);
-    mRight.Process(in[1], out[1], n);
+    if (n <= 0) return;
+    bool const together = mLeft.mPhase == mRight.mPhase && mLeft.mPeriod == mRight.mPeriod &&
+                          mLeft.mCurve == mRight.mCurve && mLeft.mDepth == mRight.mDepth &&
+                          SameCurve(mLeft.mCurves[mLeft.mCurve], mRight.mCurves[mRight.mCurve]);
+    if (!together) {
+        mLeft.Process(in[0], out[0], n);
+        mRight.Process(in[1], out[1], n);
+        return;
+    }
+    int const period = mLeft.mPeriod;
+    float const r = period > 0 ? 1.0f / static_cast<float>(period) : 0.0f;
+    float const depth = mLeft.mDepth;
+    TK::LinearInterpCurve const& gate = mLeft.mCurves[mLeft.mCurve];
+    float const* inL = in[0];
+    float const* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+    int phase = mLeft.mPhase;
+    for (int i = 0; i < n; ++i) {
+        float const position = static_cast<float>(phase) * r;
+        if (++phase >= period) phase = 0;
+        float const k = gate.Evaluate(position) * depth + 1.0f;
+        outL[i] = k * inL[i];
+        outR[i] = k * inR[i];
+    }
+    mLeft.mPhase = mRight.mPhase = phase;
 }
 
 void Stereo::SetBPM(float bpm, int frame, float measurePos) {

@@ -232,19 +232,4 @@ std::string readBytes(std::filesystem::path const& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TempFolder::TempFolder(std::string const& label)
-{
-    char const* base = std::getenv("ORBEL_TEST_BINARY_DIR");
-    std::filesystem::path root = base != nullptr ? base : std::filesystem::current_path().string();
-    std::random_device random;
-    mPath = root / ("tmp-" + label + "-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(mPath);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-}
-
 }  // namespace orbel::test

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace orbel::test {
 
 enum class SongFormat { Mp3, M4a, Flac, Ogg, Opus, Wav, Aiff };
@@ -42,16 +44,5 @@ void writeBytes(std::filesystem::path const& path, std::string const& bytes);
 std::string readBytes(std::filesystem::path const& path);
 
 // A fresh folder under the build's test folder, removed on destruction.
-class TempFolder {
-public:
-    explicit TempFolder(std::string const& label);
-    ~TempFolder();
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-    std::filesystem::path const& path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
-};
 
 }  // namespace orbel::test

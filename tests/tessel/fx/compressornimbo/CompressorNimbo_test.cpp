@@ -94,3 +94,28 @@ TEST(CompressorNimbo, ProcessesInItsSlot) {
         fx.Release(100.0f);
     });
 }
+
+// The plain form: the detector called sample by sample. Threshold, amount,
+// make-up and release change between blocks; the noise crosses the threshold.
+TEST(CompressorNimbo, DetectorTakenInlineMatchesThePlainFormBitForBit) {
+    auto reference = [](Stereo& c, float** io, int n) {
+        float g = c.mCurrentGain;
+        for (int i = 0; i < n; ++i) {
+            float const l = io[0][i], r = io[1][i];
+            float const x = (l + r) * 0.5f;
+            float level;
+            c.mDetector.Process(&x, &level, 1);
+            g = level <= c.mThreshold ? 1.0f : 1.0f - c.mCompression + (c.mThreshold / level) * c.mCompression;
+            float const k = g * c.mMakeUpGain;
+            io[0][i] = l * k;
+            io[1][i] = r * k;
+        }
+        c.mCurrentGain = g;
+    };
+    orbel::test::ExpectMatchesReference<Stereo>(reference, [](Stereo& c, int block) {
+        if (block % 3 == 0) c.Threshold(-3.0f * static_cast<float>(block % 10));
+        if (block % 4 == 0) c.Compression(0.25f * static_cast<float>(block % 5));
+        if (block % 5 == 0) c.MakeUpGain(static_cast<float>(block % 7));
+        if (block % 7 == 0) c.Release(block % 2 == 0 ? 20.0f : 300.0f);
+    });
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -50,6 +52,35 @@ struct Wah {
         return v;
     }
 };
+
+// The plain form: the setting selected per sample, the two filters run one
+// sample at a time while the position moves, whole blocks while it stands.
+void ReferenceWah(Module& m, float* io, int n) {
+    auto index = [](float position) { return std::clamp(static_cast<int>(position * 63.0f), 0, 63); };
+    auto select = [&m](int i) {
+        Module::Coeffs const& l = m.mLowPassTable[static_cast<std::size_t>(i)];
+        Module::Coeffs const& h = m.mHighPassTable[static_cast<std::size_t>(i)];
+        m.mLowPass.SetCoeffsZ(l.b0, l.b1, l.b2, l.a1, l.a2);
+        m.mHighPass.SetCoeffsZ(h.b0, h.b1, h.b2, h.a1, h.a2);
+    };
+    if (m.mCurrent != m.mTarget) {
+        float const step = (m.mTarget - m.mCurrent) / static_cast<float>(n);
+        float g = m.mCurrent;
+        for (int i = 0; i < n; ++i) {
+            select(index(g));
+            g += step;
+            float y;
+            m.mLowPass.Process(&io[i], &y, 1);
+            m.mHighPass.Process(&y, &io[i], 1);
+        }
+        m.mCurrent = m.mTarget;
+    } else {
+        select(index(m.mTarget));
+        m.mLowPass.Process(io, io, n);
+        m.mHighPass.Process(io, io, n);
+    }
+    for (int i = 0; i < n; ++i) io[i] *= kTrim;
+}
 
 }  // namespace
 
@@ -128,4 +159,25 @@ TEST(WahNimbo, WithoutARatePassesAudioThrough) {
         wah.Process(noise.data(), noise.data(), 64);
     }
     EXPECT_EQ(noise, copy);
+}
+
+// Moving and standing positions, block sizes 4..256, state carried across blocks.
+TEST(WahNimbo, MatchesThePlainFormBitForBit) {
+    for (int block = 4; block <= 256; block += 4) {
+        SCOPED_TRACE(block);
+        Wah w, ref;
+        std::vector<float> v = orbel::test::Noise(2048, 10), expect = v;
+        for (int s = 0, k = 0; s < 2048; s += block, ++k) {
+            int const n = std::min(block, 2048 - s);
+            float const position = k % 3 == 2 ? w.wah.mTarget : static_cast<float>(k % 7) / 6.0f;
+            w.wah.Wah(position);
+            ref.wah.Wah(position);
+            {
+                orbel::test::RealtimeGuard guard;
+                w.wah.Process(v.data() + s, v.data() + s, n);
+            }
+            ReferenceWah(ref.wah, expect.data() + s, n);
+        }
+        ASSERT_EQ(std::memcmp(v.data(), expect.data(), sizeof(float) * v.size()), 0);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,51 @@ struct AutoWah {
         orbel::test::RunBoth(fx, orbel::test::Noise(256, 1));
     }
 };
+
+constexpr float kTrim = 1.7782794f;  // +5 dB
+
+// The plain form of one channel's wah: the setting selected per sample, the
+// two filters run one sample at a time while the position moves, whole blocks
+// while it stands.
+void ReferenceWah(Orbel::Tessel::FX::WahNimbo::Module& m, float* io, int n) {
+    using Orbel::Tessel::FX::WahNimbo::Module;
+    auto index = [](float position) { return std::clamp(static_cast<int>(position * 63.0f), 0, 63); };
+    auto select = [&m](int i) {
+        Module::Coeffs const& l = m.mLowPassTable[static_cast<std::size_t>(i)];
+        Module::Coeffs const& h = m.mHighPassTable[static_cast<std::size_t>(i)];
+        m.mLowPass.SetCoeffsZ(l.b0, l.b1, l.b2, l.a1, l.a2);
+        m.mHighPass.SetCoeffsZ(h.b0, h.b1, h.b2, h.a1, h.a2);
+    };
+    if (m.mCurrent != m.mTarget) {
+        float const step = (m.mTarget - m.mCurrent) / static_cast<float>(n);
+        float g = m.mCurrent;
+        for (int i = 0; i < n; ++i) {
+            select(index(g));
+            g += step;
+            float y;
+            m.mLowPass.Process(&io[i], &y, 1);
+            m.mHighPass.Process(&y, &io[i], 1);
+        }
+        m.mCurrent = m.mTarget;
+    } else {
+        select(index(m.mTarget));
+        m.mLowPass.Process(io, io, n);
+        m.mHighPass.Process(io, io, n);
+    }
+    for (int i = 0; i < n; ++i) io[i] *= kTrim;
+}
+
+void ReferenceAutoWah(Stereo& fx, float** io, int n) {
+    float w = 0.0f;
+    if (fx.mPeriod > 0) {
+        fx.mPhase = static_cast<int>((static_cast<std::int64_t>(fx.mPhase) + n) % fx.mPeriod);
+        w = static_cast<float>(fx.mPhase) / static_cast<float>(fx.mPeriod) * fx.mDepth;
+    }
+    fx.mLeft.Wah(w);
+    fx.mRight.Wah(w);
+    ReferenceWah(fx.mLeft, io[0], n);
+    ReferenceWah(fx.mRight, io[1], n);
+}
 
 }  // namespace
 
@@ -96,5 +142,17 @@ TEST(AutoWah, ProcessesInItsSlot) {
     orbel::test::ExpectSlotMatchesStandalone<Stereo>(FXSection::kFXAutoWah, [](Stereo& fx) {
         fx.Depth(0.9f);
         fx.Speed(1);
+    });
+}
+
+// Tempo, position, depth and speed change between blocks; now and then the
+// right channel starts from another position, so the two channels pick
+// different settings.
+TEST(AutoWah, BothChannelsSideBySideMatchThePlainFormBitForBit) {
+    orbel::test::ExpectMatchesReference<Stereo>(ReferenceAutoWah, [](Stereo& fx, int block) {
+        if (block % 3 == 0) fx.Depth(0.2f * static_cast<float>(block % 6));
+        if (block % 4 == 0) fx.Speed(block % 6);
+        if (block % 5 == 0) fx.mRight.mCurrent = 0.9f;
+        fx.SetBPM(block % 11 < 6 ? 128.0f : 60.0f, 0, static_cast<float>(block % 13) / 13.0f);
     });
 }

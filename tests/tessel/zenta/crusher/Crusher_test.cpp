@@ -85,3 +85,30 @@ TEST(Crusher, ProcessesInItsSlot) {
         fx.Resolution(5);
     });
 }
+
+// The plain form: the module's own fields stepped sample by sample. Gain
+// (clipping included), decimation and resolution change between blocks.
+TEST(Crusher, LocalStateMatchesThePlainFormBitForBit) {
+    using Orbel::Tessel::FX::Zenta::Crusher::Module;
+    auto reference = [](Stereo& fx, float** io, int n) {
+        for (int c = 0; c < 2; ++c) {
+            Module& m = c == 0 ? fx.mLeft : fx.mRight;
+            for (int i = 0; i < n; ++i) {
+                float a = m.mGain * io[c][i];
+                if (!(a > -1.0f)) a = -1.0f;
+                else if (a >= 1.0f) a = 1.0f;
+                if (++m.mCounter >= m.mDecimation) {
+                    m.mCounter = 0;
+                    int const code = static_cast<int>((a * 0.5f + 0.5f) * 65535.0f) & m.mMask;
+                    m.mHeld = static_cast<float>(code - 32767) * 3.0518509e-5f;
+                }
+                io[c][i] = m.mHeld;
+            }
+        }
+    };
+    orbel::test::ExpectMatchesReference<Stereo>(reference, [](Stereo& fx, int block) {
+        if (block % 3 == 0) fx.Gain(-6.0f + 3.0f * static_cast<float>(block % 7));
+        if (block % 4 == 0) fx.Decimation(1 + block % 5);
+        if (block % 5 == 0) fx.Resolution(2 + block % 15);
+    });
+}

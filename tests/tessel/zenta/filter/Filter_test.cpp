@@ -163,3 +163,26 @@ TEST(Filter, ProcessesInItsSlot) {
         fx.Freq(3000);
     });
 }
+
+// The plain form: each stage over the whole block, one channel after the other.
+TEST(Filter, BothChannelsSideBySideMatchTheStageByStageFormBitForBit) {
+    auto reference = [](Stereo& fx, float** io, int n) {
+        for (int c = 0; c < 2; ++c) {
+            Module& m = c == 0 ? fx.mLeft : fx.mRight;
+            int const stages = m.mSlope == Module::kSlope12 ? 1 : (m.mSlope == Module::kSlope24 ? 2 : 4);
+            for (int s = 0; s < stages; ++s) m.mStages[s].Process(io[c], io[c], n);
+        }
+    };
+    // Every type and slope in turn, the corner and Q moving between blocks,
+    // now and then the left channel's corner alone.
+    orbel::test::ExpectMatchesReference<Stereo>(
+        reference,
+        [](Stereo& fx, int block) {
+            if (block % 6 == 0) fx.Type(static_cast<Module::FilterType>(block / 6 % 3));
+            if (block % 2 == 0) fx.Slope(static_cast<Module::FilterSlope>(block / 2 % 3));
+            fx.Freq(200.0f + 150.0f * static_cast<float>(block % 40));
+            if (block % 4 == 0) fx.Reso(0.5f + 0.25f * static_cast<float>(block % 8));
+            if (block % 5 == 0) fx.mLeft.Freq(5000.0f);
+        },
+        8192);
+}

@@ -107,3 +107,26 @@ TEST(Fuzz, ProcessesInItsSlot) {
         fx.Boost(true);
     });
 }
+
+// The plain form: each channel's tone filter over the block, then the curve
+// sample by sample. Drive, boost and cutoff change between blocks, now and
+// then on the left channel alone; the noise reaches past +-1 once driven.
+TEST(Fuzz, PairedToneFiltersMatchThePlainFormBitForBit) {
+    using Orbel::Tessel::FX::Zenta::Fuzz::Module;
+    auto reference = [](Stereo& fx, float** io, int n) {
+        for (int c = 0; c < 2; ++c) {
+            Module& m = c == 0 ? fx.mLeft : fx.mRight;
+            m.mToneFilter.Process(io[c], io[c], n);
+            for (int i = 0; i < n; ++i) {
+                float const v = io[c][i];
+                io[c][i] = m.mClipper.Evaluate(v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : (v < -1.0f ? -1.0f : 0.0f));
+            }
+        }
+    };
+    orbel::test::ExpectMatchesReference<Stereo>(reference, [](Stereo& fx, int block) {
+        if (block % 3 == 0) fx.Drive(0.2f * static_cast<float>(block % 6));
+        if (block % 4 == 0) fx.Boost(block % 8 == 0);
+        if (block % 5 == 0) fx.Cutoff(0.25f * static_cast<float>(block % 5));
+        if (block % 7 == 0) fx.mLeft.Drive(1.0f);
+    });
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "tessel/zenta/StereoRig.h"
 
 using Orbel::Tessel::FX::Zenta::Engine::FXSection;
+using Orbel::Tessel::FX::Zenta::Phaser::Module;
 using Orbel::Tessel::FX::Zenta::Phaser::Stereo;
 
 namespace {
@@ -25,6 +27,38 @@ std::vector<float> Sine(float hz, int n) {
     std::vector<float> v(n);
     for (int i = 0; i < n; ++i) v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
     return v;
+}
+
+// The plain form: a stage setting looked up and the four stages run one by one, per sample.
+void ReferenceProcess(Module& m, float* io, int n) {
+    float const period = static_cast<float>(m.mPeriod);
+    for (int i = 0; i < n; ++i) {
+        float position = 0.0f;
+        if (m.mPeriod > 0) {
+            if (++m.mPhase >= m.mPeriod) m.mPhase = 0;
+            position = static_cast<float>(m.mPhase) / period;
+        }
+        int set = static_cast<int>(m.mSweep.Evaluate(position) * 99.0f);
+        set = std::clamp(set, 0, Module::kNumSets - 1);
+        float const x = io[i];
+        float v = m.mFeedback * m.mIntensity + x;
+        for (int s = 0; s < Module::kNumStages; ++s) {
+            Module::Coeffs const& c = m.mCoeffs[set][s];
+            m.mStages[s].SetCoeffsZ(c.b0, c.b1, c.a1);
+            m.mStages[s].Process(&v, &v, 1);
+        }
+        float const out = v + x;
+        m.mFeedback = out;
+        io[i] = out * Orbel::Tessel::TK::dB2Linear(-4.0f);
+    }
+}
+
+// Intensity, speed, tempo, position and the right channel's inversion change between blocks.
+void ChangeEveryFewBlocks(Stereo& fx, int block) {
+    if (block % 3 == 0) fx.Int(0.25f * static_cast<float>(block % 5));
+    if (block % 4 == 0) fx.Speed(block % 6);
+    if (block % 7 == 0) fx.InvertPhase(block % 2 == 0);
+    fx.SetBPM(block % 11 < 6 ? 128.0f : 97.0f, 0, static_cast<float>(block % 13) / 13.0f);
 }
 
 }  // namespace
@@ -123,4 +157,28 @@ TEST(Phaser, ProcessesInItsSlot) {
         fx.Speed(1);
         fx.InvertPhase(true);
     });
+}
+
+// 2051 frames: every block size ends on a short block of 3 mod 4 frames,
+// shorter than the settings are looked up ahead.
+TEST(Phaser, BothChannelsSideBySideMatchThePlainFormBitForBit) {
+    orbel::test::ExpectMatchesReference<Stereo>(
+        [](Stereo& fx, float** io, int n) {
+            ReferenceProcess(fx.mLeft, io[0], n);
+            ReferenceProcess(fx.mRight, io[1], n);
+        },
+        ChangeEveryFewBlocks, 2051);
+}
+
+// One channel on its own, and a stage left without its memory: that stage passes the signal on.
+TEST(Phaser, OneChannelMatchesThePlainFormBitForBit) {
+    orbel::test::ExpectMatchesReference<Stereo>(
+        [](Stereo& fx, float** io, int n) {
+            ReferenceProcess(fx.mLeft, io[0], n);
+            ReferenceProcess(fx.mRight, io[1], n);
+        },
+        [](Stereo& fx, int block) {
+            if (block == 0) fx.mRight.mStages[2].Deinitialize();
+            ChangeEveryFewBlocks(fx, block);
+        });
 }

@@ -152,3 +152,28 @@ TEST(Stutter, ProcessesInItsSlot) {
         fx.Length(0);
     });
 }
+
+// The plain form: each channel's gate evaluated on its own. Tempo, position,
+// curve, depth and length change between blocks; now and then the right
+// channel is set apart in phase or depth.
+TEST(Stutter, SharedGateMatchesThePlainFormBitForBit) {
+    auto reference = [](Stereo& fx, float** io, int n) {
+        for (int c = 0; c < 2; ++c) {
+            Module& m = c == 0 ? fx.mLeft : fx.mRight;
+            float const r = m.mPeriod > 0 ? 1.0f / static_cast<float>(m.mPeriod) : 0.0f;
+            for (int i = 0; i < n; ++i) {
+                float const position = static_cast<float>(m.mPhase) * r;
+                if (++m.mPhase >= m.mPeriod) m.mPhase = 0;
+                io[c][i] = (m.mCurves[m.mCurve].Evaluate(position) * m.mDepth + 1.0f) * io[c][i];
+            }
+        }
+    };
+    orbel::test::ExpectMatchesReference<Stereo>(reference, [](Stereo& fx, int block) {
+        if (block % 3 == 0) fx.Curve(static_cast<Module::CurveType>(block / 3 % 5));
+        if (block % 4 == 0) fx.Depth(0.25f * static_cast<float>(block % 5));
+        if (block % 5 == 0) fx.Length(block % 6);
+        fx.SetBPM(block % 11 < 6 ? 128.0f : 97.0f, 0, static_cast<float>(block % 13) / 13.0f);
+        if (block % 7 == 0) fx.mRight.mPhase += 5;
+        if (block % 9 == 0) fx.mRight.Depth(0.1f);
+    });
+}
