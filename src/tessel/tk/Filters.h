@@ -84,4 +84,15 @@ public:
     AlignedBuffer<float> mMem;
 };
 
+// left on in[0] into out[0] and right on in[1] into out[1], in place or not,
+// side by side: bit for bit what each one's Process gives.
+void ProcessPair(FilterOrder1_NEON& left, FilterOrder1_NEON& right, float const* const* in, float* const* out, int n);
+
+// Runs left[0..count) in series on in[0] into out[0], and right[0..count) on
+// in[1] into out[1] (right null: the left cascade alone), in place or not.
+// Bit for bit what each stage's Process gives stage after stage: the stages
+// run samples apart, so their recursions overlap instead of queueing.
+void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* right, int count,
+                    float const* const* in, float* const* out, int n);
+
 }  // namespace Orbel::Tessel::TK::Filter

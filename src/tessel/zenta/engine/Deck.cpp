@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "tessel/tk/FilterDesign.h"
@@ -43,6 +44,95 @@ float ClampSpeed(float s) {
     if (s >= 10.0f) return 10.0f;
     if (std::fabs(1.0f - s) < 0.001f) return 1.0f;
     return s;
+}
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+typedef float Vec4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+Vec4 Load4(float const* p) {
+    Vec4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void Store4(float* p, Vec4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+Vec4 Abs(Vec4 v) {
+    return (Vec4)((Int4)v & 0x7fffffff);
+}
+
+// Four-point interpolation at window frame index[j] + at[j] for j in
+// [begin, end), four frames at a time: each frame's four points are one load,
+// and a transpose lines them up, lane by lane, for the same operations.
+void Interpolate(float const* const* window, int const* index, float const* at, int begin, int end, float** out) {
+    int j = begin;
+    for (; j + 4 <= end; j += 4) {
+        Vec4 const x = Load4(at + j);
+        for (int c = 0; c < 2; ++c) {
+            float const* const w = window[c];
+            Vec4 const f0 = Load4(w + index[j] - 1), f1 = Load4(w + index[j + 1] - 1);
+            Vec4 const f2 = Load4(w + index[j + 2] - 1), f3 = Load4(w + index[j + 3] - 1);
+            Vec4 const lo01 = __builtin_shufflevector(f0, f1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(f0, f1, 2, 6, 3, 7);
+            Vec4 const lo23 = __builtin_shufflevector(f2, f3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(f2, f3, 2, 6, 3, 7);
+            Vec4 const p0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+            Vec4 const p1 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+            Vec4 const p2 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+            Vec4 const p3 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+            Store4(out[c] + j, p1 + x * (0.5f * (p2 - p0) + x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+                                                                 x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2)))));
+        }
+    }
+    for (; j < end; ++j) {
+        float const x = at[j];
+        for (int c = 0; c < 2; ++c) {
+            float const* const p = window[c] + index[j];
+            float const p0 = p[-1], p1 = p[0], p2 = p[1], p3 = p[2];
+            out[c][j] = p1 + x * (0.5f * (p2 - p0) +
+                                  x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+        }
+    }
+}
+
+// speed[j] = ClampSpeed(speed[j] * pitch), floors[j] its floor and wholes[j]
+// that as an int, four lanes at a time with the same comparisons. Returns
+// whether every speed of the block is the same.
+bool PrepareSpeeds(float* speed, float* floors, int* wholes, float pitch, int n) {
+    int j = 0;
+    bool same = true;
+    float const first = n > 0 ? ClampSpeed(speed[0] * pitch) : 0.0f;
+    for (; j + 4 <= n; j += 4) {
+        Vec4 const x = Load4(speed + j) * pitch;
+        Vec4 s = x;
+        s = x <= -10.0f ? Vec4{} - 10.0f : s;
+        s = x >= 10.0f ? Vec4{} + 10.0f : s;
+        s = Abs(1.0f - x) < 0.001f ? Vec4{} + 1.0f : s;
+        s = x != x ? Vec4{} : s;
+        Store4(speed + j, s);
+        // Truncation, one down below zero; a zero keeps its sign, as floor does.
+        Int4 const trunc = __builtin_convertvector(s, Int4);
+        Vec4 const back = __builtin_convertvector(trunc, Vec4);
+        Int4 const below = back > s;
+        Vec4 const fl = s == 0.0f ? s : below ? back - 1.0f : back;
+        Store4(floors + j, fl);
+        Int4 const w = trunc + below;  // below is -1 where true
+        std::memcpy(wholes + j, &w, sizeof w);
+        Int4 const differs = (Int4)s != (Int4)(Vec4{} + first);
+        same = same && !(differs[0] | differs[1] | differs[2] | differs[3]);
+    }
+    for (; j < n; ++j) {
+        float const s = ClampSpeed(speed[j] * pitch);
+        speed[j] = s;
+        floors[j] = std::floor(s);
+        wholes[j] = static_cast<int>(floors[j]);
+        same = same && SameBits(s, first);
+    }
+    return same;
 }
 
 }  // namespace
@@ -88,6 +178,8 @@ void Deck::SetMaxBufferSize(int n) {
     std::size_t const size = n > 0 ? static_cast<std::size_t>(n) : 0;
     mSpeedBuffer.Allocate(size);
     mLevelBuffer.Allocate(size);
+    mStepBuffer.Allocate(size);
+    mFractionBuffer.Allocate(size);
     // Room for what a wrap refetch can span at full speed (10 (n + 1) + 6
     // frames), plus the leading and the two trailing zeros.
     mWindowCapacity = n > 0 ? 10 * (n + 1) + 6 : 0;
@@ -101,6 +193,8 @@ void Deck::Deinitialize() {
     mFX.Deinitialize();
     mSpeedBuffer.Free();
     mLevelBuffer.Free();
+    mStepBuffer.Free();
+    mFractionBuffer.Free();
     mStreamBuffer[0].Free();
     mStreamBuffer[1].Free();
     mWindowCapacity = 0;
@@ -308,11 +402,28 @@ Deck::Window Deck::Fetch(long long start, long long end, long long keepFrom, boo
     return {static_cast<int>(start), static_cast<int>(end)};
 }
 
+void Deck::SmoothSpeed(float platter, float* speed, int n) {
+    float const* m = mSpeedSmoother.mMem.Data();
+    if (mSpeedSmoother.IsInitialized() && m != nullptr) {
+        using F1 = TK::Filter::FilterOrder1_NEON;
+        float const x1 = m[F1::kX1], y1 = m[F1::kY1];
+        float const y = m[F1::kB0] * platter + m[F1::kB1] * x1 - m[F1::kA1] * y1;
+        // Settled: a step that leaves the state as it was gives the same output for good.
+        if (SameBits(x1, platter) && SameBits(y, y1)) {
+            for (int j = 0; j < n; ++j) speed[j] = y1;
+            return;
+        }
+    }
+    for (int j = 0; j < n; ++j) speed[j] = platter;
+    mSpeedSmoother.Process(speed, speed, n);
+}
+
 void Deck::Process(float** out, int n) {
     if (n <= 0) return;
     std::size_t const bytes = sizeof(float) * static_cast<unsigned>(n);
     if (mpStreamer == nullptr || mStreamNumFrames <= 0 || !mInitialized || n > mMaxBufferSize ||
-        mSpeedBuffer.mpBuffer == nullptr || mStreamBuffer[0].mpBuffer == nullptr) {
+        mSpeedBuffer.mpBuffer == nullptr || mStreamBuffer[0].mpBuffer == nullptr || mStepBuffer.mpBuffer == nullptr ||
+        mFractionBuffer.mpBuffer == nullptr) {
         std::memset(out[0], 0, bytes);
         std::memset(out[1], 0, bytes);
         return;
@@ -321,8 +432,9 @@ void Deck::Process(float** out, int n) {
     // Speed and gain per sample.
     float* const speed = mSpeedBuffer.mpBuffer;
     float* const level = mLevelBuffer.mpBuffer;
-    for (int j = 0; j < n; ++j) speed[j] = mSpeed.load(std::memory_order_relaxed);
-    mSpeedSmoother.Process(speed, speed, n);
+    int* const steps = mStepBuffer.mpBuffer;
+    float* const fractions = mFractionBuffer.mpBuffer;
+    SmoothSpeed(mSpeed.load(std::memory_order_relaxed), speed, n);
     float const pitch = mPitchRatio.load(std::memory_order_relaxed);
     float const volume = mVolumeFactor.load(std::memory_order_relaxed);
 
@@ -331,19 +443,43 @@ void Deck::Process(float** out, int n) {
 
     // The block's reach: the running sum of the speeds, and the frames the
     // position steps below will actually visit, so rounding of the sum can
-    // never put a read outside the window.
+    // never put a read outside the window. The steps are kept for the reads.
     float sum = 0.0f, sumMin = 0.0f, sumMax = 0.0f;
     long long step = 0, stepMin = 0, stepMax = 0;
     float simF = frameF;
+    // From a fraction in [0, 1] the next one is again in [0, 1], and the
+    // floor of fraction + s is one of floor(s), floor(s) + 1, floor(s) + 2:
+    // two comparisons instead of a floor on the chain from step to step.
+    bool const bounded = simF >= 0.0f && simF <= 1.0f;
+    // First what does not hang on the previous frame, four frames at a time:
+    // the limited speed, its floor, and the pickup gain.
+    bool const steady = PrepareSpeeds(speed, fractions, steps, pitch, n);
+    if (steady) {
+        float const gain = mPiezoSensFunc.Evaluate(std::fabs(speed[0])) * volume;
+        for (int j = 0; j < n; ++j) level[j] = gain;
+    } else {
+        for (int j = 0; j < n; ++j) level[j] = mPiezoSensFunc.Evaluate(std::fabs(speed[j])) * volume;
+    }
     for (int j = 0; j < n; ++j) {
-        float const s = ClampSpeed(speed[j] * pitch);
-        speed[j] = s;
-        level[j] = mPiezoSensFunc.Evaluate(std::fabs(s)) * volume;
+        float const s = speed[j];
         sum += s;
-        float const t = simF + s;
-        float const f = std::floor(t);
-        step += static_cast<long long>(f);
-        simF = t - f;
+        int whole;
+        if (bounded) {
+            float const a = fractions[j];
+            float const t = simF + s;
+            float const a1 = a + 1.0f, a2 = a + 2.0f;
+            float const f = t >= a2 ? a2 : t >= a1 ? a1 : a;
+            whole = steps[j] + (t >= a1 ? 1 : 0) + (t >= a2 ? 1 : 0);
+            simF = t - f;
+        } else {
+            float const t = simF + s;
+            float const f = std::floor(t);
+            whole = static_cast<int>(f);
+            simF = t - f;
+        }
+        step += whole;
+        steps[j] = whole;
+        fractions[j] = simF;
         if (j == 0) {
             sumMin = sumMax = sum;
             stepMin = stepMax = step;
@@ -358,15 +494,25 @@ void Deck::Process(float** out, int n) {
     long long const maxI = std::max(static_cast<long long>(sumMax), stepMax - 1);
 
     Window w = Fetch(frameI - 2 + minI, frameI + 3 + maxI, frameI + stepMin - 1, speed[n - 1] < 0.0f);
-    float const* const left = mStreamBuffer[0].mpBuffer + 1;
-    float const* const right = mStreamBuffer[1].mpBuffer + 1;
     bool const looping = mLoopMode != kLoopOff && mLoopFrames[1] > mLoopFrames[0];
 
+    // The positions. Until a song end holds the position, the steps above are
+    // the ones this loop would take; after it, the fraction starts again from 0.
+    bool held = false;
+    int* const index = steps;
+    float* const at = fractions;
+    float const* const window[2] = {mStreamBuffer[0].mpBuffer + 1, mStreamBuffer[1].mpBuffer + 1};
+    int done = 0;
     for (int j = 0; j < n; ++j) {
-        float const t = frameF + speed[j];
-        float const f = std::floor(t);
-        frameI += static_cast<long long>(f);
-        frameF = t - f;
+        if (!held) {
+            frameI += steps[j];
+            frameF = fractions[j];
+        } else {
+            float const t = frameF + speed[j];
+            float const f = std::floor(t);
+            frameI += static_cast<long long>(f);
+            frameF = t - f;
+        }
 
         if (looping && frameI > mLoopFrames[1]) {
             frameI -= static_cast<long long>(mLoopFrames[1]) - mLoopFrames[0];
@@ -384,33 +530,31 @@ void Deck::Process(float** out, int n) {
             }
             long long const from = std::min(frameI - minI - 2, frameI + reachMin - 1);
             long long const to = std::max(frameI + 3 + maxI, frameI + reachMax + 2);
+            // The frames so far read the window before it moves.
+            Interpolate(window, index, at, done, j, out);
+            done = j;
             w = Fetch(from, to, frameI + reachMin - 1, false);
         }
 
         if (frameI < w.start) {
             frameI = w.start;
             frameF = 0.0f;
+            held = true;
         }
         if (frameI >= w.end) {
             frameI = w.end;
             frameF = 0.0f;
+            held = true;
         }
-
-        long long const k = frameI - w.start;
-        float const x = frameF;
-        float const* const chans[2] = {left, right};
-        for (int c = 0; c < 2; ++c) {
-            float const p0 = chans[c][k - 1], p1 = chans[c][k], p2 = chans[c][k + 1], p3 = chans[c][k + 2];
-            out[c][j] = p1 + x * (0.5f * (p2 - p0) +
-                                  x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                       x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-        }
+        index[j] = static_cast<int>(frameI - w.start);
+        at[j] = frameF;
     }
+    Interpolate(window, index, at, done, n, out);
     mFrameI.store(static_cast<int>(frameI), std::memory_order_relaxed);
     mFrameF = frameF;
 
-    mHP[0].Process(out[0], out[0], n);
-    mHP[1].Process(out[1], out[1], n);
+    float const* const dry[2] = {out[0], out[1]};
+    TK::Filter::ProcessPair(mHP[0], mHP[1], dry, out, n);
 
     // The effects hear the raw platter speed: a stopped platter is 1 BPM.
     float bpm = mDetectedBPM.load(std::memory_order_relaxed) * pitch * mSpeed.load(std::memory_order_relaxed);
@@ -422,15 +566,23 @@ void Deck::Process(float** out, int n) {
         std::memset(out[0], 0, bytes);
         std::memset(out[1], 0, bytes);
     } else {
-        for (int j = 0; j < n; j += 4)
-            for (int q = j; q < j + 4 && q < n; ++q) {
-                out[0][q] *= level[q];
-                out[1][q] *= level[q];
-            }
+        for (int j = 0; j < n; ++j) {
+            out[0][j] *= level[j];
+            out[1][j] *= level[j];
+        }
     }
 
+    // The largest value wins whatever the order, so four lanes keep their own.
     float meter = mMeter.load(std::memory_order_relaxed) * mMeterReleaseCoeff;
-    for (int j = 0; j < n; ++j) {
+    Vec4 peak = {meter, meter, meter, meter};
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        Vec4 const v = (Abs(Load4(out[0] + j)) + Abs(Load4(out[1] + j))) / 2.0f;
+        peak = v > peak ? v : peak;
+    }
+    for (int k = 0; k < 4; ++k)
+        if (peak[k] > meter) meter = peak[k];
+    for (; j < n; ++j) {
         float const v = (std::fabs(out[0][j]) + std::fabs(out[1][j])) / 2.0f;
         if (v > meter) meter = v;
     }

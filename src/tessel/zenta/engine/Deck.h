@@ -112,8 +112,14 @@ private:
     // Fetches [start, end] (clamped into the song and into the window capacity)
     // behind the leading zero and sets the trailing zeros.
     Window Fetch(long long start, long long end, long long keepFrom, bool reverse);
+    // The smoothed platter speed for each frame of the block.
+    void SmoothSpeed(float platter, float* speed, int n);
 
     int mWindowCapacity = 0;
+    // Per frame: first the whole frames stepped and the fraction reached, then
+    // where in the window it reads and between which frames.
+    TK::AlignedBuffer<int> mStepBuffer;
+    TK::AlignedBuffer<float> mFractionBuffer;
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Engine

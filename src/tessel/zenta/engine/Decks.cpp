@@ -17,48 +17,6 @@ constexpr float kCutSpanHz = 19980.0f;
 
 void Clear(float* p, int n) { std::memset(p, 0, sizeof(float) * static_cast<unsigned>(n)); }
 
-// The stages' own arithmetic, stage after stage, but sample by sample, so the
-// four recursions overlap instead of each waiting on its own for a block.
-void CascadeInPlace(TK::Filter::FilterOrder2_NEON (&stages)[Decks::kNumCutStages], float* io, int n) {
-    using F = TK::Filter::FilterOrder2_NEON;
-    constexpr int kStages = Decks::kNumCutStages;
-    for (auto const& stage : stages)
-        if (!stage.IsInitialized()) return;
-    float b0[kStages], b1[kStages], b2[kStages], a1[kStages], a2[kStages];
-    float x1[kStages], x2[kStages], y1[kStages], y2[kStages];
-    for (int k = 0; k < kStages; ++k) {
-        float const* m = stages[k].mMem.Data();
-        b0[k] = m[F::kB0];
-        b1[k] = m[F::kB1];
-        b2[k] = m[F::kB2];
-        a1[k] = m[F::kA1];
-        a2[k] = m[F::kA2];
-        x1[k] = m[F::kX1];
-        x2[k] = m[F::kX2];
-        y1[k] = m[F::kY1];
-        y2[k] = m[F::kY2];
-    }
-    for (int j = 0; j < n; ++j) {
-        float v = io[j];
-        for (int k = 0; k < kStages; ++k) {
-            float const y = b0[k] * v + b1[k] * x1[k] + b2[k] * x2[k] - a1[k] * y1[k] - a2[k] * y2[k];
-            x2[k] = x1[k];
-            x1[k] = v;
-            y2[k] = y1[k];
-            y1[k] = y;
-            v = y;
-        }
-        io[j] = v;
-    }
-    for (int k = 0; k < kStages; ++k) {
-        float* m = stages[k].mMem.Data();
-        m[F::kX1] = x1[k];
-        m[F::kX2] = x2[k];
-        m[F::kY1] = y1[k];
-        m[F::kY2] = y2[k];
-    }
-}
-
 }  // namespace
 
 Decks::Decks() = default;
@@ -205,7 +163,21 @@ void Decks::SetDeckHeadphoneSend(DeckID id, bool on) {
 }
 
 void Decks::Cut(float* const* pair, int n) {
-    for (int c = 0; c < 2; ++c) CascadeInPlace(mCutFilter[c], pair[c], n);
+    TK::Filter::FilterOrder2_NEON* stages[2][kNumCutStages];
+    bool ready[2] = {true, true};
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < kNumCutStages; ++k) {
+            stages[c][k] = &mCutFilter[c][k];
+            ready[c] = ready[c] && mCutFilter[c][k].IsInitialized();
+        }
+    // A channel with a stage missing its memory stays as it is.
+    float const* in[2] = {pair[0], pair[1]};
+    if (ready[0] && ready[1]) {
+        TK::Filter::ProcessCascade(stages[0], stages[1], kNumCutStages, in, pair, n);
+        return;
+    }
+    for (int c = 0; c < 2; ++c)
+        if (ready[c]) TK::Filter::ProcessCascade(stages[c], nullptr, kNumCutStages, in + c, pair + c, n);
 }
 
 void Decks::Process(float** io, int n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "tessel/tk/Utils.h"
@@ -29,6 +30,12 @@ Vec4 CatmullRom(Vec4 p0, Vec4 p1, Vec4 p2, Vec4 p3, Vec4 u) {
                                              u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
 }
 
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+void Store4(float* p, Vec4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
 float PlayableSpeed(float x) {
     if (!(x >= 0.0f)) return 0.0f;  // NaN too
     return std::min(x, Sampler::kMaxSpeed);
@@ -48,7 +55,9 @@ void Sampler::Initialize(unsigned slots) {
 }
 
 void Sampler::AllocateSteps() {
-    std::size_t const size = mMaxBufferSize > 0 ? mSlots.size() * static_cast<std::size_t>(mMaxBufferSize) : 0;
+    // Frame by frame, the voices' steps side by side in whole vectors.
+    std::size_t const lanes = (mSlots.size() + 3) / 4 * 4;
+    std::size_t const size = mMaxBufferSize > 0 ? lanes * static_cast<std::size_t>(mMaxBufferSize) : 0;
     mIndex.Allocate(size);
     mFraction.Allocate(size);
 }
@@ -64,7 +73,6 @@ void Sampler::SetMaxBufferSize(int n) {
     std::size_t const window = n > 0 ? static_cast<std::size_t>(mWindowCapacity) + 3 : 0;
     mStreamBuffer[0].Allocate(window);
     mStreamBuffer[1].Allocate(window);
-    mPairWindow.Allocate(2 * window);
     AllocateSteps();
 }
 
@@ -75,7 +83,6 @@ void Sampler::Deinitialize() {
     mFraction.Free();
     for (auto& b : mBuffer) b.Free();
     for (auto& b : mStreamBuffer) b.Free();
-    mPairWindow.Free();
     mWindowCapacity = 0;
     mInitialized = false;
 }
@@ -154,7 +161,7 @@ void Sampler::Process(float** out, int n) {
 
 void Sampler::ProcessAdd(float** out, int n) {
     if (!mInitialized || n <= 0 || n > mMaxBufferSize || mBuffer[0].mpBuffer == nullptr ||
-        mStreamBuffer[0].mpBuffer == nullptr || mPairWindow.mpBuffer == nullptr || mVoices.size() < mSlots.size() ||
+        mStreamBuffer[0].mpBuffer == nullptr || mVoices.size() < mSlots.size() ||
         (!mSlots.empty() && (mIndex.mpBuffer == nullptr || mFraction.mpBuffer == nullptr)))
         return;
 
@@ -187,91 +194,149 @@ void Sampler::ProcessAdd(float** out, int n) {
         v.count = end - v.start + 1;
     }
 
-    // The play positions of every voice: one serial chain per voice, so the
-    // voices step side by side.
+    // The play positions of every voice, four voices to a vector.
     int* const index = mIndex.mpBuffer;
     float* const fraction = mFraction.mpBuffer;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < voices; ++i) {
-            Voice& v = mVoices[static_cast<std::size_t>(i)];
-            if (v.speed == 1.0f) v.fraction = 0.0f;
-            float const t = v.fraction + v.speed;
-            // t >= 0, so truncation is the floor (and far cheaper than floorf).
-            float const f = static_cast<float>(static_cast<int>(t));
-            v.position += static_cast<int>(f);
-            v.fraction = t - f;
-            if (v.position > v.last) {
-                v.position = v.last;
-                v.fraction = 0.0f;
-            }
-            // Never past the window, whatever rounding did to the reach.
-            index[i * n + j] = std::min(v.position - v.start, v.count - 1);
-            fraction[i * n + j] = v.fraction;
-        }
+    for (int first = 0; first < voices; first += 4 * kMaxStepGroups) {
+        int const groups = std::min((voices - first + 3) / 4, kMaxStepGroups);
+        if (groups == 1) StepVoices<1>(first, voices, index, fraction, n);
+        else if (groups == 2) StepVoices<2>(first, voices, index, fraction, n);
+        else StepVoices<3>(first, voices, index, fraction, n);
+    }
+    int const stride = (voices + 3) / 4 * 4;
 
     for (int i = 0; i < voices; ++i)
-        RenderVoice(mVoices[static_cast<std::size_t>(i)], index + i * n, fraction + i * n, out, n);
+        RenderVoice(mVoices[static_cast<std::size_t>(i)], index + i, fraction + i, stride, out, n);
     if (mMetronomeOn.load(std::memory_order_relaxed)) RenderMetronome(out, n);
 }
 
-void Sampler::RenderVoice(Voice const& v, int const* index, float const* fraction, float** out, int n) {
+template <int G>
+void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int n) {
+    // Lanes past the last voice stand still at frame 0.
+    int const stride = (voices + 3) / 4 * 4;
+    Vec4 speed[G], frac[G], whole[G], next[G], over[G];
+    Int4 base[G], position[G], last[G], start[G], top[G], unit[G];
+    bool bounded = true;
+    for (int g = 0; g < G; ++g)
+        for (int lane = 0; lane < 4; ++lane) {
+            int const i = first + 4 * g + lane;
+            Voice const* v = i < voices ? &mVoices[static_cast<std::size_t>(i)] : nullptr;
+            speed[g][lane] = v != nullptr ? v->speed : 0.0f;
+            frac[g][lane] = v != nullptr ? v->fraction : 0.0f;
+            position[g][lane] = v != nullptr ? v->position : 0;
+            last[g][lane] = v != nullptr ? v->last : 0;
+            start[g][lane] = v != nullptr ? v->start : 0;
+            top[g][lane] = v != nullptr ? v->count - 1 : 0;
+            bounded = bounded && frac[g][lane] >= 0.0f && frac[g][lane] < 1.0f;
+        }
+    for (int g = 0; g < G; ++g) {
+        // The speed is in [0, 2]: truncation is its floor.
+        base[g] = __builtin_convertvector(speed[g], Int4);
+        whole[g] = __builtin_convertvector(base[g], Vec4);
+        next[g] = whole[g] + 1.0f;
+        over[g] = whole[g] + 2.0f;
+        unit[g] = speed[g] == 1.0f;
+    }
+    if (!bounded) {
+        // A fraction from elsewhere: the chain as written, voice by voice.
+        for (int g = 0; g < G; ++g)
+            for (int lane = 0; lane < 4 && first + 4 * g + lane < voices; ++lane) {
+                int const i = first + 4 * g + lane;
+                Voice& v = mVoices[static_cast<std::size_t>(i)];
+                for (int j = 0; j < n; ++j) {
+                    if (v.speed == 1.0f) v.fraction = 0.0f;
+                    float const t = v.fraction + v.speed;
+                    float const f = static_cast<float>(static_cast<int>(t));
+                    v.position += static_cast<int>(f);
+                    v.fraction = t - f;
+                    if (v.position > v.last) {
+                        v.position = v.last;
+                        v.fraction = 0.0f;
+                    }
+                    index[j * stride + i] = std::min(v.position - v.start, v.count - 1);
+                    fraction[j * stride + i] = v.fraction;
+                }
+            }
+        return;
+    }
+    // From a fraction in [0, 1), fraction + speed has its floor among floor(speed)
+    // and the next two whole numbers: comparisons in place of the conversions.
+    // At speed 1 the fraction is 0 before every step; after the first, the
+    // step itself leaves it there (1 - 1). The three differences run
+    // alongside the comparisons, off the chain from step to step.
+    for (int g = 0; g < G; ++g) frac[g] = unit[g] ? Vec4{} : frac[g];
+    for (int j = 0; j < n; ++j)
+        for (int g = 0; g < G; ++g) {
+            Vec4 const t = frac[g] + speed[g];
+            Int4 const up1 = t >= next[g];
+            Int4 const up2 = t >= over[g];
+            Vec4 const d0 = t - whole[g], d1 = t - next[g], d2 = t - over[g];
+            position[g] += base[g] - up1 - up2;
+            frac[g] = up2 ? d2 : up1 ? d1 : d0;
+            Int4 const past = position[g] > last[g];
+            position[g] = past ? last[g] : position[g];
+            frac[g] = past ? Vec4{} : frac[g];
+            Int4 const offset = position[g] - start[g];
+            Int4 const at = offset < top[g] ? offset : top[g];
+            std::memcpy(index + j * stride + first + 4 * g, &at, sizeof at);
+            Store4(fraction + j * stride + first + 4 * g, frac[g]);
+        }
+    for (int g = 0; g < G; ++g)
+        for (int lane = 0; lane < 4; ++lane) {
+            int const i = first + 4 * g + lane;
+            if (i >= voices) break;
+            mVoices[static_cast<std::size_t>(i)].position = position[g][lane];
+            mVoices[static_cast<std::size_t>(i)].fraction = frac[g][lane];
+        }
+}
+
+void Sampler::RenderVoice(Voice const& v, int const* index, float const* fraction, int stride, float** out, int n) {
     int const count = v.count;
     float* window[2] = {mStreamBuffer[0].mpBuffer + 1, mStreamBuffer[1].mpBuffer + 1};
     for (float* w : window) w[-1] = 0.0f;
     v.stream->GetFrames(window, v.start, count, false);
     for (float* w : window) w[count] = w[count + 1] = 0.0f;
 
-    // Left and right side by side, so one frame's four points of both channels
-    // are two loads: pair i holds window frame i - 1 (pair 0 the leading zero).
-    float* const pairs = mPairWindow.mpBuffer;
-    for (int i = 0; i < count + 3; ++i) {
-        pairs[2 * i] = window[0][i - 1];
-        pairs[2 * i + 1] = window[1][i - 1];
-    }
-
-    // Two frames at a time: lanes are left j, right j, left j+1, right j+1.
-    float* const buffer[2] = {mBuffer[0].mpBuffer, mBuffer[1].mpBuffer};
-    int j = 0;
-    for (; j + 1 < n; j += 2) {
-        float const* const q0 = pairs + 2 * index[j];
-        float const* const q1 = pairs + 2 * index[j + 1];
-        Vec4 const a0 = Load4(q0), b0 = Load4(q0 + 4);
-        Vec4 const a1 = Load4(q1), b1 = Load4(q1 + 4);
-        Vec4 const u = {fraction[j], fraction[j], fraction[j + 1], fraction[j + 1]};
-        Vec4 const r = CatmullRom(__builtin_shufflevector(a0, a1, 0, 1, 4, 5), __builtin_shufflevector(a0, a1, 2, 3, 6, 7),
-                                  __builtin_shufflevector(b0, b1, 0, 1, 4, 5), __builtin_shufflevector(b0, b1, 2, 3, 6, 7), u);
-        buffer[0][j] = r[0];
-        buffer[1][j] = r[1];
-        buffer[0][j + 1] = r[2];
-        buffer[1][j + 1] = r[3];
-    }
-    for (; j < n; ++j) {
-        float const* const q = pairs + 2 * index[j];
-        Vec4 const a = Load4(q), b = Load4(q + 4);
-        Vec4 const r = CatmullRom(a, __builtin_shufflevector(a, a, 2, 3, 2, 3), b, __builtin_shufflevector(b, b, 2, 3, 2, 3),
-                                  Vec4{fraction[j], fraction[j], 0.0f, 0.0f});
-        buffer[0][j] = r[0];
-        buffer[1][j] = r[1];
-    }
-
+    // Four frames at a time: each frame's four points are one load per
+    // channel, and a transpose lines them up lane by lane. The fade of a
+    // stopping slot, then the gain, as the frames go into the mix.
     Slot& slot = *v.slot;
     int state = slot.state.load(std::memory_order_relaxed);
-    if (state == kStopping) {
-        float const fn = static_cast<float>(n);
-        for (int k = 0; k < n; ++k) {
-            float const g = 1.0f - static_cast<float>(k) / fn;
-            buffer[0][k] *= g;
-            buffer[1][k] *= g;
-        }
-        state = kStopped;
-    }
-
+    bool const stopping = state == kStopping;
+    if (stopping) state = kStopped;
     float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
-    for (int k = 0; k < n; k += 4)
-        for (int q = k; q < k + 4 && q < n; ++q) {
-            out[0][q] += buffer[0][q] * gain;
-            out[1][q] += buffer[1][q] * gain;
+    float const fn = static_cast<float>(n);
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        int const* const at = index + j * stride;
+        float const* const fr = fraction + j * stride;
+        Vec4 const u = {fr[0], fr[stride], fr[2 * stride], fr[3 * stride]};
+        Vec4 const k = {static_cast<float>(j), static_cast<float>(j + 1), static_cast<float>(j + 2),
+                        static_cast<float>(j + 3)};
+        Vec4 const fade = 1.0f - k / fn;
+        for (int c = 0; c < 2; ++c) {
+            float const* const w = window[c];
+            Vec4 const f0 = Load4(w + at[0] - 1), f1 = Load4(w + at[stride] - 1);
+            Vec4 const f2 = Load4(w + at[2 * stride] - 1), f3 = Load4(w + at[3 * stride] - 1);
+            Vec4 const lo01 = __builtin_shufflevector(f0, f1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(f0, f1, 2, 6, 3, 7);
+            Vec4 const lo23 = __builtin_shufflevector(f2, f3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(f2, f3, 2, 6, 3, 7);
+            Vec4 r = CatmullRom(__builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
+                                __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5), __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7), u);
+            if (stopping) r *= fade;
+            Store4(out[c] + j, Load4(out[c] + j) + r * gain);
         }
+    }
+    for (; j < n; ++j) {
+        float const x = fraction[j * stride];
+        for (int c = 0; c < 2; ++c) {
+            float const* const p = window[c] + index[j * stride];
+            float const p0 = p[-1], p1 = p[0], p2 = p[1], p3 = p[2];
+            float r = p1 + x * (0.5f * (p2 - p0) +
+                                x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+            if (stopping) r *= 1.0f - static_cast<float>(j) / fn;
+            out[c][j] += r * gain;
+        }
+    }
 
     int position = v.position;
     if (position >= v.last) {

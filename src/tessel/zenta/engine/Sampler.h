@@ -89,14 +89,16 @@ private:
     };
 
     void AllocateSteps();
-    void RenderVoice(Voice const& v, int const* index, float const* fraction, float** out, int n);
+    // Steps the play positions of voices [first, first + 4 G) side by side.
+    static constexpr int kMaxStepGroups = 3;
+    template <int G>
+    void StepVoices(int first, int voices, int* index, float* fraction, int n);
+    void RenderVoice(Voice const& v, int const* index, float const* fraction, int stride, float** out, int n);
     void RenderMetronome(float** out, int n);
 
     // Frames a read window holds between its leading and trailing zeros.
     int mWindowCapacity = 0;
-    // The read windows interleaved, for the interpolation.
-    TK::AlignedBuffer<float> mPairWindow;
-    // Per voice and frame: where in the window it reads, and between which frames.
+    // Per frame and voice: where in the window it reads, and between which frames.
     std::vector<Voice> mVoices;
     TK::AlignedBuffer<int> mIndex;
     TK::AlignedBuffer<float> mFraction;

@@ -72,19 +72,22 @@ void Module::Steep(bool on) {
         for (auto& band : mFilter) band[kNumStages - 1].Reset();
 }
 
-void Module::Process(float const* in, float* out, int n) {
-    if (n <= 0) return;
+int Module::ActiveStages(TK::Filter::FilterOrder2_NEON** stages) {
     float const gains[kNumBands] = {mLow, mMid, mHigh};
-    int const stages = mSteep ? kNumStages : kNumStages - 1;
-    float const* src = in;
+    int const perBand = mSteep ? kNumStages : kNumStages - 1;
+    int count = 0;
     for (int band = 0; band < kNumBands; ++band) {
         if (gains[band] == 0.0f) continue;  // a flat band is out of the signal path
-        for (int s = 0; s < stages; ++s) {
-            mFilter[band][s].Process(src, out, n);
-            src = out;
-        }
+        for (int s = 0; s < perBand; ++s) stages[count++] = &mFilter[band][s];
     }
-    if (src == in && in != out) std::memcpy(out, in, sizeof(float) * static_cast<unsigned>(n));
+    return count;
+}
+
+void Module::Process(float const* in, float* out, int n) {
+    if (n <= 0) return;
+    TK::Filter::FilterOrder2_NEON* stages[kNumBands * kNumStages];
+    int const count = ActiveStages(stages);
+    TK::Filter::ProcessCascade(stages, nullptr, count, &in, &out, n);
 }
 
 Stereo::~Stereo() {
@@ -128,8 +131,17 @@ void Stereo::Steep(bool on) {
 }
 
 void Stereo::Process(float const** in, float** out, int n) {
-    mFilters[0].Process(in[0], out[0], n);
-    mFilters[1].Process(in[1], out[1], n);
+    if (n <= 0) return;
+    TK::Filter::FilterOrder2_NEON* left[Module::kNumBands * Module::kNumStages];
+    TK::Filter::FilterOrder2_NEON* right[Module::kNumBands * Module::kNumStages];
+    int const count = mFilters[0].ActiveStages(left);
+    // Both sides run together when their bands agree, as they do when set from here.
+    if (mFilters[1].ActiveStages(right) == count) {
+        TK::Filter::ProcessCascade(left, right, count, in, out, n);
+    } else {
+        mFilters[0].Process(in[0], out[0], n);
+        mFilters[1].Process(in[1], out[1], n);
+    }
 }
 
 }  // namespace Orbel::Tessel::FX::Zenta::KillEq

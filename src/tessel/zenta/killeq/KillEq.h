@@ -37,7 +37,10 @@ public:
     bool mSteep = true;
 
 private:
+    friend class Stereo;
     void UpdateBand(int band);
+    // The stages the signal goes through, in order; returns how many.
+    int ActiveStages(TK::Filter::FilterOrder2_NEON** stages);
 };
 
 class Stereo {

@@ -134,7 +134,7 @@ void ExpectCutBlock(MixRig& rig, CutReference& ref, int block, int side, float g
             float b = SongB(frame) * (c == 0 ? 1.0f : 2.0f);
             if (side == 1) a = ref.Run(c, a);
             if (side == 2) b = ref.Run(c, b);
-            ASSERT_NEAR(rig.Out(2 + c, j), a * gA + b * gB, 1e-6f) << "block " << block << " channel " << c << " frame " << j;
+            ASSERT_EQ(rig.Out(2 + c, j), a * gA + b * gB) << "block " << block << " channel " << c << " frame " << j;
         }
     }
 }

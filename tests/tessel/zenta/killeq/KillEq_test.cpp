@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -157,4 +159,110 @@ TEST(KillEq, SwitchingSteepOnRestartsTheFourthStagesFromSilence) {
         b.eq.Process(in, ob, kBlock);
     }
     EXPECT_EQ(outA, outB);
+}
+
+namespace {
+
+// The equaliser as plain recursions, band after band and stage after stage,
+// on the module's own coefficients.
+struct ReferenceEq {
+    struct Biquad {
+        float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    Biquad state[2][3][4];
+
+    void Process(Stereo& eq, int c, float const* in, float* out, int n) {
+        auto& m = eq.mFilters[c];
+        float const gains[3] = {m.mLow, m.mMid, m.mHigh};
+        std::vector<float> v(in, in + n);
+        for (int band = 0; band < 3; ++band) {
+            if (gains[band] == 0.0f) continue;
+            for (int s = 0; s < (m.mSteep ? 4 : 3); ++s) {
+                float const* k = m.mFilter[band][s].mMem.mpBuffer;
+                using F = Orbel::Tessel::TK::Filter::FilterOrder2_NEON;
+                Biquad& q = state[c][band][s];
+                for (float& x : v) {
+                    float const y = k[F::kB0] * x + k[F::kB1] * q.x1 + k[F::kB2] * q.x2 - k[F::kA1] * q.y1 -
+                                    k[F::kA2] * q.y2;
+                    q.x2 = q.x1, q.x1 = x, q.y2 = q.y1, q.y1 = y;
+                    x = y;
+                }
+            }
+        }
+        std::copy(v.begin(), v.end(), out);
+    }
+    void Steep(bool on) {
+        if (on)
+            for (auto& c : state)
+                for (auto& band : c) band[3] = {};
+    }
+};
+
+}  // namespace
+
+TEST(KillEq, MatchesBandAfterBandAndStageAfterStageBitForBit) {
+    // Per block: gains (0 takes the band out), steep, in place.
+    struct Step {
+        float low, mid, high;
+        bool steep;
+        bool inPlace;
+    };
+    Step const script[] = {
+        {-40, -6, 0, true, true},   {-40, -6, 0, true, false}, {-40, 0, 0, true, true},  {-40, 0, 3, false, true},
+        {-40, 0, 3, false, false},  {-40, 0, 3, true, true},   {0, 0, 0, true, false},   {0, 0, 0, true, true},
+        {12, -40, -40, true, true}, {12, -40, -40, false, false}, {0, 3, -40, false, true}, {0, 3, -40, true, false},
+        {-6, -6, -6, true, true},   {-6, 0, -6, false, true},
+    };
+    Eq e;
+    ReferenceEq ref;
+    int block = 0;
+    for (int n = 4; n <= 256; n += 4, ++block) {
+        Step const& s = script[block % std::size(script)];
+        e.eq.Low(s.low);
+        e.eq.Mid(s.mid);
+        e.eq.High(s.high);
+        if (s.steep != e.eq.mFilters[0].mSteep) {
+            e.eq.Steep(s.steep);
+            ref.Steep(s.steep);
+        }
+
+        auto l = Noise(n, static_cast<unsigned>(2 * n));
+        auto r = Noise(n, static_cast<unsigned>(2 * n + 1));
+        std::vector<float> expectL(n), expectR(n);
+        ref.Process(e.eq, 0, l.data(), expectL.data(), n);
+        ref.Process(e.eq, 1, r.data(), expectR.data(), n);
+
+        std::vector<float> outL(l), outR(r);
+        float const* in[2] = {s.inPlace ? outL.data() : l.data(), s.inPlace ? outR.data() : r.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        {
+            orbel::test::RealtimeGuard guard;
+            e.eq.Process(in, out, n);
+        }
+        ASSERT_EQ(std::memcmp(outL.data(), expectL.data(), sizeof(float) * n), 0) << "block of " << n;
+        ASSERT_EQ(std::memcmp(outR.data(), expectR.data(), sizeof(float) * n), 0) << "block of " << n;
+    }
+}
+
+TEST(KillEq, SidesWithDifferentBandsStillMatchTheReference) {
+    // Set side by side, as the stereo pair is not: the left kills two bands, the right one.
+    Eq e;
+    ReferenceEq ref;
+    e.eq.mFilters[0].Low(-40.0f);
+    e.eq.mFilters[0].High(-20.0f);
+    e.eq.mFilters[1].Mid(-40.0f);
+    for (int n : {4, 128, 20, 256}) {
+        auto l = Noise(n, static_cast<unsigned>(n));
+        std::vector<float> expectL(n), expectR(n), outL(l), outR(l);
+        ref.Process(e.eq, 0, l.data(), expectL.data(), n);
+        ref.Process(e.eq, 1, l.data(), expectR.data(), n);
+        float const* in[2] = {outL.data(), outR.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        {
+            orbel::test::RealtimeGuard guard;
+            e.eq.Process(in, out, n);
+        }
+        ASSERT_EQ(std::memcmp(outL.data(), expectL.data(), sizeof(float) * n), 0) << n;
+        ASSERT_EQ(std::memcmp(outR.data(), expectR.data(), sizeof(float) * n), 0) << n;
+    }
 }
