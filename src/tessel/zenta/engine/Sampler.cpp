@@ -41,6 +41,65 @@ float PlayableSpeed(float x) {
     return std::min(x, Sampler::kMaxSpeed);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ORBEL_WIDE_SAMPLER 1
+// Both channels of four frames in one 256-bit vector, for processors that
+// have them: the same lane arithmetic as the four-frame loop.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+typedef float Vec8 __attribute__((vector_size(32)));
+
+inline Vec8 CatmullRom8(Vec8 p0, Vec8 p1, Vec8 p2, Vec8 p3, Vec8 u) {
+    return p1 + u * (0.5f * (p2 - p0) + u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+                                             u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
+}
+
+__attribute__((noinline)) int InterpolateWide(float* const* window, int const* index, float const* fraction,
+                                              int stride, float* const* out, int n, float gain, bool stopping) {
+    float const fn = static_cast<float>(n);
+    Vec8 const g = {gain, gain, gain, gain, gain, gain, gain, gain};
+    float const* const wl = window[0];
+    float const* const wr = window[1];
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        int const* const at = index + j * stride;
+        float const* const fr = fraction + j * stride;
+        Vec4 const u4 = {fr[0], fr[stride], fr[2 * stride], fr[3 * stride]};
+        Vec8 const u = __builtin_shufflevector(u4, u4, 0, 1, 2, 3, 0, 1, 2, 3);
+        int const a0 = at[0] - 1, a1 = at[stride] - 1, a2 = at[2 * stride] - 1, a3 = at[3 * stride] - 1;
+        Vec8 const f0 = __builtin_shufflevector(Load4(wl + a0), Load4(wr + a0), 0, 1, 2, 3, 4, 5, 6, 7);
+        Vec8 const f1 = __builtin_shufflevector(Load4(wl + a1), Load4(wr + a1), 0, 1, 2, 3, 4, 5, 6, 7);
+        Vec8 const f2 = __builtin_shufflevector(Load4(wl + a2), Load4(wr + a2), 0, 1, 2, 3, 4, 5, 6, 7);
+        Vec8 const f3 = __builtin_shufflevector(Load4(wl + a3), Load4(wr + a3), 0, 1, 2, 3, 4, 5, 6, 7);
+        Vec8 const lo01 = __builtin_shufflevector(f0, f1, 0, 8, 1, 9, 4, 12, 5, 13);
+        Vec8 const hi01 = __builtin_shufflevector(f0, f1, 2, 10, 3, 11, 6, 14, 7, 15);
+        Vec8 const lo23 = __builtin_shufflevector(f2, f3, 0, 8, 1, 9, 4, 12, 5, 13);
+        Vec8 const hi23 = __builtin_shufflevector(f2, f3, 2, 10, 3, 11, 6, 14, 7, 15);
+        Vec8 r = CatmullRom8(__builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13),
+                             __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15),
+                             __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13),
+                             __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15), u);
+        if (stopping) {
+            Vec4 const k = {static_cast<float>(j), static_cast<float>(j + 1), static_cast<float>(j + 2),
+                            static_cast<float>(j + 3)};
+            Vec4 const fade = 1.0f - k / fn;
+            r *= __builtin_shufflevector(fade, fade, 0, 1, 2, 3, 0, 1, 2, 3);
+        }
+        Vec8 const mix = __builtin_shufflevector(Load4(out[0] + j), Load4(out[1] + j), 0, 1, 2, 3, 4, 5, 6, 7) + r * g;
+        Store4(out[0] + j, __builtin_shufflevector(mix, mix, 0, 1, 2, 3));
+        Store4(out[1] + j, __builtin_shufflevector(mix, mix, 4, 5, 6, 7));
+    }
+    return j;
+}
+#pragma GCC pop_options
+
+bool DetectWide() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+bool const gWide = DetectWide();
+#endif
+
 }  // namespace
 
 Sampler::~Sampler() {
@@ -307,6 +366,9 @@ void Sampler::RenderVoice(Voice const& v, int const* index, float const* fractio
     float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
     float const fn = static_cast<float>(n);
     int j = 0;
+#ifdef ORBEL_WIDE_SAMPLER
+    if (gWide) j = InterpolateWide(window, index, fraction, stride, out, n, gain, stopping);
+#endif
     for (; j + 4 <= n; j += 4) {
         int const* const at = index + j * stride;
         float const* const fr = fraction + j * stride;
