@@ -91,6 +91,96 @@ __attribute__((noinline)) int InterpolateWide(float* const* window, int const* i
     }
     return j;
 }
+typedef std::int32_t Int8 __attribute__((vector_size(32)));
+
+Vec8 Load8(float const* p) {
+    Vec8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+Int8 Load8(std::int32_t const* p) {
+    Int8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The bounded steps of the lanes [0, 4 G), eight to a vector and an odd four
+// after them: the same lane operations as the four-lane loop. The fractions
+// and positions after the block come back in fracIo and positionIo.
+template <int G>
+__attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std::int32_t* positionIo,
+                                        std::int32_t const* lastIn, std::int32_t const* startIn,
+                                        std::int32_t const* topIn, int* index, float* fraction, int stride, int n) {
+    static_assert(G > 1);
+    constexpr int W = G / 2;
+    constexpr bool kOdd = G % 2 != 0;
+    Vec8 speed[W], frac[W], whole[W], next[W], over[W];
+    Int8 base[W], position[W], last[W], start[W],
+        top[W];
+    for (int w = 0; w < W; ++w) {
+        speed[w] = Load8(speedIn + 8 * w);
+        frac[w] = Load8(fracIo + 8 * w);
+        position[w] = Load8(positionIo + 8 * w);
+        last[w] = Load8(lastIn + 8 * w);
+        start[w] = Load8(startIn + 8 * w);
+        top[w] = Load8(topIn + 8 * w);
+        base[w] = __builtin_convertvector(speed[w], Int8);
+        whole[w] = __builtin_convertvector(base[w], Vec8);
+        next[w] = whole[w] + 1.0f;
+        over[w] = whole[w] + 2.0f;
+    }
+    constexpr int o = 8 * W;
+    Vec4 speedO = Load4(speedIn + o), fracO = Load4(fracIo + o);
+    Int4 positionO, lastO, startO, topO;
+    std::memcpy(&positionO, positionIo + o, sizeof positionO);
+    std::memcpy(&lastO, lastIn + o, sizeof lastO);
+    std::memcpy(&startO, startIn + o, sizeof startO);
+    std::memcpy(&topO, topIn + o, sizeof topO);
+    Int4 const baseO = __builtin_convertvector(speedO, Int4);
+    Vec4 const wholeO = __builtin_convertvector(baseO, Vec4);
+    Vec4 const nextO = wholeO + 1.0f, overO = wholeO + 2.0f;
+    for (int j = 0; j < n; ++j) {
+        for (int w = 0; w < W; ++w) {
+            Vec8 const t = frac[w] + speed[w];
+            Int8 const up1 = t >= next[w];
+            Int8 const up2 = t >= over[w];
+            Vec8 const d0 = t - whole[w], d1 = t - next[w], d2 = t - over[w];
+            position[w] += base[w] - up1 - up2;
+            frac[w] = up2 ? d2 : up1 ? d1 : d0;
+            Int8 const past = position[w] > last[w];
+            position[w] = past ? last[w] : position[w];
+            frac[w] = past ? Vec8{} : frac[w];
+            Int8 const offset = position[w] - start[w];
+            Int8 const at = offset < top[w] ? offset : top[w];
+            std::memcpy(index + j * stride + 8 * w, &at, sizeof at);
+            std::memcpy(fraction + j * stride + 8 * w, &frac[w], sizeof frac[w]);
+        }
+        if constexpr (kOdd) {
+            Vec4 const t = fracO + speedO;
+            Int4 const up1 = t >= nextO;
+            Int4 const up2 = t >= overO;
+            Vec4 const d0 = t - wholeO, d1 = t - nextO, d2 = t - overO;
+            positionO += baseO - up1 - up2;
+            fracO = up2 ? d2 : up1 ? d1 : d0;
+            Int4 const past = positionO > lastO;
+            positionO = past ? lastO : positionO;
+            fracO = past ? Vec4{} : fracO;
+            Int4 const offset = positionO - startO;
+            Int4 const at = offset < topO ? offset : topO;
+            std::memcpy(index + j * stride + o, &at, sizeof at);
+            Store4(fraction + j * stride + o, fracO);
+        }
+    }
+    for (int w = 0; w < W; ++w) {
+        std::memcpy(fracIo + 8 * w, &frac[w], sizeof frac[w]);
+        std::memcpy(positionIo + 8 * w, &position[w], sizeof position[w]);
+    }
+    if constexpr (kOdd) {
+        Store4(fracIo + o, fracO);
+        std::memcpy(positionIo + o, &positionO, sizeof positionO);
+    }
+}
 #pragma GCC pop_options
 
 bool DetectWide() {
@@ -324,7 +414,32 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
     // step itself leaves it there (1 - 1). The three differences run
     // alongside the comparisons, off the chain from step to step.
     for (int g = 0; g < G; ++g) frac[g] = unit[g] ? Vec4{} : frac[g];
-    for (int j = 0; j < n; ++j)
+    bool wide = false;
+#ifdef ORBEL_WIDE_SAMPLER
+    if constexpr (G > 1) {
+        wide = gWide;
+        if (wide) {
+            // Four lanes over: the odd four's loads stay inside when the count is even.
+            float speedL[4 * G + 4] = {}, fracL[4 * G + 4] = {};
+            std::int32_t positionL[4 * G + 4] = {}, lastL[4 * G + 4] = {}, startL[4 * G + 4] = {},
+                                                 topL[4 * G + 4] = {};
+            for (int g = 0; g < G; ++g) {
+                Store4(speedL + 4 * g, speed[g]);
+                Store4(fracL + 4 * g, frac[g]);
+                std::memcpy(positionL + 4 * g, &position[g], sizeof position[g]);
+                std::memcpy(lastL + 4 * g, &last[g], sizeof last[g]);
+                std::memcpy(startL + 4 * g, &start[g], sizeof start[g]);
+                std::memcpy(topL + 4 * g, &top[g], sizeof top[g]);
+            }
+            StepWide<G>(speedL, fracL, positionL, lastL, startL, topL, index + first, fraction + first, stride, n);
+            for (int g = 0; g < G; ++g) {
+                frac[g] = Load4(fracL + 4 * g);
+                std::memcpy(&position[g], positionL + 4 * g, sizeof position[g]);
+            }
+        }
+    }
+#endif
+    for (int j = 0; !wide && j < n; ++j)
         for (int g = 0; g < G; ++g) {
             Vec4 const t = frac[g] + speed[g];
             Int4 const up1 = t >= next[g];
