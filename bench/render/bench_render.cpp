@@ -76,7 +76,15 @@ public:
             std::copy_n(mLeft.data() + at, run, out[0] + k);
             std::copy_n(mRight.data() + at, run, out[1] + k);
             k += run;
-            at = 0;
+            at += run;
+            if (at == n) at = 0;
+        }
+        // The next read mostly follows on: with two dozen streams side by side
+        // the hardware's prefetch loses them, so ask for the frames ahead.
+        constexpr int kLine = 16;
+        for (int k = 0; k < frames && at + k < n; k += kLine) {
+            __builtin_prefetch(mLeft.data() + at + k);
+            __builtin_prefetch(mRight.data() + at + k);
         }
         return frames;
     }

@@ -187,7 +187,7 @@ struct Control {
 };
 
 // Runs the script on a deck over a noise song and on the reference, block
-// sizes 4..256 in a scrambled order, and compares every block.
+// sizes 4..256 (odd ones too) in a scrambled order, and compares every block.
 void ExpectScriptMatches(std::vector<Control> const& script, bool rawSpeed, int minWraps, int minHolds) {
     NoiseSong song(60000);
     Deck deck;
@@ -201,6 +201,8 @@ void ExpectScriptMatches(std::vector<Control> const& script, bool rawSpeed, int 
 
     std::vector<int> sizes;
     for (int n = 4; n <= kMaxBlock; n += 4) sizes.push_back(n);
+    // Blocks with frames left after the last whole four.
+    for (int n : {5, 6, 7, 129, 255}) sizes.push_back(n);
     int block = 0;
     for (std::size_t c = 0; c < script.size(); ++c) {
         Control const& k = script[c];

@@ -142,6 +142,8 @@ TEST(Sampler, BlocksMatchVoiceByVoiceArithmeticBitForBit) {
     float const speeds[] = {1.0f, 0.5f, 2.0f, 1.37f, 0.0f, 3.5f, kNaN, -1.0f, 0.999999f, 1.9999999f, 0.03f};
     std::vector<int> sizes;
     for (int n = 4; n <= kMaxBlock; n += 4) sizes.push_back(n);
+    // Blocks with frames left after the last whole four.
+    for (int n : {5, 6, 7, 129, 255}) sizes.push_back(n);
     int block = 0;
     for (int round = 0; round < 24; ++round) {
         // Rounds 0..9 bring the slots in one more at a time, so 1 to 10 sound together.
