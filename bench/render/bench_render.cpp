@@ -201,8 +201,10 @@ struct RenderTimes {
     double worstPieceSeconds = 0.0;
 };
 
-// Renders `seconds` of audio in pieces of `piece` frames on this thread.
-RenderTimes Render(MixConfiguration& c, double seconds, int piece) {
+// Renders `seconds` of audio in pieces of `piece` frames on this thread. Reading
+// the thread's CPU clock is a system call, so the worst piece is timed in a run
+// of its own and the render's cost is measured without those reads.
+RenderTimes Render(MixConfiguration& c, double seconds, int piece, bool timeEachPiece = false) {
     TK::AlignedBuffer<float> io[4];
     for (auto& b : io) b.Allocate(kMaxPiece);
     float* p[4] = {io[0].mpBuffer, io[1].mpBuffer, io[2].mpBuffer, io[3].mpBuffer};
@@ -214,11 +216,13 @@ RenderTimes Render(MixConfiguration& c, double seconds, int piece) {
     for (long long i = 0; i < pieces; ++i) {
         c.mix.Process(p, piece);
         benchmark::DoNotOptimize(io[0].mpBuffer[0]);
-        double const now = ThreadSeconds();
-        times.worstPieceSeconds = std::max(times.worstPieceSeconds, now - last);
-        last = now;
+        if (timeEachPiece) {
+            double const now = ThreadSeconds();
+            times.worstPieceSeconds = std::max(times.worstPieceSeconds, now - last);
+            last = now;
+        }
     }
-    times.cpuSeconds = last - begin;
+    times.cpuSeconds = ThreadSeconds() - begin;
     return times;
 }
 
@@ -227,9 +231,11 @@ void MixFor10Minutes(benchmark::State& state) {
     for (auto _ : state) {
         auto c = BuildMix(false);
         RenderTimes const t = Render(*c, kSeconds, piece);
+        auto timed = BuildMix(false);
+        RenderTimes const perPiece = Render(*timed, kSeconds, piece, true);
         state.SetIterationTime(t.cpuSeconds);
         state.counters["realtime_factor"] = t.cpuSeconds > 0.0 ? kSeconds / t.cpuSeconds : 0.0;
-        state.counters["worst_piece_us"] = t.worstPieceSeconds * 1e6;
+        state.counters["worst_piece_us"] = perPiece.worstPieceSeconds * 1e6;
     }
 }
 BENCHMARK(MixFor10Minutes)->Arg(128)->Arg(256)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
