@@ -78,17 +78,26 @@ platform::media::MediaItemPtr representativeAt(MediaLibraryModel& model, std::si
     return row < list->size() ? collectionOf((*list)[row])->representativeItem() : nullptr;
 }
 
+// What the picker does for a row chosen on a root list: shows the root
+// list, keeps the row's representative and goes one level down.
+int drillFromRoot(MediaLibraryModel& model, int root, std::size_t row)
+{
+    model.setRootSubQueryType(-1);
+    model.setRootItem(nullptr);
+    model.getItemsForQueryWithType(root);
+    model.setRootSubQueryType(root);
+    model.setSelectedItem(representativeAt(model, row));
+    model.setRootItem(model.selectedItem());
+    return model.setNextQueryType();
+}
+
 // Genres, the first genre, its first artist (two albums there), the second
 // album, its fourth song.
 platform::Value type13Query()
 {
     MediaLibraryModel model;
     model.setMediaLibrary(library().library.get());
-    model.setRootSubQueryType(Genres);
-    model.getItemsForQueryWithType(Genres);
-    model.setSelectedItem(representativeAt(model, 0));
-    model.setRootItem(model.selectedItem());
-    model.setNextQueryType();
+    drillFromRoot(model, Genres, 0);
     model.setSelectedItem(representativeAt(model, 0));
     model.setSupportItem(model.selectedItem());
     model.setNextQueryType();
@@ -122,13 +131,7 @@ void BM_Drilldown(benchmark::State& state)
     model.setMediaLibrary(library().library.get());
     int next = 0;
     for (auto _ : state) {
-        model.setRootSubQueryType(-1);
-        model.setRootItem(nullptr);
-        model.getItemsForQueryWithType(Artists);
-        model.setRootSubQueryType(Artists);
-        model.setSelectedItem(representativeAt(model, 7));
-        model.setRootItem(model.selectedItem());
-        model.setNextQueryType();
+        drillFromRoot(model, Artists, 7);
         model.setSelectedItem(representativeAt(model, 2));
         next = model.setNextQueryType();
         benchmark::DoNotOptimize(model.getItemsForQuery()->size());

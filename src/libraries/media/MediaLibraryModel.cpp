@@ -47,8 +47,8 @@ bool MediaQueryType::isSongList(int type)
 
 MediaLibraryModel& MediaLibraryModel::shared()
 {
-    static MediaLibraryModel* const model = new MediaLibraryModel();  // lives for the whole run
-    return *model;
+    static MediaLibraryModel model;  // lives for the whole run
+    return model;
 }
 
 MediaLibraryModel::MediaLibraryModel()

@@ -16,7 +16,9 @@
 #include "platform/media/MediaLibrary.h"
 #include "platform/media/MediaQuery.h"
 
-// The list types. 0..4 are the root lists (also the picker's tab indexes).
+// The list types. 0..4 are the root lists (also the picker's tab indexes);
+// -1 is a model's type before its first list, and its list is empty. Any
+// other type lists the base query's collections.
 namespace MediaQueryType {
 inline constexpr int None = -1;
 inline constexpr int Playlists = 0;
