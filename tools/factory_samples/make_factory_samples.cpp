@@ -7,6 +7,10 @@
 
 #include "platform/encoder/M4aWriter.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -508,6 +512,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <manifest.txt> <output folder> <stamp file>\n", argv[0]);
         return 2;
     }
+    av_log_set_level(AV_LOG_WARNING);  // the encoder's statistics are no news
     std::ifstream manifest(argv[1]);
     if (!manifest) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);

@@ -212,29 +212,39 @@ TEST(DJSamplesDatabase, UserBankNamesSkipTakenOnesAndRunOut) {
     EXPECT_EQ(users.banks().size(), 99u);
 }
 
+// With Rec 1.m4a and Rec 2.wav among the samples the next is Rec 3; a stray
+// Rec 3.m4a in the folder makes it Rec 4.
 TEST(DJSamplesDatabase, RecordingNamesSkipTakenEntriesAndFiles) {
-    SamplesHome home(kDefaultBankFiles);
-    DJSamplesDatabase db;
-    db.load();
-    auto& users = db.getCategoriesGroupTypeUser(true);
-    users.getNamed("Loops")->getEntryForFileName("Rec 1.m4a");
-    users.getNamed("Takes")->getEntryForFileName("Rec 2.wav");
-    db.cloneFactorySlotToUser(0);
-    EXPECT_EQ(db.pathAddUserRecordingInSlotAndPad(0, 4), home.userData().string() + "Rec 3.m4a");
-    touch(home.userData() / "Rec 4.m4a");
-    EXPECT_EQ(db.pathAddUserRecordingInSlotAndPad(0, 5), home.userData().string() + "Rec 5.m4a");
+    struct Case {
+        const char* strayFile;
+        const char* expected;
+    };
+    for (Case c : {Case{nullptr, "Rec 3"}, Case{"Rec 3.m4a", "Rec 4"}}) {
+        SamplesHome home(kDefaultBankFiles);
+        if (c.strayFile)
+            touch(home.userData() / c.strayFile);
+        DJSamplesDatabase db;
+        db.load();
+        auto& users = db.getCategoriesGroupTypeUser(true);
+        users.getNamed("Loops")->getEntryForFileName("Rec 1.m4a");
+        users.getNamed("Takes")->getEntryForFileName("Rec 2.wav");
+        db.cloneFactorySlotToUser(0);
+        const std::string fileName = std::string(c.expected) + ".m4a";
+        EXPECT_EQ(db.pathAddUserRecordingInSlotAndPad(0, 4), home.userData().string() + fileName);
 
-    auto recordings = users.findNamed("Recordings");
-    ASSERT_TRUE(recordings);
-    ASSERT_EQ(recordings->samples().size(), 2u);
-    const auto& rec = *recordings->samples()[0];
-    EXPECT_EQ(rec.title(), "Rec 3");
-    EXPECT_TRUE(rec.userGroup());
-    EXPECT_EQ(rec.categoryName(), "Recordings");
-    const auto& pad = *db.getBankInSlot(0)->entries()[4];
-    EXPECT_EQ(pad.fileName(), "Rec 3.m4a");
-    EXPECT_EQ(pad.fullPath(), home.userData().string() + "Rec 3.m4a");
-    EXPECT_TRUE(fs::exists(DJSamplesDatabase::databaseXmlPath())) << "a recording saves";
+        auto recordings = users.findNamed("Recordings");
+        ASSERT_TRUE(recordings);
+        ASSERT_EQ(recordings->samples().size(), 1u);
+        const auto& rec = *recordings->samples()[0];
+        EXPECT_EQ(rec.fileName(), fileName);
+        EXPECT_EQ(rec.title(), c.expected);
+        EXPECT_TRUE(rec.userGroup());
+        EXPECT_EQ(rec.categoryName(), "Recordings");
+        const auto& pad = *db.getBankInSlot(0)->entries()[4];
+        EXPECT_EQ(pad.fileName(), fileName);
+        EXPECT_EQ(pad.fullPath(), home.userData().string() + fileName);
+        EXPECT_TRUE(fs::exists(DJSamplesDatabase::databaseXmlPath())) << "a recording saves";
+    }
 }
 
 // With every number taken there is no file to record into that is not
