@@ -229,6 +229,15 @@ void NoiseSweep(Sound& s, Rng& rng, double fromHz, double toHz, bool rising) {
     }
 }
 
+// Eighth notes up and down a triad with the given third, over the loop.
+void Arpeggio(Sound& s, Context& c, double third) {
+    double const steps[] = {0, third, 7, 12, 12 + third, 12, 7, third};
+    double const step = c.beatFrames / 2.0;
+    for (int k = 0; k < kLoopBeats * 2; ++k)
+        SawNote(s, static_cast<std::size_t>(k * step), static_cast<std::size_t>(step),
+                NoteHz(c.line.param + steps[k % 8]), 0.08);
+}
+
 std::map<std::string, RecipeInfo> const& Recipes() {
     static std::map<std::string, RecipeInfo> const recipes = {
         {"kick", {0.6, false, [](Sound& s, Context& c) { Kick(s, 0, s.frames(), c.line.param, c.rng); }}},
@@ -280,22 +289,8 @@ std::map<std::string, RecipeInfo> const& Recipes() {
                            s.add(i, l, r);
                        }
                    }}},
-        {"arp", {0.0, false,
-                 [](Sound& s, Context& c) {
-                     constexpr double kSteps[] = {0, 3, 7, 12, 15, 12, 7, 3};
-                     double const step = c.beatFrames / 2.0;
-                     for (int k = 0; k < kLoopBeats * 2; ++k)
-                         SawNote(s, static_cast<std::size_t>(k * step), static_cast<std::size_t>(step),
-                                 NoteHz(c.line.param + kSteps[k % 8]), 0.08);
-                 }}},
-        {"arpmajor", {0.0, false,
-                      [](Sound& s, Context& c) {
-                          constexpr double kSteps[] = {0, 4, 7, 12, 16, 12, 7, 4};
-                          double const step = c.beatFrames / 2.0;
-                          for (int k = 0; k < kLoopBeats * 2; ++k)
-                              SawNote(s, static_cast<std::size_t>(k * step), static_cast<std::size_t>(step),
-                                      NoteHz(c.line.param + kSteps[k % 8]), 0.08);
-                      }}},
+        {"arp", {0.0, false, [](Sound& s, Context& c) { Arpeggio(s, c, 3.0); }}},
+        {"arpmajor", {0.0, false, [](Sound& s, Context& c) { Arpeggio(s, c, 4.0); }}},
         {"pulse", {0.0, false,
                    [](Sound& s, Context& c) {
                        double const step = c.beatFrames / 4.0;
