@@ -16,6 +16,7 @@
 namespace {
 
 constexpr const char* kRecordingsCategory = "Recordings";
+constexpr int kAsideNames = 1000;
 
 bool holds(const DJSamplesBanksGroup& group, const DJSamplesBank* bank) {
     const auto& banks = group.banks();
@@ -112,7 +113,7 @@ void DJSamplesDatabase::save() {
 
 // Only what parsed was loaded; the whole text stays beside the new file.
 void DJSamplesDatabase::setAsideUnparsedFile() {
-    for (int n = 1; n <= kRecordingNumbers; ++n) {
+    for (int n = 1; n <= kAsideNames; ++n) {
         std::error_code error;
         const std::string aside = pathForUserData() + CXText::FormatC("sampleBanks-unparsed-%d.xml", n);
         if (platform::files::CopyNoReplace(databaseXmlPath(), aside, error) ||
