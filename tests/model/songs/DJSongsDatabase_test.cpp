@@ -159,7 +159,7 @@ TEST_F(Database, IdentifiersThatAreNotDigitsNeverTouchFiles) {
         EXPECT_EQ(song->bpm(), 0);
         db.saveSongElement(*song);
     }
-    EXPECT_EQ(orbel::test::snapshot(home.home.path()), before);
+    EXPECT_EQ(orbel::test::changes(before, orbel::test::snapshot(home.home.path())), "");
     EXPECT_TRUE(db.lookup().empty());
     EXPECT_TRUE(db.findElement("12345678901234567890") == nullptr);
     EXPECT_TRUE(db.getElement("12345678901234567890"));

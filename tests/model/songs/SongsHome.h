@@ -38,6 +38,23 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
     return files;
 }
 
+// The names added, removed or changed from one snapshot to the next; empty when none.
+inline std::string changes(const std::map<std::string, std::string>& before,
+                           const std::map<std::string, std::string>& after) {
+    std::string out;
+    for (const auto& [name, bytes] : before) {
+        auto it = after.find(name);
+        if (it == after.end())
+            out += "removed " + name + "; ";
+        else if (it->second != bytes)
+            out += "changed " + name + "; ";
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name))
+            out += "added " + name + "; ";
+    return out;
+}
+
 struct SongsHome {
     TestHome home;
     SongsHome() { SomeFileManagerUtils::setupApplicationFolders(); }
