@@ -1,6 +1,7 @@
 #include "model/songs/SongsBackup.h"
 
 #include "model/songs/SongValues.h"
+#include "platform/files/AtomicWrite.h"
 #include "platform/files/Exchange.h"
 #include "platform/files/Names.h"
 #include "platform/files/SafeRemove.h"
@@ -45,20 +46,6 @@ public:
 private:
     int mFd;
 };
-
-bool writeAll(int fd, const unsigned char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 void syncFolder(const fs::path& folder) {
     Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -217,7 +204,7 @@ private:
         if (size > mLimits.perEntry || mTotal > mLimits.total)
             return false;
         crc = crc32(crc, p, static_cast<uInt>(n));
-        return writeAll(out, p, n);
+        return platform::files::WriteAll(out, {p, n});
     }
 
     static void setModificationTime(int fd, const tm_unz& date) {

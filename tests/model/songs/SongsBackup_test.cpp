@@ -2,6 +2,7 @@
 #include "model/songs/SongsBackup.h"
 
 #include "SongsHome.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -9,12 +10,10 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <cstring>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -145,26 +144,6 @@ std::time_t modificationTime(const fs::path& path) {
     stat(path.c_str(), &st);
     return st.st_mtim.tv_sec;
 }
-
-// A file-size limit for this process, as a full disk would refuse writes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        mOldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &mOld);
-        rlimit limit = mOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldSignal);
-    }
-
-private:
-    rlimit mOld{};
-    void (*mOldSignal)(int);
-};
 
 struct Backup : ::testing::Test {
     orbel::test::SongsHome home;
@@ -322,7 +301,7 @@ TEST_F(Backup, AFailedBackupKeepsTheOldOne) {
     const std::string old = readBytes(backupPath());
     writeBytes(home.songs() / "7.w", noise(1 << 20));
     {
-        FileSizeLimit full(256 * 1024);
+        orbel::test::SmallDisk full(256 * 1024);
         EXPECT_FALSE(db.backupZipCreate());
     }
     EXPECT_EQ(readBytes(backupPath()), old);
@@ -335,7 +314,7 @@ TEST_F(Backup, AFullDiskDuringRestoreLeavesTheOldData) {
     writeBytes(backupPath(), makeArchive(scratch, {{"5.s", "five"}, {"5.w", noise(1 << 20)}}));
     const auto before = snapshot(home.home.path());
     {
-        FileSizeLimit full(256 * 1024);
+        orbel::test::SmallDisk full(256 * 1024);
         EXPECT_FALSE(db.backupZipRestore());
     }
     EXPECT_EQ(orbel::test::changes(before, snapshot(home.home.path())), "");
