@@ -12,8 +12,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
-#include <cstring>
-#include <set>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
