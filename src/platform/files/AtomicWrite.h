@@ -17,4 +17,8 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view t
                          std::error_code& error);
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text);
 
+// Writes every byte to the open file, going on after interrupted or short
+// writes; false (errno set) on the first failure.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
 }  // namespace platform::files
