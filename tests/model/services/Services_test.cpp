@@ -96,3 +96,40 @@ TEST(PanelService, OnlyRegisteredNamesMakePanels) {
   EXPECT_EQ(rig.log.take(), (std::vector<std::string>{"panels.create MediaSelector",
                                                       "panels.create DJRB_MainViewController"}));
 }
+
+namespace {
+
+struct Batch : ModalProgressPanelDelegate {
+  int ticks = 0;
+  int cancelled = 0;
+  bool canCancel = false;
+  void onProgressPanelCancelled() override { ++cancelled; }
+  bool answersOnProgressPanelCanCancel() const override { return true; }
+  bool onProgressPanelCanCancel() override { return canCancel; }
+  bool answersOnProgressPanelTick() const override { return true; }
+  void onProgressPanelTick() override { ++ticks; }
+};
+
+}  // namespace
+
+TEST(ProgressPanelService, TicksAskBeforeCancellingAndIgnoreTextsWhenClosed) {
+  ModelRig rig;
+  Batch batch;
+  rig.progress->setTitle("early");  // no panel yet
+  rig.progress->runInViewWithDelegate(ViewHandle(), &batch);
+  rig.progress->setTitle("iPod Library Analysis");
+  rig.progress->setProgress(0.3f);
+  rig.step(0.35);
+  EXPECT_EQ(batch.ticks, 3);
+  rig.progress->pressButton();  // the delegate says no
+  EXPECT_TRUE(rig.progress->shown());
+  batch.canCancel = true;
+  rig.progress->pressButton();
+  EXPECT_FALSE(rig.progress->shown());
+  EXPECT_EQ(batch.cancelled, 1);
+  rig.step(1.0);
+  EXPECT_EQ(batch.ticks, 3);
+  rig.progress->setTitle("late");
+  EXPECT_EQ(rig.progress->title(), "iPod Library Analysis");
+  EXPECT_FLOAT_EQ(rig.progress->progress(), 0.3f);
+}
