@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/engine/DspEngine.h"
 #include "model/services/AlertService.h"
 #include "model/services/MediaPickerPanel.h"
 #include "model/services/PanelService.h"
@@ -132,4 +133,21 @@ TEST(ProgressPanelService, TicksAskBeforeCancellingAndIgnoreTextsWhenClosed) {
   rig.progress->setTitle("late");
   EXPECT_EQ(rig.progress->title(), "iPod Library Analysis");
   EXPECT_FLOAT_EQ(rig.progress->progress(), 0.3f);
+}
+
+TEST(ModelRig, ItsServicesRunAnEngineAndMakeTheServerObjects) {
+  ModelRig rig;
+  AppServices services = rig.services();
+  DspEngine engine(services.makeAudioHardware());
+  ASSERT_NE(rig.hardware, nullptr);
+  engine.ApplicationDidBecomeActive();
+  rig.step(0.0);  // what the device posted to the main loop
+  std::vector<float> in(128, 0.0f), out(256, 1.0f);
+  EXPECT_TRUE(rig.hardware->Pump(128, in.data(), 1, out.data()));
+
+  auto news = services.makeServerNews();
+  auto server = services.makeServerInteractions();
+  news->setServerInteractions(server);
+  EXPECT_EQ(rig.news->serverInteractions(), rig.server);
+  EXPECT_EQ(rig.log.take(), (std::vector<std::string>{"news.setServerInteractions"}));
 }
