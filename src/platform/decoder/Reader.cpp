@@ -9,6 +9,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -47,6 +49,7 @@ struct Reader::Impl {
     int maxPacket = 0;
 
     std::vector<Packet> index;
+    std::int64_t packetsEnd = AV_NOPTS_VALUE;  // latest pts + duration the scan saw
     bool posIdentifies = false;  // byte offsets strictly increase: they name packets
     std::int64_t originTicks = 0;  // time of the first sample delivered
     std::int64_t tolerance = 0;    // samples a time stamp may be off by rounding
@@ -145,6 +148,7 @@ struct Reader::Impl {
             maxPacket = std::max(maxPacket, pkt->size);
             lastPts = pts;
             lastDuration = pkt->duration;
+            if (pkt->duration > 0) packetsEnd = std::max(packetsEnd == AV_NOPTS_VALUE ? pts : packetsEnd, pts + pkt->duration);
             av_packet_unref(pkt);
         }
         posIdentifies = !index.empty();
@@ -395,7 +399,27 @@ struct Reader::Impl {
             if (any || from == 0) break;
         }
         srcLength = static_cast<std::uint64_t>(std::max<std::int64_t>(last, 0));
+        std::int64_t const stated = StatedLength();
+        if (stated > 0) srcLength = std::min(srcLength, static_cast<std::uint64_t>(stated));
         sourceDone = true;
+        return 0;
+    }
+
+    // The samples the file says it holds, after the encoder's priming; 0 when
+    // it does not say. AAC encoders pad the last frame: the decoder would
+    // deliver that padding as a gap at the end of every loop.
+    std::int64_t StatedLength() const {
+        // iTunes' gapless tag: " 0 priming padding count ..." in hexadecimal.
+        for (AVDictionary const* d : {fmt->metadata, fmt->streams[stream]->metadata}) {
+            AVDictionaryEntry const* e = av_dict_get(d, "iTunSMPB", nullptr, 0);
+            unsigned zero = 0, priming = 0, padding = 0;
+            unsigned long long count = 0;
+            if (e != nullptr && std::sscanf(e->value, " %x %x %x %llx", &zero, &priming, &padding, &count) == 4 &&
+                count > 0 && count <= static_cast<unsigned long long>(INT64_MAX))
+                return static_cast<std::int64_t>(count);
+        }
+        // MPEG-4: the edit list trims the last packet's duration in the sample table.
+        if (std::strncmp(fmt->iformat->name, "mov", 3) == 0 && packetsEnd != AV_NOPTS_VALUE) return SamplesOf(packetsEnd);
         return 0;
     }
 };
