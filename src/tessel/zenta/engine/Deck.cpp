@@ -7,6 +7,7 @@
 
 #include "tessel/tk/FilterDesign.h"
 #include "tessel/tk/Utils.h"
+#include "tessel/tk/VectorWidth.h"
 
 namespace Orbel::Tessel::FX::Zenta::Engine {
 
@@ -67,8 +68,7 @@ Vec4 Abs(Vec4 v) {
     return (Vec4)((Int4)v & 0x7fffffff);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ORBEL_WIDE_DECK 1
+#ifdef ORBEL_TK_WIDE_VECTORS
 // Both channels of four frames in one 256-bit vector, for processors that
 // have them: the same lane arithmetic. Returns where it stopped.
 #pragma GCC push_options
@@ -105,11 +105,6 @@ __attribute__((noinline)) int InterpolateWide(float const* const* window, int co
 }
 #pragma GCC pop_options
 
-bool DetectWide() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool const gWide = DetectWide();
 #endif
 
 // Four-point interpolation at window frame index[j] + at[j] for j in
@@ -117,8 +112,8 @@ bool const gWide = DetectWide();
 // and a transpose lines them up, lane by lane, for the same operations.
 void Interpolate(float const* const* window, int const* index, float const* at, int begin, int end, float** out) {
     int j = begin;
-#ifdef ORBEL_WIDE_DECK
-    if (gWide) j = InterpolateWide(window, index, at, begin, end, out);
+#ifdef ORBEL_TK_WIDE_VECTORS
+    if (TK::WideVectors()) j = InterpolateWide(window, index, at, begin, end, out);
 #endif
     for (; j + 4 <= end; j += 4) {
         Vec4 const x = Load4(at + j);

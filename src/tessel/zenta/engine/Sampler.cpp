@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tessel/tk/Utils.h"
+#include "tessel/tk/VectorWidth.h"
 
 namespace Orbel::Tessel::FX::Zenta::Engine {
 
@@ -41,8 +42,7 @@ float PlayableSpeed(float x) {
     return std::min(x, Sampler::kMaxSpeed);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ORBEL_WIDE_SAMPLER 1
+#ifdef ORBEL_TK_WIDE_VECTORS
 // Both channels of four frames in one 256-bit vector, for processors that
 // have them: the same lane arithmetic as the four-frame loop.
 #pragma GCC push_options
@@ -183,11 +183,6 @@ __attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std
 }
 #pragma GCC pop_options
 
-bool DetectWide() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool const gWide = DetectWide();
 #endif
 
 }  // namespace
@@ -415,9 +410,9 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
     // alongside the comparisons, off the chain from step to step.
     for (int g = 0; g < G; ++g) frac[g] = unit[g] ? Vec4{} : frac[g];
     bool wide = false;
-#ifdef ORBEL_WIDE_SAMPLER
+#ifdef ORBEL_TK_WIDE_VECTORS
     if constexpr (G > 1) {
-        wide = gWide;
+        wide = TK::WideVectors();
         if (wide) {
             // Four lanes over: the odd four's loads stay inside when the count is even.
             float speedL[4 * G + 4] = {}, fracL[4 * G + 4] = {};
@@ -481,8 +476,8 @@ void Sampler::RenderVoice(Voice const& v, int const* index, float const* fractio
     float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
     float const fn = static_cast<float>(n);
     int j = 0;
-#ifdef ORBEL_WIDE_SAMPLER
-    if (gWide) j = InterpolateWide(window, index, fraction, stride, out, n, gain, stopping);
+#ifdef ORBEL_TK_WIDE_VECTORS
+    if (TK::WideVectors()) j = InterpolateWide(window, index, fraction, stride, out, n, gain, stopping);
 #endif
     for (; j + 4 <= n; j += 4) {
         int const* const at = index + j * stride;
