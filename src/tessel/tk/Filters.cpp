@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tessel/tk/VectorWidth.h"
+#include "tessel/tk/Lanes.h"
 
 namespace Orbel::Tessel::TK::Filter {
 
@@ -127,9 +127,9 @@ namespace {
 
 using F2 = FilterOrder2_NEON;
 
-typedef float Vec __attribute__((vector_size(16)));
-typedef std::int32_t IntV __attribute__((vector_size(16)));
-constexpr int kLanes = 4;
+using Lanes::narrow::IntV;
+using Lanes::narrow::kLanes;
+using Lanes::narrow::Vec;
 
 inline Vec Shift2(Vec a, Vec b) { return __builtin_shufflevector(a, b, 2, 3, 4, 5); }
 
@@ -141,9 +141,9 @@ inline Vec Shift2(Vec a, Vec b) { return __builtin_shufflevector(a, b, 2, 3, 4, 
 #pragma GCC target("avx2")
 namespace wide {
 
-typedef float Vec __attribute__((vector_size(32)));
-typedef std::int32_t IntV __attribute__((vector_size(32)));
-constexpr int kLanes = 8;
+using Lanes::wide::IntV;
+using Lanes::wide::kLanes;
+using Lanes::wide::Vec;
 
 inline Vec Shift2(Vec a, Vec b) { return __builtin_shufflevector(a, b, 6, 7, 8, 9, 10, 11, 12, 13); }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tessel/tk/Lanes.h"
 #include "tessel/tk/Utils.h"
-#include "tessel/tk/VectorWidth.h"
 
 namespace Orbel::Tessel::FX::Zenta::Engine {
 
@@ -16,26 +16,10 @@ namespace {
 // Keeps four beats and the counter's wrap (below) far inside an int.
 constexpr int kMaxPeriodSamples = INT_MAX / 16;
 
-typedef float Vec4 __attribute__((vector_size(16)));
-
-Vec4 Load4(float const* p) {
-    Vec4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Lane by lane the same operations, in the same order, as the deck's
-// four-point interpolation.
-Vec4 CatmullRom(Vec4 p0, Vec4 p1, Vec4 p2, Vec4 p3, Vec4 u) {
-    return p1 + u * (0.5f * (p2 - p0) + u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                             u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-}
-
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
-
-void Store4(float* p, Vec4 v) {
-    std::memcpy(p, &v, sizeof v);
-}
+using TK::Lanes::Int4;
+using TK::Lanes::Load4;
+using TK::Lanes::Store4;
+using TK::Lanes::Vec4;
 
 float PlayableSpeed(float x) {
     if (!(x >= 0.0f)) return 0.0f;  // NaN too
@@ -43,67 +27,13 @@ float PlayableSpeed(float x) {
 }
 
 #ifdef ORBEL_TK_WIDE_VECTORS
-// Both channels of four frames in one 256-bit vector, for processors that
-// have them: the same lane arithmetic as the four-frame loop.
+// Eight lanes to a 256-bit vector, for processors that have them: the same
+// lane arithmetic as the four-lane loop.
 #pragma GCC push_options
 #pragma GCC target("avx2")
-typedef float Vec8 __attribute__((vector_size(32)));
-
-inline Vec8 CatmullRom8(Vec8 p0, Vec8 p1, Vec8 p2, Vec8 p3, Vec8 u) {
-    return p1 + u * (0.5f * (p2 - p0) + u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                             u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-}
-
-__attribute__((noinline)) int InterpolateWide(float* const* window, int const* index, float const* fraction,
-                                              int stride, float* const* out, int n, float gain, bool stopping) {
-    float const fn = static_cast<float>(n);
-    Vec8 const g = {gain, gain, gain, gain, gain, gain, gain, gain};
-    float const* const wl = window[0];
-    float const* const wr = window[1];
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        int const* const at = index + j * stride;
-        float const* const fr = fraction + j * stride;
-        Vec4 const u4 = {fr[0], fr[stride], fr[2 * stride], fr[3 * stride]};
-        Vec8 const u = __builtin_shufflevector(u4, u4, 0, 1, 2, 3, 0, 1, 2, 3);
-        int const a0 = at[0] - 1, a1 = at[stride] - 1, a2 = at[2 * stride] - 1, a3 = at[3 * stride] - 1;
-        Vec8 const f0 = __builtin_shufflevector(Load4(wl + a0), Load4(wr + a0), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f1 = __builtin_shufflevector(Load4(wl + a1), Load4(wr + a1), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f2 = __builtin_shufflevector(Load4(wl + a2), Load4(wr + a2), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f3 = __builtin_shufflevector(Load4(wl + a3), Load4(wr + a3), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const lo01 = __builtin_shufflevector(f0, f1, 0, 8, 1, 9, 4, 12, 5, 13);
-        Vec8 const hi01 = __builtin_shufflevector(f0, f1, 2, 10, 3, 11, 6, 14, 7, 15);
-        Vec8 const lo23 = __builtin_shufflevector(f2, f3, 0, 8, 1, 9, 4, 12, 5, 13);
-        Vec8 const hi23 = __builtin_shufflevector(f2, f3, 2, 10, 3, 11, 6, 14, 7, 15);
-        Vec8 r = CatmullRom8(__builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13),
-                             __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15),
-                             __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13),
-                             __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15), u);
-        if (stopping) {
-            Vec4 const k = {static_cast<float>(j), static_cast<float>(j + 1), static_cast<float>(j + 2),
-                            static_cast<float>(j + 3)};
-            Vec4 const fade = 1.0f - k / fn;
-            r *= __builtin_shufflevector(fade, fade, 0, 1, 2, 3, 0, 1, 2, 3);
-        }
-        Vec8 const mix = __builtin_shufflevector(Load4(out[0] + j), Load4(out[1] + j), 0, 1, 2, 3, 4, 5, 6, 7) + r * g;
-        Store4(out[0] + j, __builtin_shufflevector(mix, mix, 0, 1, 2, 3));
-        Store4(out[1] + j, __builtin_shufflevector(mix, mix, 4, 5, 6, 7));
-    }
-    return j;
-}
-typedef std::int32_t Int8 __attribute__((vector_size(32)));
-
-Vec8 Load8(float const* p) {
-    Vec8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-Int8 Load8(std::int32_t const* p) {
-    Int8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+using Vec8 = TK::Lanes::wide::Vec;
+using Int8 = TK::Lanes::wide::IntV;
+using TK::Lanes::wide::Load;
 
 // The bounded steps of the lanes [0, 4 G), eight to a vector and an odd four
 // after them: the same lane operations as the four-lane loop. The fractions
@@ -119,12 +49,12 @@ __attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std
     Int8 base[W], position[W], last[W], start[W],
         top[W];
     for (int w = 0; w < W; ++w) {
-        speed[w] = Load8(speedIn + 8 * w);
-        frac[w] = Load8(fracIo + 8 * w);
-        position[w] = Load8(positionIo + 8 * w);
-        last[w] = Load8(lastIn + 8 * w);
-        start[w] = Load8(startIn + 8 * w);
-        top[w] = Load8(topIn + 8 * w);
+        speed[w] = Load(speedIn + 8 * w);
+        frac[w] = Load(fracIo + 8 * w);
+        position[w] = Load(positionIo + 8 * w);
+        last[w] = Load(lastIn + 8 * w);
+        start[w] = Load(startIn + 8 * w);
+        top[w] = Load(topIn + 8 * w);
         base[w] = __builtin_convertvector(speed[w], Int8);
         whole[w] = __builtin_convertvector(base[w], Vec8);
         next[w] = whole[w] + 1.0f;
@@ -466,49 +396,19 @@ void Sampler::RenderVoice(Voice const& v, int const* index, float const* fractio
     v.stream->GetFrames(window, v.start, count, false);
     for (float* w : window) w[count] = w[count + 1] = 0.0f;
 
-    // Four frames at a time: each frame's four points are one load per
-    // channel, and a transpose lines them up lane by lane. The fade of a
-    // stopping slot, then the gain, as the frames go into the mix.
+    // The fade of a stopping slot, then the gain, as the frames go into the mix.
     Slot& slot = *v.slot;
     int state = slot.state.load(std::memory_order_relaxed);
     bool const stopping = state == kStopping;
     if (stopping) state = kStopped;
     float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
     float const fn = static_cast<float>(n);
-    int j = 0;
 #ifdef ORBEL_TK_WIDE_VECTORS
-    if (TK::WideVectors()) j = InterpolateWide(window, index, fraction, stride, out, n, gain, stopping);
+    if (TK::WideVectors())
+        TK::Lanes::wide::Interpolate<true>(window, index, fraction, stride, 0, n, out, gain, stopping, fn);
+    else
 #endif
-    for (; j + 4 <= n; j += 4) {
-        int const* const at = index + j * stride;
-        float const* const fr = fraction + j * stride;
-        Vec4 const u = {fr[0], fr[stride], fr[2 * stride], fr[3 * stride]};
-        Vec4 const k = {static_cast<float>(j), static_cast<float>(j + 1), static_cast<float>(j + 2),
-                        static_cast<float>(j + 3)};
-        Vec4 const fade = 1.0f - k / fn;
-        for (int c = 0; c < 2; ++c) {
-            float const* const w = window[c];
-            Vec4 const f0 = Load4(w + at[0] - 1), f1 = Load4(w + at[stride] - 1);
-            Vec4 const f2 = Load4(w + at[2 * stride] - 1), f3 = Load4(w + at[3 * stride] - 1);
-            Vec4 const lo01 = __builtin_shufflevector(f0, f1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(f0, f1, 2, 6, 3, 7);
-            Vec4 const lo23 = __builtin_shufflevector(f2, f3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(f2, f3, 2, 6, 3, 7);
-            Vec4 r = CatmullRom(__builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
-                                __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5), __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7), u);
-            if (stopping) r *= fade;
-            Store4(out[c] + j, Load4(out[c] + j) + r * gain);
-        }
-    }
-    for (; j < n; ++j) {
-        float const x = fraction[j * stride];
-        for (int c = 0; c < 2; ++c) {
-            float const* const p = window[c] + index[j * stride];
-            float const p0 = p[-1], p1 = p[0], p2 = p[1], p3 = p[2];
-            float r = p1 + x * (0.5f * (p2 - p0) +
-                                x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-            if (stopping) r *= 1.0f - static_cast<float>(j) / fn;
-            out[c][j] += r * gain;
-        }
-    }
+        TK::Lanes::narrow::Interpolate<true>(window, index, fraction, stride, 0, n, out, gain, stopping, fn);
 
     int position = v.position;
     if (position >= v.last) {
