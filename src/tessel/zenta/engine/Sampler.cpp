@@ -21,6 +21,12 @@ using TK::Lanes::Load4;
 using TK::Lanes::Store4;
 using TK::Lanes::Vec4;
 
+namespace narrow {
+using TK::Lanes::narrow::IntV;
+using TK::Lanes::narrow::Vec;
+#include "tessel/zenta/engine/SamplerStep.inc"
+}  // namespace narrow
+
 float PlayableSpeed(float x) {
     if (!(x >= 0.0f)) return 0.0f;  // NaN too
     return std::min(x, Sampler::kMaxSpeed);
@@ -34,6 +40,13 @@ float PlayableSpeed(float x) {
 using Vec8 = TK::Lanes::wide::Vec;
 using Int8 = TK::Lanes::wide::IntV;
 using TK::Lanes::wide::Load;
+using TK::Lanes::wide::Store;
+
+namespace wide {
+using TK::Lanes::wide::IntV;
+using TK::Lanes::wide::Vec;
+#include "tessel/zenta/engine/SamplerStep.inc"
+}  // namespace wide
 
 // The bounded steps of the lanes [0, 4 G), eight to a vector and an odd four
 // after them: the same lane operations as the four-lane loop. The fractions
@@ -46,8 +59,7 @@ __attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std
     constexpr int W = G / 2;
     constexpr bool kOdd = G % 2 != 0;
     Vec8 speed[W], frac[W], whole[W], next[W], over[W];
-    Int8 base[W], position[W], last[W], start[W],
-        top[W];
+    Int8 base[W], position[W], last[W], start[W], top[W];
     for (int w = 0; w < W; ++w) {
         speed[w] = Load(speedIn + 8 * w);
         frac[w] = Load(fracIo + 8 * w);
@@ -62,53 +74,31 @@ __attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std
     }
     constexpr int o = 8 * W;
     Vec4 speedO = Load4(speedIn + o), fracO = Load4(fracIo + o);
-    Int4 positionO, lastO, startO, topO;
-    std::memcpy(&positionO, positionIo + o, sizeof positionO);
-    std::memcpy(&lastO, lastIn + o, sizeof lastO);
-    std::memcpy(&startO, startIn + o, sizeof startO);
-    std::memcpy(&topO, topIn + o, sizeof topO);
+    Int4 positionO = Load4(positionIo + o);
+    Int4 const lastO = Load4(lastIn + o), startO = Load4(startIn + o), topO = Load4(topIn + o);
     Int4 const baseO = __builtin_convertvector(speedO, Int4);
     Vec4 const wholeO = __builtin_convertvector(baseO, Vec4);
     Vec4 const nextO = wholeO + 1.0f, overO = wholeO + 2.0f;
     for (int j = 0; j < n; ++j) {
         for (int w = 0; w < W; ++w) {
-            Vec8 const t = frac[w] + speed[w];
-            Int8 const up1 = t >= next[w];
-            Int8 const up2 = t >= over[w];
-            Vec8 const d0 = t - whole[w], d1 = t - next[w], d2 = t - over[w];
-            position[w] += base[w] - up1 - up2;
-            frac[w] = up2 ? d2 : up1 ? d1 : d0;
-            Int8 const past = position[w] > last[w];
-            position[w] = past ? last[w] : position[w];
-            frac[w] = past ? Vec8{} : frac[w];
-            Int8 const offset = position[w] - start[w];
-            Int8 const at = offset < top[w] ? offset : top[w];
-            std::memcpy(index + j * stride + 8 * w, &at, sizeof at);
-            std::memcpy(fraction + j * stride + 8 * w, &frac[w], sizeof frac[w]);
+            Store(index + j * stride + 8 * w,
+                  wide::Step(frac[w], position[w], speed[w], base[w], whole[w], next[w], over[w], last[w], start[w],
+                             top[w]));
+            Store(fraction + j * stride + 8 * w, frac[w]);
         }
         if constexpr (kOdd) {
-            Vec4 const t = fracO + speedO;
-            Int4 const up1 = t >= nextO;
-            Int4 const up2 = t >= overO;
-            Vec4 const d0 = t - wholeO, d1 = t - nextO, d2 = t - overO;
-            positionO += baseO - up1 - up2;
-            fracO = up2 ? d2 : up1 ? d1 : d0;
-            Int4 const past = positionO > lastO;
-            positionO = past ? lastO : positionO;
-            fracO = past ? Vec4{} : fracO;
-            Int4 const offset = positionO - startO;
-            Int4 const at = offset < topO ? offset : topO;
-            std::memcpy(index + j * stride + o, &at, sizeof at);
+            Store4(index + j * stride + o,
+                   narrow::Step(fracO, positionO, speedO, baseO, wholeO, nextO, overO, lastO, startO, topO));
             Store4(fraction + j * stride + o, fracO);
         }
     }
     for (int w = 0; w < W; ++w) {
-        std::memcpy(fracIo + 8 * w, &frac[w], sizeof frac[w]);
-        std::memcpy(positionIo + 8 * w, &position[w], sizeof position[w]);
+        Store(fracIo + 8 * w, frac[w]);
+        Store(positionIo + 8 * w, position[w]);
     }
     if constexpr (kOdd) {
         Store4(fracIo + o, fracO);
-        std::memcpy(positionIo + o, &positionO, sizeof positionO);
+        Store4(positionIo + o, positionO);
     }
 }
 #pragma GCC pop_options
@@ -333,17 +323,14 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
             }
         return;
     }
-    // From a fraction in [0, 1), fraction + speed has its floor among floor(speed)
-    // and the next two whole numbers: comparisons in place of the conversions.
-    // At speed 1 the fraction is 0 before every step; after the first, the
-    // step itself leaves it there (1 - 1). The three differences run
-    // alongside the comparisons, off the chain from step to step.
+    // Bounded steps (SamplerStep.inc). At speed 1 the fraction is 0 before
+    // every step; after the first, the step itself leaves it there (1 - 1).
     for (int g = 0; g < G; ++g) frac[g] = unit[g] ? Vec4{} : frac[g];
-    bool wide = false;
+    bool stepped = false;
 #ifdef ORBEL_TK_WIDE_VECTORS
     if constexpr (G > 1) {
-        wide = TK::WideVectors();
-        if (wide) {
+        stepped = TK::WideVectors();
+        if (stepped) {
             // Four lanes over: the odd four's loads stay inside when the count is even.
             float speedL[4 * G + 4] = {}, fracL[4 * G + 4] = {};
             std::int32_t positionL[4 * G + 4] = {}, lastL[4 * G + 4] = {}, startL[4 * G + 4] = {},
@@ -351,33 +338,24 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
             for (int g = 0; g < G; ++g) {
                 Store4(speedL + 4 * g, speed[g]);
                 Store4(fracL + 4 * g, frac[g]);
-                std::memcpy(positionL + 4 * g, &position[g], sizeof position[g]);
-                std::memcpy(lastL + 4 * g, &last[g], sizeof last[g]);
-                std::memcpy(startL + 4 * g, &start[g], sizeof start[g]);
-                std::memcpy(topL + 4 * g, &top[g], sizeof top[g]);
+                Store4(positionL + 4 * g, position[g]);
+                Store4(lastL + 4 * g, last[g]);
+                Store4(startL + 4 * g, start[g]);
+                Store4(topL + 4 * g, top[g]);
             }
             StepWide<G>(speedL, fracL, positionL, lastL, startL, topL, index + first, fraction + first, stride, n);
             for (int g = 0; g < G; ++g) {
                 frac[g] = Load4(fracL + 4 * g);
-                std::memcpy(&position[g], positionL + 4 * g, sizeof position[g]);
+                position[g] = Load4(positionL + 4 * g);
             }
         }
     }
 #endif
-    for (int j = 0; !wide && j < n; ++j)
+    for (int j = 0; !stepped && j < n; ++j)
         for (int g = 0; g < G; ++g) {
-            Vec4 const t = frac[g] + speed[g];
-            Int4 const up1 = t >= next[g];
-            Int4 const up2 = t >= over[g];
-            Vec4 const d0 = t - whole[g], d1 = t - next[g], d2 = t - over[g];
-            position[g] += base[g] - up1 - up2;
-            frac[g] = up2 ? d2 : up1 ? d1 : d0;
-            Int4 const past = position[g] > last[g];
-            position[g] = past ? last[g] : position[g];
-            frac[g] = past ? Vec4{} : frac[g];
-            Int4 const offset = position[g] - start[g];
-            Int4 const at = offset < top[g] ? offset : top[g];
-            std::memcpy(index + j * stride + first + 4 * g, &at, sizeof at);
+            Store4(index + j * stride + first + 4 * g,
+                   narrow::Step(frac[g], position[g], speed[g], base[g], whole[g], next[g], over[g], last[g], start[g],
+                                top[g]));
             Store4(fraction + j * stride + first + 4 * g, frac[g]);
         }
     for (int g = 0; g < G; ++g)
