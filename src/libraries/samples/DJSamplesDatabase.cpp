@@ -1,11 +1,11 @@
 #include "libraries/samples/DJSamplesDatabase.h"
 
+#include "foundation/paths/SetAside.h"
 #include "foundation/paths/SomeFileManagerUtils.h"
 #include "foundation/text/CNumbers.h"
 #include "foundation/xml/NXXmlNode.h"
 #include "foundation/xml/XmlArchiver.h"
 #include "platform/files/AtomicWrite.h"
-#include "platform/files/Rename.h"
 
 #include <algorithm>
 #include <fstream>
@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* kRecordingsCategory = "Recordings";
-constexpr int kAsideNames = 1000;
 
 bool holds(const DJSamplesBanksGroup& group, const DJSamplesBank* bank) {
     const auto& banks = group.banks();
@@ -103,27 +102,13 @@ std::string DJSamplesDatabase::saveXml() const {
 void DJSamplesDatabase::save() {
     checkSlotsForValidBanks();
     const std::string xml = saveXml();
+    // Only what parsed was loaded; the whole text stays beside the new file.
     if (mUnparsedFile) {
-        setAsideUnparsedFile();
-        if (mUnparsedFile)
+        if (!SetAside::copyAsideUnparsedFile(databaseXmlPath()))
             return;  // the old file is kept rather than lost
+        mUnparsedFile = false;
     }
     platform::files::WriteFileAtomically(databaseXmlPath(), xml);
-}
-
-// Only what parsed was loaded; the whole text stays beside the new file.
-void DJSamplesDatabase::setAsideUnparsedFile() {
-    for (int n = 1; n <= kAsideNames; ++n) {
-        std::error_code error;
-        const std::string aside = pathForUserData() + CXText::FormatC("sampleBanks-unparsed-%d.xml", n);
-        if (platform::files::CopyNoReplace(databaseXmlPath(), aside, error) ||
-            error == std::errc::no_such_file_or_directory) {
-            mUnparsedFile = false;
-            return;
-        }
-        if (error != std::errc::file_exists)
-            return;
-    }
 }
 
 std::shared_ptr<DJSamplesBank> DJSamplesDatabase::getBankInSlot(int slot) const {

@@ -1,0 +1,17 @@
+#pragma once
+// A stored file that did not parse whole is kept beside itself before the
+// next save writes what was read over it, so nothing in it is lost.
+
+#include <string>
+
+namespace SetAside {
+
+inline constexpr int kAsideNames = 1000;
+
+// Copies "<folder>/<stem>.<ext>" to "<folder>/<stem>-unparsed-<n>.<ext>" under
+// the first free n up to kAsideNames. True when copied, or when there is no
+// file any more; false when no copy could be made, and the caller then keeps
+// the file rather than write over it.
+bool copyAsideUnparsedFile(const std::string& path);
+
+}  // namespace SetAside
