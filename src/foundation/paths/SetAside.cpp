@@ -1,12 +1,27 @@
 #include "foundation/paths/SetAside.h"
 
 #include "foundation/text/CNumbers.h"
+#include "foundation/xml/NXXmlNode.h"
 #include "platform/files/Rename.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace SetAside {
+
+std::shared_ptr<NXXmlNode> parseStoredFile(const std::string& path, bool& unparsed) {
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    NXXmlParseError error;
+    auto root = NXXmlNode::parseText(text, &error);
+    unparsed = !text.empty() && error.failed;
+    return root;
+}
 
 bool copyAsideUnparsedFile(const std::string& path) {
     const std::filesystem::path file(path);

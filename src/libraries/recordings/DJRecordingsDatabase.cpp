@@ -15,8 +15,6 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -47,14 +45,7 @@ void DJRecordingsDatabase::setupFolder() {
 
 void DJRecordingsDatabase::loadList() {
     mList.clear();
-    std::string text;
-    {
-        std::ifstream in(listXmlPath(), std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    NXXmlParseError error;
-    const auto root = NXXmlNode::parseText(text, &error);
-    mUnparsedFile = !text.empty() && error.failed;
+    const auto root = SetAside::parseStoredFile(listXmlPath(), mUnparsedFile);
     const auto recordings = root->namedNode("performanceRecordings");
     const auto list = recordings ? recordings->namedNode("list") : nullptr;
     XmlSupport::createObjectsClassFromNodesOfClassWithNameWithSelector(

@@ -8,8 +8,6 @@
 #include "platform/files/AtomicWrite.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -44,14 +42,7 @@ void DJSamplesDatabase::load() { loadPack1Pack2Pack3(true, true, true); }
 void DJSamplesDatabase::loadPack1Pack2Pack3(bool pack1, bool pack2, bool pack3) {
     initGroups();
     ::mkdir(pathForUserData().c_str(), 0755);
-    std::string text;
-    {
-        std::ifstream in(databaseXmlPath(), std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    NXXmlParseError error;
-    const auto root = NXXmlNode::parseText(text, &error);
-    mUnparsedFile = !text.empty() && error.failed;
+    const auto root = SetAside::parseStoredFile(databaseXmlPath(), mUnparsedFile);
     loadXml(*root);
     if (pack1 || pack2 || pack3)
         mergeFactoriesWithResourceParse(factoryBankNames());
