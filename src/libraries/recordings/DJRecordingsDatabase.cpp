@@ -1,12 +1,11 @@
 #include "libraries/recordings/DJRecordingsDatabase.h"
 
-#include "foundation/paths/SetAside.h"
+#include "foundation/paths/StoredFile.h"
 #include "foundation/paths/SomeFileManagerUtils.h"
 #include "foundation/text/CNumbers.h"
 #include "foundation/xml/NXXmlNode.h"
 #include "foundation/xml/XmlArchiver.h"
 #include "foundation/xml/XmlSupport.h"
-#include "platform/files/AtomicWrite.h"
 #include "platform/files/Names.h"
 #include "platform/files/Rename.h"
 #include "platform/files/SafeRemove.h"
@@ -45,7 +44,7 @@ void DJRecordingsDatabase::setupFolder() {
 
 void DJRecordingsDatabase::loadList() {
     mList.clear();
-    const auto root = SetAside::parseStoredFile(listXmlPath(), mUnparsedFile);
+    const auto root = StoredFile::parse(listXmlPath(), mUnparsedFile);
     const auto recordings = root->namedNode("performanceRecordings");
     const auto list = recordings ? recordings->namedNode("list") : nullptr;
     XmlSupport::createObjectsClassFromNodesOfClassWithNameWithSelector(
@@ -65,14 +64,7 @@ std::string DJRecordingsDatabase::saveXml() const {
 }
 
 void DJRecordingsDatabase::saveList() {
-    const std::string xml = saveXml();
-    // Only what parsed was loaded; the whole text stays beside the new file.
-    if (mUnparsedFile) {
-        if (!SetAside::copyAsideUnparsedFile(listXmlPath()))
-            return;  // the old file is kept rather than lost
-        mUnparsedFile = false;
-    }
-    platform::files::WriteFileAtomically(listXmlPath(), xml);
+    StoredFile::write(listXmlPath(), saveXml(), mUnparsedFile);
 }
 
 std::string DJRecordingsDatabase::newRecordingName() const {

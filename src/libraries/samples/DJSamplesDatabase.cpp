@@ -1,11 +1,10 @@
 #include "libraries/samples/DJSamplesDatabase.h"
 
-#include "foundation/paths/SetAside.h"
+#include "foundation/paths/StoredFile.h"
 #include "foundation/paths/SomeFileManagerUtils.h"
 #include "foundation/text/CNumbers.h"
 #include "foundation/xml/NXXmlNode.h"
 #include "foundation/xml/XmlArchiver.h"
-#include "platform/files/AtomicWrite.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -42,7 +41,7 @@ void DJSamplesDatabase::load() { loadPack1Pack2Pack3(true, true, true); }
 void DJSamplesDatabase::loadPack1Pack2Pack3(bool pack1, bool pack2, bool pack3) {
     initGroups();
     ::mkdir(pathForUserData().c_str(), 0755);
-    const auto root = SetAside::parseStoredFile(databaseXmlPath(), mUnparsedFile);
+    const auto root = StoredFile::parse(databaseXmlPath(), mUnparsedFile);
     loadXml(*root);
     if (pack1 || pack2 || pack3)
         mergeFactoriesWithResourceParse(factoryBankNames());
@@ -92,14 +91,7 @@ std::string DJSamplesDatabase::saveXml() const {
 
 void DJSamplesDatabase::save() {
     checkSlotsForValidBanks();
-    const std::string xml = saveXml();
-    // Only what parsed was loaded; the whole text stays beside the new file.
-    if (mUnparsedFile) {
-        if (!SetAside::copyAsideUnparsedFile(databaseXmlPath()))
-            return;  // the old file is kept rather than lost
-        mUnparsedFile = false;
-    }
-    platform::files::WriteFileAtomically(databaseXmlPath(), xml);
+    StoredFile::write(databaseXmlPath(), saveXml(), mUnparsedFile);
 }
 
 std::shared_ptr<DJSamplesBank> DJSamplesDatabase::getBankInSlot(int slot) const {

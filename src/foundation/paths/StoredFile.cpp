@@ -1,7 +1,8 @@
-#include "foundation/paths/SetAside.h"
+#include "foundation/paths/StoredFile.h"
 
 #include "foundation/text/CNumbers.h"
 #include "foundation/xml/NXXmlNode.h"
+#include "platform/files/AtomicWrite.h"
 #include "platform/files/Rename.h"
 
 #include <filesystem>
@@ -9,9 +10,9 @@
 #include <iterator>
 #include <system_error>
 
-namespace SetAside {
+namespace StoredFile {
 
-std::shared_ptr<NXXmlNode> parseStoredFile(const std::string& path, bool& unparsed) {
+std::shared_ptr<NXXmlNode> parse(const std::string& path, bool& unparsed) {
     std::string text;
     {
         std::ifstream in(path, std::ios::binary);
@@ -21,6 +22,15 @@ std::shared_ptr<NXXmlNode> parseStoredFile(const std::string& path, bool& unpars
     auto root = NXXmlNode::parseText(text, &error);
     unparsed = !text.empty() && error.failed;
     return root;
+}
+
+bool write(const std::string& path, std::string_view text, bool& unparsed) {
+    if (unparsed) {
+        if (!copyAsideUnparsedFile(path))
+            return false;
+        unparsed = false;
+    }
+    return platform::files::WriteFileAtomically(path, text);
 }
 
 bool copyAsideUnparsedFile(const std::string& path) {
@@ -38,4 +48,4 @@ bool copyAsideUnparsedFile(const std::string& path) {
     return false;
 }
 
-}  // namespace SetAside
+}  // namespace StoredFile
