@@ -81,12 +81,9 @@ std::shared_ptr<AnimationGroup> Animation::commitAnimations() {
         runloop::RunLoop::main().post([g] { g->stop(false); });
         return g;
     }
-    std::weak_ptr<AnimationGroup> weak = g;
+    // The timer holds the group until it ends; stop() lets go of the timer.
     g->timer_ = runloop::RunLoop::main().scheduleTimer(
-        g->duration_, false, [weak] {
-            if (auto s = weak.lock()) s->stop(true);
-        },
-        runloop::Mode::Common);
+        g->duration_, false, [g] { g->stop(true); }, runloop::Mode::Common);
     return g;
 }
 

@@ -217,11 +217,9 @@ void Window::touchMove(std::uint64_t finger, Point p) {
 void Window::touchUp(std::uint64_t finger, Point p) {
     auto it = touches_.find(finger);
     if (it == touches_.end()) return;
-    touchMove(finger, p);
-    it = touches_.find(finger);
-    if (it == touches_.end()) return;
     Active a = std::move(it->second);
     Touch& t = *a.touch;
+    if (t.location_ != p) t.previous_ = t.location_, t.location_ = p;
     t.timestamp_ = runloop::RunLoop::main().now();
     t.phase_ = TouchPhase::Ended;
     deliver(a, TouchPhase::Ended);
