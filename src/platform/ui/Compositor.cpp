@@ -1,6 +1,7 @@
 #include "platform/ui/Compositor.h"
 
 #include "platform/gl/Surface.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
@@ -58,8 +59,48 @@ void Compositor::compose(View& root, Size size, float scale, Color clear) {
     gl::Context::shared().makeCurrent();
 }
 
-void Compositor::drawView(View& v, AffineTransform const& t, float alpha, Rect clip, bool clipped) {
+gl::Texture const& Compositor::imageTexture(Image const& image) {
+    auto& c = images_[image.id()];
+    if (c.texture.id() == 0) {
+        c.texture.allocate(image.pixelWidth(), image.pixelHeight());
+        cairo_surface_t* s = image.surface();
+        c.texture.uploadArgb32(cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s), image.pixelWidth(),
+                               image.pixelHeight());
+        ++uploads_;
+    }
+    c.frame = frame_;
+    return c.texture;
+}
+
+void Compositor::drawTransition(View& v, AffineTransform const& t, float alpha, Rect clip, bool clipped) {
+    auto const& tr = *v.transition();
+    ViewGeometry g = v.presentation();
+    double p = Animation::curveValue(AnimationCurve::EaseInOut, tr.progress());
+    float w = g.bounds.width(), h = g.bounds.height(), q = float(p), r = float(1 - p);
+    Point in, out;  // offsets of the new and the old look, in the view's points
+    switch (tr.type) {
+        case TransitionType::PushFromRight: in = {r * w, 0}, out = {-q * w, 0}; break;
+        case TransitionType::PushFromLeft: in = {-r * w, 0}, out = {q * w, 0}; break;
+        case TransitionType::PushFromBottom: in = {0, r * h}, out = {0, -q * h}; break;
+        case TransitionType::PushFromTop: in = {0, -r * h}, out = {0, q * h}; break;
+        case TransitionType::Fade: break;
+    }
+    Rect mine = t.apply(g.bounds);
+    Rect inside = clipped ? clip.intersection(mine) : mine;
+    if (inside.isEmpty()) return;
+    drawView(v, AffineTransform::translation(in.x, in.y).then(t), alpha, inside, true, false);
+    if (!tr.before) return;
+    scissor(inside, true);
+    auto const& tex = imageTexture(*tr.before);
+    Rect r0{g.bounds.origin, tr.before->size()};
+    float a = g.alpha * alpha * (tr.type == TransitionType::Fade ? r : 1.f);
+    quad(tex.id(), AffineTransform::translation(out.x, out.y).then(t), r0, tex.maxU(), 0, tex.maxV(), a);
+}
+
+void Compositor::drawView(View& v, AffineTransform const& t, float alpha, Rect clip, bool clipped,
+                          bool withTransition) {
     if (v.isHidden()) return;
+    if (withTransition && v.transition()) return drawTransition(v, t, alpha, clip, clipped);
     ViewGeometry g = v.presentation();
     alpha *= g.alpha;
     if (alpha <= 0) return;
@@ -76,16 +117,8 @@ void Compositor::drawView(View& v, AffineTransform const& t, float alpha, Rect c
         auto const& tex = surface->texture();
         if (surface->presentedFrames() > 0) quad(tex.id(), t, g.bounds, tex.maxU(), tex.maxV(), 0, alpha);
     } else if (auto image = v.contentImage()) {
-        auto& c = images_[image->id()];
-        if (c.texture.id() == 0) {
-            c.texture.allocate(image->pixelWidth(), image->pixelHeight());
-            cairo_surface_t* s = image->surface();
-            c.texture.uploadArgb32(cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s),
-                                   image->pixelWidth(), image->pixelHeight());
-            ++uploads_;
-        }
-        c.frame = frame_;
-        quad(c.texture.id(), t, g.bounds, c.texture.maxU(), 0, c.texture.maxV(), alpha);
+        auto const& tex = imageTexture(*image);
+        quad(tex.id(), t, g.bounds, tex.maxU(), 0, tex.maxV(), alpha);
     } else {
         v.displayIfNeeded(scale_);
         if (cairo_surface_t* s = v.backing()) {

@@ -16,6 +16,7 @@
 
 namespace platform::ui {
 
+class Image;
 class View;
 
 class Compositor {
@@ -40,7 +41,10 @@ private:
         std::uint64_t version = 0;
         std::uint64_t frame = 0;
     };
-    void drawView(View& v, AffineTransform const& toPixels, float alpha, Rect clip, bool clipped);
+    void drawView(View& v, AffineTransform const& toPixels, float alpha, Rect clip, bool clipped,
+                  bool withTransition = true);
+    void drawTransition(View& v, AffineTransform const& t, float alpha, Rect clip, bool clipped);
+    gl::Texture const& imageTexture(Image const& image);
     void quad(GLuint texture, AffineTransform const& t, Rect r, float u1, float v0, float v1, float alpha);
     void solid(AffineTransform const& t, Rect r, Color c, float alpha);
     void scissor(Rect clip, bool clipped);

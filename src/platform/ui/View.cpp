@@ -25,7 +25,16 @@ View::View() : id_(nextSerial()) {}
 View::View(Rect frame) : View() { setFrame(frame); }
 
 View::~View() {
+    if (transitionTimer_) transitionTimer_->invalidate();
     if (backing_ != nullptr) cairo_surface_destroy(backing_);
+}
+
+void View::endTransition() {
+    if (transitionTimer_) transitionTimer_->invalidate(), transitionTimer_.reset();
+    transition_.reset();
+    auto done = std::move(transitionDone_);
+    transitionDone_ = nullptr;
+    if (done) done();
 }
 
 // ---- geometry -------------------------------------------------------------

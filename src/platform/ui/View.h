@@ -7,17 +7,22 @@
 
 #include "platform/ui/Object.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Transition.h"
 #include "platform/ui/Types.h"
 
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace platform::gl {
 class Surface;
+}
+namespace platform::runloop {
+class Timer;
 }
 
 namespace platform::ui {
@@ -136,6 +141,11 @@ public:
     std::shared_ptr<gl::Surface> const& glSurface() const { return glSurface_; }
     void setGlSurface(std::shared_ptr<gl::Surface> s) { glSurface_ = std::move(s); }
 
+    // The transition running on this view, if any.
+    std::shared_ptr<TransitionState> const& transition() const { return transition_; }
+    // Ends it now: its done call runs.
+    void endTransition();
+
     // The controller whose view this is (not owned).
     std::shared_ptr<ViewController> viewController() const { return controller_.lock(); }
 
@@ -146,6 +156,7 @@ private:
     friend class Animation;
     friend class AnimationGroup;
     friend class Window;
+    friend class Transition;
     struct PropertyAnimation {
         int property;  // 0 bounds, 1 center, 2 transform, 3 alpha
         float from[6], to[6];
@@ -175,6 +186,9 @@ private:
     cairo_surface_t* backing_ = nullptr;
     std::uint64_t backingVersion_ = 0;
     std::shared_ptr<gl::Surface> glSurface_;
+    std::shared_ptr<TransitionState> transition_;
+    std::function<void()> transitionDone_;
+    std::shared_ptr<runloop::Timer> transitionTimer_;
 };
 
 }  // namespace platform::ui

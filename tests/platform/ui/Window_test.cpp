@@ -1,0 +1,121 @@
+#include "platform/ui/Window.h"
+
+#include "platform/gl/Context.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Transition.h"
+#include "platform/ui/ViewController.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+using namespace platform::ui;
+using platform::runloop::RunLoop;
+using platform::runloop::TestClock;
+
+namespace {
+
+class Turning : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(int o) override {
+        asked.push_back(o);
+        return o != Orientation::PortraitUpsideDown;
+    }
+    void willRotateToInterfaceOrientationDuration(int o, double d) override {
+        calls.push_back("will " + std::to_string(o) + " " + std::to_string(d).substr(0, 3) + " at " + now());
+    }
+    void didRotateFromInterfaceOrientation(int o) override { calls.push_back("did from " + std::to_string(o) + " at " + now()); }
+    std::string now() const { return std::to_string(RunLoop::main().now()).substr(0, 3); }
+    std::vector<int> asked;
+    std::vector<std::string> calls;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunLoop::main().reset(clock);
+        if (!platform::gl::Context::available()) GTEST_SKIP() << "no OpenGL ES here";
+    }
+    void TearDown() override { RunLoop::main().reset(); }
+    std::shared_ptr<TestClock> clock = std::make_shared<TestClock>(0.0);
+};
+
+SDL_Event ctrlKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = KMOD_LCTRL;
+    return e;
+}
+
+TEST_F(WindowTest, TurningTheDeviceAsksTheRootThenRotates) {
+    auto window = std::make_shared<Window>();
+    auto root = std::make_shared<Turning>();
+    window->setRootViewController(root);
+    Application::shared().addWindow(window);
+    Application::shared().handleEvent(ctrlKey(SDLK_LEFT));  // portrait to landscape
+    EXPECT_EQ(window->orientation(), Orientation::LandscapeLeft);
+    EXPECT_EQ(window->bounds().size, (Size{480, 320}));
+    EXPECT_EQ(root->view()->frame(), (Rect{0, 0, 480, 320}));
+    EXPECT_EQ(root->interfaceOrientation(), Orientation::LandscapeLeft);
+    EXPECT_EQ(root->calls, (std::vector<std::string>{"will 3 0.3 at 0.0"}));
+    clock->advance(0.3);
+    EXPECT_EQ(root->calls, (std::vector<std::string>{"will 3 0.3 at 0.0", "did from 1 at 0.3"}));
+    EXPECT_FALSE(window->turnLeft());  // upside down is refused
+    EXPECT_EQ(window->orientation(), Orientation::LandscapeLeft);
+    Application::shared().handleEvent(ctrlKey(SDLK_RIGHT));
+    EXPECT_EQ(window->orientation(), Orientation::Portrait);
+    EXPECT_EQ(root->asked, (std::vector<int>{3, 2, 1}));
+    auto shot = window->snapshot();
+    EXPECT_EQ(shot->pixelWidth(), 640);
+    window->setOrientation(Orientation::LandscapeRight);  // start-up: no one asked
+    EXPECT_EQ(window->snapshot()->pixelWidth(), 960);
+    EXPECT_EQ(root->asked.size(), 3u);
+}
+
+std::array<int, 3> pixel(Window& w, int x, int y) {
+    auto px = w.compositor().readRgba();
+    auto const* p = px.data() + (std::size_t(y) * std::size_t(w.compositor().widthPixels()) + std::size_t(x)) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+TEST_F(WindowTest, FadeAndPushTransitionsShowTheOldLookGoingAndTheNewComing) {
+    auto window = std::make_shared<Window>();
+    auto panel = std::make_shared<View>(Rect{0, 0, 200, 100});
+    panel->setBackgroundColor(Color{1, 0, 0, 1});
+    window->addSubview(panel);
+    int done = 0;
+    Transition::begin(*panel, TransitionType::Fade, 1.0, [&] { ++done; });
+    panel->setBackgroundColor(Color{0, 0, 1, 1});
+    window->compose();
+    EXPECT_EQ(pixel(*window, 100, 100), (std::array<int, 3>{255, 0, 0}));
+    clock->advance(0.5);
+    window->compose();
+    auto mid = pixel(*window, 100, 100);
+    EXPECT_NEAR(mid[0], 128, 2);
+    EXPECT_NEAR(mid[2], 127, 2);  // half each: the old fading out over the new
+    clock->advance(0.6);
+    window->compose();
+    EXPECT_EQ(pixel(*window, 100, 100), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(panel->transition());
+
+    Transition::begin(*panel, TransitionType::PushFromRight, 1.0);
+    panel->setBackgroundColor(Color{0, 1, 0, 1});
+    clock->advance(0.5);  // half way: the old blue on the left half, the new green on the right
+    window->compose();
+    EXPECT_EQ(pixel(*window, 100, 100), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(pixel(*window, 300, 100), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(pixel(*window, 420, 100), (std::array<int, 3>{0, 0, 0}));  // nothing outside the view
+    clock->advance(1);
+    window->compose();
+    EXPECT_EQ(pixel(*window, 100, 100), (std::array<int, 3>{0, 255, 0}));
+}
+
+}  // namespace
