@@ -46,6 +46,15 @@ void Texture::release() {
     width_ = height_ = texWidth_ = texHeight_ = 0;
 }
 
+void Texture::useNearest(bool nearest) const {
+    glBindTexture(GL_TEXTURE_2D, id_);
+    if (nearest == nearest_) return;
+    nearest_ = nearest;
+    GLint f = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
 void Texture::allocate(int w, int h) {
     ensureSomeContext();
     int tw = roomFor(w), th = roomFor(h);
@@ -53,6 +62,7 @@ void Texture::allocate(int w, int h) {
     if (id_ != 0 && tw == texWidth_ && th == texHeight_) return;
     if (id_ == 0) glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
+    nearest_ = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -25,6 +25,9 @@ public:
     // top row first, into the top-left of the texture; w x h no larger than allocated.
     void uploadArgb32(std::uint8_t const* data, int stride, int w, int h);
     void release();
+    // Nearest sampling for copies at one texel a pixel (much cheaper on the
+    // software renderer), linear otherwise. Binds the texture.
+    void useNearest(bool nearest) const;
 
     GLuint id() const { return id_; }
     int width() const { return width_; }
@@ -39,6 +42,7 @@ private:
     GLuint id_ = 0;
     int width_ = 0, height_ = 0, texWidth_ = 0, texHeight_ = 0;
     std::vector<std::uint8_t> scratch_;
+    mutable bool nearest_ = false;
 };
 
 // A framebuffer object of the context current when it was made, drawing into

@@ -23,6 +23,10 @@ public:
     // Hands the frame to the compositor.
     void present();
     std::uint64_t presentedFrames() const { return presented_; }
+    // An opaque surface covers what is below it wherever it is drawn at full
+    // alpha, so the compositor copies it without blending.
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool on) { opaque_ = on; }
     Texture const& texture() const { return fb_.colour(); }
     // The surface's pixels, RGBA, top row first; leaves it bound.
     std::vector<std::uint8_t> readRgba();
@@ -30,6 +34,7 @@ public:
 private:
     Framebuffer fb_;
     std::uint64_t presented_ = 0;
+    bool opaque_ = false;
 };
 
 }  // namespace platform::gl

@@ -94,7 +94,7 @@ void Compositor::drawTransition(View& v, AffineTransform const& t, float alpha, 
     auto const& tex = imageTexture(*tr.before);
     Rect r0{g.bounds.origin, tr.before->size()};
     float a = g.alpha * alpha * (tr.type == TransitionType::Fade ? r : 1.f);
-    quad(tex.id(), AffineTransform::translation(out.x, out.y).then(t), r0, tex.maxU(), 0, tex.maxV(), a);
+    quad(tex, AffineTransform::translation(out.x, out.y).then(t), r0, tex.maxU(), 0, tex.maxV(), a);
 }
 
 void Compositor::drawView(View& v, AffineTransform const& t, float alpha, Rect clip, bool clipped,
@@ -115,10 +115,11 @@ void Compositor::drawView(View& v, AffineTransform const& t, float alpha, Rect c
 
     if (auto const& surface = v.glSurface()) {
         auto const& tex = surface->texture();
-        if (surface->presentedFrames() > 0) quad(tex.id(), t, g.bounds, tex.maxU(), tex.maxV(), 0, alpha);
+        if (surface->presentedFrames() > 0)
+            quad(tex, t, g.bounds, tex.maxU(), tex.maxV(), 0, alpha, surface->isOpaque());
     } else if (auto image = v.contentImage()) {
         auto const& tex = imageTexture(*image);
-        quad(tex.id(), t, g.bounds, tex.maxU(), 0, tex.maxV(), alpha);
+        quad(tex, t, g.bounds, tex.maxU(), 0, tex.maxV(), alpha);
     } else {
         v.displayIfNeeded(scale_);
         if (cairo_surface_t* s = v.backing()) {
@@ -134,7 +135,7 @@ void Compositor::drawView(View& v, AffineTransform const& t, float alpha, Rect c
             c.frame = frame_;
             // The backing covers whole pixels: its texture spans a hair more than the bounds.
             Rect r{g.bounds.x(), g.bounds.y(), float(w) / scale_, float(h) / scale_};
-            quad(c.texture.id(), t, r, c.texture.maxU(), 0, c.texture.maxV(), alpha);
+            quad(c.texture, t, r, c.texture.maxU(), 0, c.texture.maxV(), alpha);
         }
     }
 
@@ -159,18 +160,27 @@ void Compositor::scissor(Rect clip, bool clipped) {
     glScissor(x0, target_->height() - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void Compositor::quad(GLuint texture, AffineTransform const& t, Rect r, float u1, float v0, float v1, float alpha) {
+void Compositor::quad(gl::Texture const& texture, AffineTransform const& t, Rect r, float u1, float v0, float v1,
+                      float alpha, bool opaque) {
     Point p[4] = {t.apply(Point{r.minX(), r.minY()}), t.apply(Point{r.maxX(), r.minY()}),
                   t.apply(Point{r.minX(), r.maxY()}), t.apply(Point{r.maxX(), r.maxY()})};
     GLfloat vertices[8] = {p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y};
     GLfloat coords[8] = {0, v0, u1, v0, 0, v1, u1, v1};
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    // One texel a pixel, on whole pixels: nearest sampling gives the same picture.
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    bool exact = t.isAxisAligned() && t.a > 0 && t.d > 0 && whole(p[0].x) && whole(p[0].y) &&
+                 std::fabs((p[3].x - p[0].x) - float(texture.width())) < 1e-3f &&
+                 std::fabs((p[3].y - p[0].y) - float(texture.height())) < 1e-3f;
+    texture.useNearest(exact);
+    bool copy = opaque && alpha >= 1;
+    if (copy) glDisable(GL_BLEND);
     glColor4f(alpha, alpha, alpha, alpha);
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, coords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (copy) glEnable(GL_BLEND);
 }
 
 void Compositor::solid(AffineTransform const& t, Rect r, Color c, float alpha) {

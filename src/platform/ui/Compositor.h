@@ -45,7 +45,8 @@ private:
                   bool withTransition = true);
     void drawTransition(View& v, AffineTransform const& t, float alpha, Rect clip, bool clipped);
     gl::Texture const& imageTexture(Image const& image);
-    void quad(GLuint texture, AffineTransform const& t, Rect r, float u1, float v0, float v1, float alpha);
+    void quad(gl::Texture const& texture, AffineTransform const& t, Rect r, float u1, float v0, float v1, float alpha,
+              bool opaque = false);
     void solid(AffineTransform const& t, Rect r, Color c, float alpha);
     void scissor(Rect clip, bool clipped);
 
