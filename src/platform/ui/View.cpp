@@ -89,8 +89,6 @@ void View::animateOrSet(int property, float const* to) {
         old->retire();
         break;
     }
-    float now[6];
-    read(model_, property, now);
     apply(model_, property, to);
     if (!group) return;
     bool moves = false;

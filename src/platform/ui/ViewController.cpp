@@ -12,7 +12,7 @@ std::shared_ptr<View> ViewController::view() {
     if (!view_) {
         loadView();
         if (!view_) view_ = std::make_shared<View>(Screen::main().bounds());
-        view_->controller_ = std::static_pointer_cast<ViewController>(shared_from_this());
+        if (auto self = weak_from_this().lock()) view_->controller_ = std::static_pointer_cast<ViewController>(self);
         viewDidLoad();
     }
     return view_;
@@ -21,8 +21,8 @@ std::shared_ptr<View> ViewController::view() {
 void ViewController::setView(std::shared_ptr<View> view) {
     if (view_ && view_->controller_.lock().get() == this) view_->controller_.reset();
     view_ = std::move(view);
-    if (view_ && !weak_from_this().expired())
-        view_->controller_ = std::static_pointer_cast<ViewController>(shared_from_this());
+    if (auto self = weak_from_this().lock(); view_ && self)
+        view_->controller_ = std::static_pointer_cast<ViewController>(self);
 }
 
 void ViewController::loadView() {

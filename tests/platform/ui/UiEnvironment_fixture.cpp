@@ -23,3 +23,7 @@ public:
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
 
 }  // namespace
+
+// Fontconfig keeps its patterns for the life of the process (Pango holds its
+// configuration), which LeakSanitizer reports at exit; they are not ours.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -79,6 +79,36 @@ TEST_F(WindowTest, TurningTheDeviceAsksTheRootThenRotates) {
     EXPECT_EQ(root->asked.size(), 3u);
 }
 
+class Showing : public ViewController {
+public:
+    explicit Showing(std::vector<std::string>& log) : log_(log) {}
+    void viewDidLoad() override { log_.push_back("loaded"); }
+    void viewWillAppear(bool) override { log_.push_back("will appear"); }
+    void viewDidAppear(bool) override { log_.push_back("did appear"); }
+    void viewWillDisappear(bool) override { log_.push_back("will disappear"); }
+    void viewDidDisappear(bool) override { log_.push_back("did disappear"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(WindowTest, RootControllersLoadAppearAndDisappear) {
+    std::vector<std::string> first, second;
+    auto window = std::make_shared<Window>();
+    auto a = std::make_shared<Showing>(first);
+    auto b = std::make_shared<Showing>(second);
+    EXPECT_FALSE(a->isViewLoaded());
+    window->setRootViewController(a);
+    EXPECT_EQ(a->view()->superview(), window);
+    EXPECT_EQ(a->view()->frame(), window->bounds());
+    window->setRootViewController(b);
+    EXPECT_EQ(a->view()->superview(), nullptr);
+    EXPECT_EQ(first, (std::vector<std::string>{"loaded", "will appear", "did appear", "will disappear", "did disappear"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"loaded", "will appear", "did appear"}));
+    window->touchDown(1, {10, 10});  // the controller's view passes the touch to its controller, then on
+    window->touchUp(1, {10, 10});
+}
+
 std::array<int, 3> pixel(Window& w, int x, int y) {
     auto px = w.compositor().readRgba();
     auto const* p = px.data() + (std::size_t(y) * std::size_t(w.compositor().widthPixels()) + std::size_t(x)) * 4;
