@@ -77,6 +77,24 @@ std::shared_ptr<Image> Image::blank(Size size, float scale) {
     return image;
 }
 
+std::shared_ptr<Image> Image::withRgba(std::span<std::uint8_t const> rgba, int w, int h, float scale) {
+    if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4) return nullptr;
+    auto image = blank({float(w) / scale, float(h) / scale}, scale);
+    if (!image || image->pixelWidth() != w || image->pixelHeight() != h) return nullptr;
+    cairo_surface_t* s = image->surface_;
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+        std::uint8_t const* in = rgba.data() + std::size_t(y) * std::size_t(w) * 4;
+        for (int x = 0; x < w; ++x)
+            row[x] = (std::uint32_t(in[4 * x + 3]) << 24) | (std::uint32_t(in[4 * x]) << 16) |
+                     (std::uint32_t(in[4 * x + 1]) << 8) | in[4 * x + 2];
+    }
+    cairo_surface_mark_dirty(s);
+    return image;
+}
+
 std::shared_ptr<Image> Image::withPngData(std::span<std::uint8_t const> bytes, float scale) {
     // Signature and header are checked before decoding, so a huge declared
     // size is refused without allocating for it.

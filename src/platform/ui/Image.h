@@ -29,6 +29,8 @@ public:
     static std::shared_ptr<Image> withPngData(std::span<std::uint8_t const> bytes, float scale = 1);
     // Takes its own reference to an ARGB32 image surface; null for anything else.
     static std::shared_ptr<Image> withSurface(cairo_surface_t* surface, float scale = 1);
+    // From premultiplied RGBA bytes, top row first (as GL reads them back).
+    static std::shared_ptr<Image> withRgba(std::span<std::uint8_t const> rgba, int width, int height, float scale = 1);
     // A blank (transparent) image of size points at scale, for drawing into.
     static std::shared_ptr<Image> blank(Size size, float scale = 1);
     // Forgets named images (tests change the resources folder).

@@ -33,22 +33,7 @@ std::shared_ptr<Image> Transition::capture(View& view) {
     }
     Compositor c;
     c.compose(view, size, scale, {0, 0, 0, 0});
-    auto rgba = c.readRgba();
-    int w = c.widthPixels(), h = c.heightPixels();
-    auto image = Image::blank({float(w) / scale, float(h) / scale}, scale);
-    if (!image) return nullptr;
-    cairo_surface_t* s = image->surface();
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-        std::uint8_t const* in = rgba.data() + std::size_t(y) * w * 4;
-        for (int x = 0; x < w; ++x)
-            row[x] = (std::uint32_t(in[4 * x + 3]) << 24) | (std::uint32_t(in[4 * x]) << 16) |
-                     (std::uint32_t(in[4 * x + 1]) << 8) | in[4 * x + 2];
-    }
-    cairo_surface_mark_dirty(s);
-    return image;
+    return Image::withRgba(c.readRgba(), c.widthPixels(), c.heightPixels(), scale);
 }
 
 void Transition::begin(View& view, TransitionType type, double seconds, std::function<void()> done) {

@@ -106,23 +106,7 @@ void Window::present() {
 std::shared_ptr<Image> Window::snapshot() {
     compose();
     auto& c = compositor();
-    auto rgba = c.readRgba();
-    int w = c.widthPixels(), h = c.heightPixels();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-        std::uint8_t const* in = rgba.data() + std::size_t(y) * w * 4;
-        for (int x = 0; x < w; ++x)
-            row[x] = (std::uint32_t(in[4 * x + 3]) << 24) | (std::uint32_t(in[4 * x]) << 16) |
-                     (std::uint32_t(in[4 * x + 1]) << 8) | in[4 * x + 2];
-    }
-    cairo_surface_mark_dirty(s);
-    auto image = Image::withSurface(s, Screen::main().scale());
-    cairo_surface_destroy(s);
-    return image;
+    return Image::withRgba(c.readRgba(), c.widthPixels(), c.heightPixels(), Screen::main().scale());
 }
 
 // ---- touches ----------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
-#include "support/ImageCompare.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,22 +48,6 @@ void paintSurface(gl::Surface& s) {
     glVertexPointer(2, GL_FLOAT, 0, v);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     s.present();
-}
-
-orbel::test::RgbaPicture pictureOf(Image const& image) {
-    orbel::test::RgbaPicture p{image.pixelWidth(), image.pixelHeight(), {}};
-    p.pixels.resize(std::size_t(p.width) * p.height * 4);
-    cairo_surface_t* s = image.surface();
-    cairo_surface_flush(s);
-    auto const* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            std::uint32_t v = reinterpret_cast<std::uint32_t const*>(data + std::size_t(y) * stride)[x];
-            std::uint8_t* o = p.pixels.data() + (std::size_t(y) * p.width + x) * 4;
-            o[0] = std::uint8_t(v >> 16), o[1] = std::uint8_t(v >> 8), o[2] = std::uint8_t(v), o[3] = std::uint8_t(v >> 24);
-        }
-    return p;
 }
 
 class CompositorTest : public ::testing::Test {
@@ -128,7 +112,7 @@ TEST_F(CompositorTest, CairoViewsWithAlphaAndClippingOverAGLSurfaceMatchTheirGol
     cairo_destroy(cr);
     cairo_surface_flush(golden->surface());
 
-    EXPECT_TRUE(orbel::test::picturesMatch(pictureOf(*shot), pictureOf(*golden), 2, "compose-golden"));
+    EXPECT_TRUE(orbel::test::picturesMatch(orbel::test::pictureOf(*shot), orbel::test::pictureOf(*golden), 2, "compose-golden"));
     EXPECT_EQ(panel->draws, 1);
     EXPECT_EQ(inner->draws, 1);
 }

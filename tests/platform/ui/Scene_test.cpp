@@ -62,8 +62,6 @@ public:
     int stops = 0;
 };
 
-orbel::test::RgbaPicture picture(std::vector<std::uint8_t> rgba, int w, int h) { return {w, h, std::move(rgba)}; }
-
 TEST(Scene, OpensHeadlessTakesATapAnimatesAndMatchesItsGolden) {
     if (!gl::Context::available()) GTEST_SKIP() << "no OpenGL ES here";
     auto clock = std::make_shared<platform::runloop::TestClock>(0.0);
@@ -110,14 +108,7 @@ TEST(Scene, OpensHeadlessTakesATapAnimatesAndMatchesItsGolden) {
     box(260, 420, 50, 50, 0, 0, 1);
     cairo_destroy(cr);
     cairo_surface_flush(golden->surface());
-    std::vector<std::uint8_t> expected(640 * 960 * 4);
-    auto const* data = cairo_image_surface_get_data(golden->surface());
-    for (std::size_t i = 0; i < 640 * 960; ++i) {
-        std::uint32_t v = reinterpret_cast<std::uint32_t const*>(data)[i];
-        expected[4 * i] = std::uint8_t(v >> 16), expected[4 * i + 1] = std::uint8_t(v >> 8);
-        expected[4 * i + 2] = std::uint8_t(v), expected[4 * i + 3] = std::uint8_t(v >> 24);
-    }
-    EXPECT_TRUE(orbel::test::picturesMatch(picture(c.readRgba(), 640, 960), picture(expected, 640, 960), 2, "scene"));
+    EXPECT_TRUE(orbel::test::picturesMatch({640, 960, c.readRgba()}, orbel::test::pictureOf(*golden), 2, "scene"));
     platform::runloop::RunLoop::main().reset();
 }
 

@@ -3,6 +3,7 @@
 // drawn by Cairo.
 
 #include "platform/ui/Image.h"
+#include "support/ImageCompare.h"
 #include "support/TempFolder.h"
 
 #include <cairo.h>
@@ -14,6 +15,23 @@
 #include <string>
 
 namespace orbel::test {
+
+// An image's pixels as straight bytes R, G, B, A (still premultiplied), top row first.
+inline RgbaPicture pictureOf(platform::ui::Image const& image) {
+    RgbaPicture p{image.pixelWidth(), image.pixelHeight(), {}};
+    p.pixels.resize(std::size_t(p.width) * std::size_t(p.height) * 4);
+    cairo_surface_t* s = image.surface();
+    cairo_surface_flush(s);
+    auto const* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            std::uint32_t v = reinterpret_cast<std::uint32_t const*>(data + std::size_t(y) * std::size_t(stride))[x];
+            std::uint8_t* o = p.pixels.data() + (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4;
+            o[0] = std::uint8_t(v >> 16), o[1] = std::uint8_t(v >> 8), o[2] = std::uint8_t(v), o[3] = std::uint8_t(v >> 24);
+        }
+    return p;
+}
 
 // Points ORBELDJ_RESOURCES at a fresh folder for one test.
 class TestResources {
