@@ -9,6 +9,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <expat.h>
 
@@ -41,6 +42,14 @@ void registerBuiltIns(Registry& r) {
     r.classes["ImageView"] = [] { return std::make_shared<ImageView>(); };
     r.classes["Label"] = [] { return std::make_shared<Label>(); };
     r.classes["ScrollView"] = [] { return std::make_shared<ScrollView>(); };
+    r.classes["Window"] = [] { return std::make_shared<Window>(); };
+    r.classes["ViewController"] = [] { return std::make_shared<ViewController>(); };
+    r.outlets["rootViewController"].push_back(
+        {[](Object& o) { return dynamic_cast<Window*>(&o) != nullptr; },
+         [](Object& v) { return dynamic_cast<ViewController*>(&v) != nullptr; },
+         [](Object& o, std::shared_ptr<Object> const& v) {
+             dynamic_cast<Window&>(o).setRootViewController(std::dynamic_pointer_cast<ViewController>(v));
+         }});
     r.outlets["view"].push_back({[](Object& o) { return dynamic_cast<ViewController*>(&o) != nullptr; },
                                  [](Object& v) { return dynamic_cast<View*>(&v) != nullptr; },
                                  [](Object& o, std::shared_ptr<Object> const& v) {

@@ -25,6 +25,12 @@ void ViewController::setView(std::shared_ptr<View> view) {
         view_->controller_ = std::static_pointer_cast<ViewController>(self);
 }
 
+bool ViewController::setLayoutAttribute(std::string_view name, std::string_view value) {
+    if (name != "nibName") return Object::setLayoutAttribute(name, value);
+    setNibName(std::string(value));
+    return true;
+}
+
 void ViewController::loadView() {
     if (nibName_.empty()) return;
     LayoutLoader::load(nibName_, *this);

@@ -28,6 +28,9 @@ public:
     ~ViewController() override;
 
     std::string const& nibName() const { return nibName_; }
+    // Before the view is loaded; a layout file's "nibName" attribute sets it.
+    void setNibName(std::string name) { nibName_ = std::move(name); }
+    bool setLayoutAttribute(std::string_view name, std::string_view value) override;
     // Loads the view first when needed; a faulty layout file throws LayoutError.
     std::shared_ptr<View> view();
     bool isViewLoaded() const { return view_ != nullptr; }

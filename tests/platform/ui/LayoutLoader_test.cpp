@@ -4,6 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,24 @@ TEST_F(LayoutLoaderTest, FaultsNameFileAndLineAndBuildNothing) {
         EXPECT_FALSE(fresh->play);
         EXPECT_TRUE(gAwake.empty());
     }
+}
+
+TEST_F(LayoutLoaderTest, AMainFileMakesTheWindowAndItsRootController) {
+    res.write("layouts/Plain.xml", R"(<layout>
+  <object class="View" outlet="view"><object class="View"/><object class="Label"/></object>
+</layout>)");
+    auto top = LayoutLoader::loadText(R"(<layout>
+  <object class="Window" id="window"/>
+  <object class="ViewController" id="main" nibName="Plain"/>
+  <connect source="#window" outlet="rootViewController" destination="#main"/>
+</layout>)", "App.xml", *owner);
+    ASSERT_EQ(top.size(), 2u);
+    auto window = std::dynamic_pointer_cast<Window>(top[0]);
+    auto main = std::dynamic_pointer_cast<ViewController>(top[1]);
+    ASSERT_TRUE(window && main);
+    EXPECT_EQ(window->rootViewController(), main);
+    EXPECT_EQ(main->view()->superview(), window);  // its own layout file gave it its view
+    EXPECT_EQ(main->view()->subviews().size(), 2u);
 }
 
 TEST_F(LayoutLoaderTest, MissingFileOrNoViewOutlet) {
