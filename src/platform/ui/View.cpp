@@ -15,6 +15,17 @@ namespace platform::ui {
 
 namespace {
 enum { kBounds, kCenter, kTransform, kAlpha };
+
+bool isBlank(cairo_surface_t* s) {
+    auto const* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s), w = cairo_image_surface_get_width(s);
+    for (int y = 0, h = cairo_image_surface_get_height(s); y < h; ++y) {
+        auto const* row = reinterpret_cast<std::uint32_t const*>(data + std::size_t(y) * std::size_t(stride));
+        for (int x = 0; x < w; ++x)
+            if (row[x] != 0) return false;
+    }
+    return true;
+}
 constexpr int kWidth[4] = {4, 2, 6, 1};
 }  // namespace
 
@@ -320,7 +331,7 @@ void View::touchesCancelled(Touches const& t, Event const& e) { forward(3, t, e)
 
 // ---- drawing --------------------------------------------------------------
 
-void View::drawRect(cairo_t*, Rect) { drawsNothing_ = true; }
+void View::drawRect(cairo_t*, Rect) { baseDrew_ = true; }
 
 bool View::displayIfNeeded(float scale) {
     if (!needsDisplay_ || drawsNothing_) return false;
@@ -342,13 +353,16 @@ bool View::displayIfNeeded(float scale) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -b.x(), -b.y());
+    baseDrew_ = false;
     drawRect(cr, b);
     cairo_destroy(cr);
     cairo_surface_flush(backing_);
-    if (drawsNothing_) {
-        // The base drawRect ran: this class draws nothing, so it keeps no backing.
+    if (baseDrew_ && isBlank(backing_)) {
+        // Only the base drawRect drew: a plain view keeps no backing until asked to redraw.
+        drawsNothing_ = true;
         cairo_surface_destroy(backing_);
         backing_ = nullptr;
+        ++backingVersion_;
         return false;
     }
     ++backingVersion_;

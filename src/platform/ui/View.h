@@ -122,8 +122,9 @@ public:
     virtual void touchesCancelled(Touches const& touches, Event const& event);
 
     // Drawing. Override drawRect to draw; cr is in bounds coordinates (points).
+    // A view whose drawing leaves its backing blank keeps none.
     virtual void drawRect(cairo_t* cr, Rect dirty);
-    void setNeedsDisplay() { needsDisplay_ = true; }
+    void setNeedsDisplay() { needsDisplay_ = true, drawsNothing_ = false; }
     bool needsDisplay() const { return needsDisplay_; }
     // Redraws the backing at scale when needed; true when it changed.
     bool displayIfNeeded(float scale);
@@ -176,7 +177,7 @@ private:
     ViewGeometry model_;
     mutable std::vector<PropertyAnimation> animations_;
     bool hidden_ = false, interaction_ = true, multipleTouch_ = false, clips_ = false;
-    bool needsDisplay_ = true, needsLayout_ = true, drawsNothing_ = false;
+    bool needsDisplay_ = true, needsLayout_ = true, drawsNothing_ = false, baseDrew_ = false;
     int tag_ = 0;
     std::optional<Color> background_;
     std::weak_ptr<View> superview_;

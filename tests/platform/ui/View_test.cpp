@@ -58,3 +58,34 @@ TEST(View, IdsAreSerialsNotAddresses) {
     auto b = std::make_shared<View>();  // may take a's address, never its id
     EXPECT_GT(b->id(), id);
 }
+
+namespace {
+class CallsBase : public View {
+public:
+    using View::View;
+    void drawRect(cairo_t* cr, Rect r) override {
+        View::drawRect(cr, r);
+        if (!drawing) return;
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+    }
+    bool drawing = true;
+};
+}  // namespace
+
+TEST(View, OnlyViewsThatDrawKeepABacking) {
+    View plain(Rect{0, 0, 10, 10});
+    EXPECT_FALSE(plain.displayIfNeeded(2));
+    EXPECT_EQ(plain.backing(), nullptr);
+    CallsBase drawn(Rect{0, 0, 10, 10});  // draws after calling the base, as subclasses do
+    EXPECT_TRUE(drawn.displayIfNeeded(2));
+    ASSERT_NE(drawn.backing(), nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(drawn.backing()), 20);
+    drawn.drawing = false;
+    drawn.setNeedsDisplay();
+    EXPECT_FALSE(drawn.displayIfNeeded(2));
+    EXPECT_EQ(drawn.backing(), nullptr);
+    drawn.drawing = true;
+    drawn.setNeedsDisplay();  // drawing again after a blank turn
+    EXPECT_TRUE(drawn.displayIfNeeded(2));
+}
