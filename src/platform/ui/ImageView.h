@@ -16,7 +16,6 @@ public:
     std::shared_ptr<Image> const& image() const { return image_; }
     void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
     std::shared_ptr<Image> contentImage() const override { return image_; }
-    void drawRect(cairo_t*, Rect) override {}
     bool setLayoutAttribute(std::string_view name, std::string_view value) override;
 
 private:
