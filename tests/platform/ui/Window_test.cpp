@@ -4,6 +4,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/ViewController.h"
@@ -77,6 +78,42 @@ TEST_F(WindowTest, TurningTheDeviceAsksTheRootThenRotates) {
     window->setOrientation(Orientation::LandscapeRight);  // start-up: no one asked
     EXPECT_EQ(window->snapshot()->pixelWidth(), 960);
     EXPECT_EQ(root->asked.size(), 3u);
+}
+
+TEST_F(WindowTest, MouseAndFingersReachTheKeyWindowInPoints) {
+    auto window = std::make_shared<Window>();
+    Application::shared().addWindow(window);
+    auto control = std::make_shared<Control>(Rect{100, 100, 50, 50});
+    window->addSubview(control);
+    std::vector<unsigned> events;
+    control->addTarget(nullptr, [&](Control&) { events.push_back(ControlEvent::TouchDown); }, ControlEvent::TouchDown);
+    control->addTarget(nullptr, [&](Control&) { events.push_back(ControlEvent::TouchUpInside); },
+                       ControlEvent::TouchUpInside);
+    auto send = [](SDL_Event e) { Application::shared().handleEvent(e); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 250, e.button.y = 250;  // pixels at scale 2: (125, 125) points
+    send(e);
+    EXPECT_TRUE(control->isHighlighted());
+    e.type = SDL_MOUSEBUTTONUP;
+    send(e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 125.f / 320, e.tfinger.y = 125.f / 480;
+    send(e);
+    e.type = SDL_FINGERUP;
+    send(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;  // the mouse SDL makes from a finger is not a second finger
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.x = 250, e.button.y = 250;
+    send(e);
+    using namespace ControlEvent;
+    EXPECT_EQ(events, (std::vector<unsigned>{TouchDown, TouchUpInside, TouchDown, TouchUpInside}));
+    EXPECT_EQ(window->activeTouches(), 0u);
 }
 
 class Showing : public ViewController {
