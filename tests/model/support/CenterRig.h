@@ -3,6 +3,7 @@
 // controller double registered, and destroyed again at the end of the test.
 // The deck and mixer delegates log into the rig's CallLog.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -70,6 +71,21 @@ struct CenterRig {
     for (auto& line : rig.log.take())
       if (line.rfind(prefix, 0) == 0) out.push_back(line);
     return out;
+  }
+
+  // Runs the render path for `frames` frames (a multiple of 4) in device
+  // requests of at most 128, the mono input taken from `input` frame by
+  // frame (silence without). False when the stream does not run.
+  bool pump(long frames, const std::function<float()>& input = {}) {
+    float in[128];
+    float out[256];
+    while (frames > 0) {
+      const int n = static_cast<int>(std::min<long>(frames, 128));
+      for (int i = 0; i < n; ++i) in[i] = input ? input() : 0.0f;
+      if (!rig.hardware || !rig.hardware->Pump(n, in, 1, out)) return false;
+      frames -= n;
+    }
+    return true;
   }
 
   ModelRig rig;
