@@ -117,7 +117,13 @@ void AppCenter::setAutoSleepMode(int mode) {
   if (const auto& idle = services().idleTimer) idle->setIdleTimerDisabled(mode == 0);
 }
 
-void AppCenter::setOpenGLSlowFrameAndPanelOpened(bool opened) {
+MainControllerService* AppCenter::mainController() {
+  return hasShared() ? sharedSlot()->mainController_ : nullptr;
+}
+
+void AppCenter::setOpenGLSlowFrameAndPanelOpened(bool opened) { shared().panelOpened(opened); }
+
+void AppCenter::panelOpened(bool opened) {
   if (opened) {
     if (panelOpenCounter_ == 0) {
       setOpenGLViewDisplaySlowerFrameInterval(true);

@@ -46,8 +46,9 @@ class AppCenter {
   AppCenter& operator=(const AppCenter&) = delete;
 
   AppEngine* engine() const { return engine_.get(); }
-  // Not owned; none until the main controller registers.
-  MainControllerService* mainController() const { return mainController_; }
+  // The shared instance's main controller (not owned); none until it
+  // registers, or while there is no instance.
+  static MainControllerService* mainController();
   void setMainController(MainControllerService* controller) { mainController_ = controller; }
   const std::shared_ptr<MakerServerService>& serverInteractions() const { return serverInteractions_; }
   const std::shared_ptr<NewsService>& serverNews() const { return serverNews_; }
@@ -89,8 +90,9 @@ class AppCenter {
   static void setViewLockLandscape(bool landscape);
   bool viewLockedByPanel() const { return viewLockedByPanel_; }
   int panelOpenCounter() const { return panelOpenCounter_; }
-  // A panel begins to show (true) or has hidden (false).
-  void setOpenGLSlowFrameAndPanelOpened(bool opened);
+  // A panel begins to show (true) or has hidden (false); counted on the
+  // shared instance.
+  static void setOpenGLSlowFrameAndPanelOpened(bool opened);
   // Once a second (true) or every refresh.
   void setOpenGLViewDisplaySlowerFrameInterval(bool slower);
   // Every second refresh (true) or every refresh.
@@ -116,6 +118,7 @@ class AppCenter {
 
  private:
   void init();
+  void panelOpened(bool opened);
   static platform::UserDefaults& userDefaults();
 
   std::unique_ptr<AppEngine> engine_;

@@ -48,7 +48,8 @@ TEST(AppCenter, CreationWiresTheCentreItsEngineDecksAndServers) {
 TEST(AppCenter, PanelsSlowTheFrameAndLockRotationUntilTheLastCloses) {
   CenterRig r;
   AppCenter& c = *r.center;
-  c.setOpenGLSlowFrameAndPanelOpened(true);
+  EXPECT_EQ(AppCenter::mainController(), r.rig.mainController.get());
+  AppCenter::setOpenGLSlowFrameAndPanelOpened(true);
   c.setOpenGLSlowFrameAndPanelOpened(true);
   c.setOpenGLSlowFrameAndPanelOpened(false);
   EXPECT_EQ(r.rig.mainController->displayLinkInterval(), 60);
@@ -81,6 +82,7 @@ TEST(AppCenter, DisplayModesReachTheScreensAndTheIdleTimer) {
   CenterRig r(false);
   AppCenter& c = *r.center;
   r.take();
+  EXPECT_EQ(AppCenter::mainController(), nullptr);
   c.setDigitalDeckMode(1);  // before the main controller registers: stored only
   EXPECT_EQ(c.digitalDeckMode(), 1);
   EXPECT_TRUE(r.take().empty());
