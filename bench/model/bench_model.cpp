@@ -9,10 +9,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "audio/device/AudioHardware.h"
+#include "audio/device/NullAudioHardware.h"
 #include "model/center/AppCenter.h"
 #include "model/engine/AppEngine.h"
 #include "model/physics/DeckPhisic.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int kFramesPerTick = 6;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-// A device that is never started: only the main thread's share is measured.
-class IdleHardware final : public AudioHardware {
-public:
-    void Setup(int, AudioHardwareDelegate*) override {}
-    void Play() override {}
-    void Stop() override {}
-    void Unmute() override {}
-    bool AudioUnitInitAndPlay() override { return false; }
-    std::string getSystemInformations() override { return {}; }
-    char const* GetCurrentRoute() override { return "Speaker"; }
-    void CheckAtApplicationDidBecomeActive() override {}
-    void SetIgnoringInterruptionListener(bool) override {}
-};
 
 struct Meters final : AppEngineMetersDelegate {
     void onAppEngineMetersUpdatedMicLevelOutLevelHpLevel(float mic, float out, float hp) override {
@@ -88,7 +75,10 @@ int main(int argc, char** argv) {
     AppServices services;
     services.userDefaults =
         std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
-    services.makeAudioHardware = [] { return std::make_unique<IdleHardware>(); };
+    // Never activated, so it never renders: only the main thread is measured.
+    services.makeAudioHardware = [] {
+        return std::make_unique<NullAudioHardware>([](std::function<void()>) {});
+    };
     AppCenter::setServices(std::move(services));
 
     benchmark::Initialize(&argc, argv);
