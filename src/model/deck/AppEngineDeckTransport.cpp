@@ -66,7 +66,7 @@ void AppEngineDeck::deckSpeedChanged(float ratio) {
 }
 
 void AppEngineDeck::deckPositionChanged(float) {
-  // The seek to the needle's position comes with the deck's song road.
+  // A needle drop seeks once seeking exists; until then it is ignored.
 }
 
 bool AppEngineDeck::conditionsForDrift() const {
