@@ -3,8 +3,13 @@
 #include "platform/files/Folders.h"
 #include "platform/files/SafeRemove.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -13,15 +18,45 @@ UserDefaults& UserDefaults::standardUserDefaults() {
     return defaults;
 }
 
+namespace {
+
+// Moves the file to a free name beside it; never replaces anything.
+std::filesystem::path setAside(const std::filesystem::path& file) {
+    for (int n = 1; n <= 100; ++n) {
+        std::filesystem::path aside = file;
+        aside += ".unreadable";
+        if (n > 1)
+            aside += "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
 UserDefaults::UserDefaults(std::filesystem::path file) : mFile(std::move(file)) {
     std::error_code ec;
     if (!std::filesystem::exists(mFile, ec))
         return;
     std::optional<Value> loaded = ReadPlistFile(mFile);
-    if (loaded && loaded->dictionary())
+    if (loaded && loaded->dictionary()) {
         mValues = std::move(*loaded->dictionary());
+        return;
+    }
+    // A damaged file must not stop every start: keep it for a look, go on
+    // from the defaults.
+    mLoadFailed = true;
+    mSetAside = setAside(mFile);
+    if (!mSetAside.empty())
+        std::printf("The defaults file %s could not be read; it was set aside as %s and the defaults are used.\n",
+                    mFile.c_str(), mSetAside.c_str());
     else
-        mLoadFailed = true;
+        std::printf("The defaults file %s could not be read, nor set aside (%s); the defaults are used.\n",
+                    mFile.c_str(), std::strerror(errno));
+    std::fflush(stdout);
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {
