@@ -94,18 +94,24 @@ plist_t toPlist(const Value& v) {
     return nullptr;
 }
 
-// libplist's parser and its freeing of a tree recurse once per level, so a
-// list nested deeper than we read must not reach them. Counts container tags
-// as written (a comment that holds some counts too: such a list is refused).
-bool nestingWithin(std::string_view xml, int limit) {
+// libplist's parser and its freeing of a tree recurse once per level, and it
+// builds every element before we see any: a list nested deeper or holding
+// more elements than we read must not reach it. Counts tags as written (a
+// comment holding some counts too: such a list is refused).
+bool withinBounds(std::string_view xml) {
     int depth = 0;
+    std::size_t elements = 0;
     std::size_t gt = 0;
     for (std::size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i + 1)) {
         std::string_view tag = xml.substr(i + 1);
+        if (tag.starts_with('?') || tag.starts_with('!') || tag.starts_with("plist"))
+            continue;
         const bool closing = tag.starts_with('/');
         if (closing)
             tag.remove_prefix(1);
-        std::size_t nameLength = tag.starts_with("array") ? 5 : (tag.starts_with("dict") ? 4 : 0);
+        else if (++elements > kPlistMaxValues)
+            return false;
+        const std::size_t nameLength = tag.starts_with("array") ? 5 : (tag.starts_with("dict") ? 4 : 0);
         if (nameLength == 0 || (tag.size() > nameLength && tag[nameLength] != '>' && tag[nameLength] != '/' &&
                                 tag[nameLength] != ' ' && tag[nameLength] != '\t' && tag[nameLength] != '\n' &&
                                 tag[nameLength] != '\r'))
@@ -122,7 +128,7 @@ bool nestingWithin(std::string_view xml, int limit) {
         }
         if (xml[gt - 1] == '/')
             continue;
-        if (++depth > limit)
+        if (++depth > kPlistMaxDepth)
             return false;
     }
     return true;
@@ -174,8 +180,11 @@ public:
         case PLIST_ARRAY: {
             if (depth >= kPlistMaxDepth)
                 return std::nullopt;
-            Value::Array items;
             const std::uint32_t n = plist_array_get_size(node);
+            if (n > kPlistMaxValues - mValues)
+                return std::nullopt;
+            Value::Array items;
+            items.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i) {
                 std::optional<Value> item = read(plist_array_get_item(node, i), depth + 1);
                 if (!item)
@@ -193,7 +202,7 @@ public:
 
 private:
     std::optional<Value> readDictionary(plist_t node, int depth) {
-        if (depth >= kPlistMaxDepth)
+        if (depth >= kPlistMaxDepth || plist_dict_get_size(node) > (kPlistMaxValues - mValues) / 2)
             return std::nullopt;
         Value::Dictionary dict;
         plist_dict_iter it = nullptr;
@@ -207,6 +216,7 @@ private:
                 std::free(key);
                 break;
             }
+            ++mValues;  // the key
             std::optional<Value> value = read(item, depth + 1);
             ok = value.has_value();
             if (ok && !value->isNone())
@@ -275,7 +285,7 @@ std::optional<Value> FromPlist(std::string_view bytes) {
     // We write XML lists only, and well-formed XML holds no NUL byte; either
     // would reach libplist paths that stop the process.
     if (bytes.empty() || bytes.size() > kPlistMaxBytes || bytes.starts_with("bplist") ||
-        bytes.find('\0') != std::string_view::npos || !nestingWithin(bytes, kPlistMaxDepth))
+        bytes.find('\0') != std::string_view::npos || !withinBounds(bytes))
         return std::nullopt;
     plist_t node = nullptr;
     ScopedCLocale c;

@@ -73,8 +73,8 @@ private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary> mValue;
 };
 
-// Bounds of what the reader takes: containers nested deeper, more values or
-// more bytes refuse the whole list.
+// Bounds of what the reader takes: containers nested deeper, more elements
+// (values and keys) or more bytes refuse the whole list.
 inline constexpr int kPlistMaxDepth = 200;
 inline constexpr std::size_t kPlistMaxValues = std::size_t{1} << 20;
 inline constexpr std::size_t kPlistMaxBytes = std::size_t{64} << 20;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using platform::UserDefaults;
 using platform::Value;
 
@@ -149,7 +150,7 @@ TEST(UserDefaults, UnreadableFileIsSetAsideAndTheDefaultsAreUsed) {
         {"binary: U+0000 in a string", binaryPlist({"\xD1\x01\x02", "\x51k", utf16WithNul})},
         {"binary: U+0000 in a key", binaryPlist({"\xD1\x01\x02", utf16WithNul, "\x09"})},
         {"binary: one array twice at each of 26 levels", binaryPlist(expanding)},
-        {"XML: a NUL byte in a string", std::string("<plist><dict><key>k</key><string>a\0b</string></dict></plist>", 63)},
+        {"XML: a NUL byte in a string", "<plist><dict><key>k</key><string>a\0b</string></dict></plist>"s},
         {"XML: 50,000 nested arrays", nested(50000, "<array>", "</array>")},
         {"XML: 201 nested dictionaries", nested(201, "<dict><key>d</key>", "</dict>")},
         {"XML: more values than read", manyValues},
