@@ -53,6 +53,19 @@ function(orbel_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
+# orbel_test_again(<name> SUFFIX <suffix> LABELS ... ENVIRONMENT ...)
+# Registers every test of an orbel_test binary a second time, its names ending
+# in <suffix>, run with the extra environment (for example a narrower vector
+# width).
+function(orbel_test_again name)
+  cmake_parse_arguments(ARG "" "SUFFIX" "LABELS;ENVIRONMENT" ${ARGN})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_SUFFIX ${ARG_SUFFIX} TEST_LIST ${name}_again_TESTS)
+  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_again_labels.cmake)
+  file(WRITE ${label_script}
+    "if(DEFINED ${name}_again_TESTS)\n  set_tests_properties(\${${name}_again_TESTS} PROPERTIES TIMEOUT 300 LABELS \"${ARG_LABELS}\" ENVIRONMENT \"ORBEL_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR};ORBEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+endfunction()
+
 # orbel_bench(<name> SOURCES ... [LIBS ...])
 function(orbel_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

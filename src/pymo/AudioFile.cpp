@@ -22,6 +22,7 @@ bool AudioFile::Open(char const* path) {
     mFileRef = platform::decoder::Reader::Open(path, status);
     if (mFileRef == nullptr) {
         std::printf("Unable to initialize with audio file %s\n", path);
+        if (char const* why = platform::decoder::Reader::Describe(status)) std::printf("%s\n", why);
         return false;
     }
 

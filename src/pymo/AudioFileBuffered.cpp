@@ -1,7 +1,7 @@
 #include "pymo/AudioFileBuffered.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "pymo/AudioFile.h"
@@ -14,7 +14,10 @@ bool AudioFileBuffered::Open(char const* path) {
     AudioFile file;
     if (!file.Open(path)) return false;
     unsigned long long const duration = file.DurationFrames();
-    if (duration > static_cast<unsigned long long>(INT_MAX)) return false;
+    if (duration > kMaxFrames) {
+        std::printf("Unable to hold more than 10 minutes of audio in memory: %s\n", path);
+        return false;
+    }
     int const frames = static_cast<int>(duration);
     if (!mBuffer.AllocateMaxFrames(frames)) return false;
     mDuration = duration;

@@ -13,8 +13,10 @@ public:
     unsigned long long DurationFrames() override;
     int NumChannels() override;
 
-    // Fails, holding nothing, for a file longer than an int of frames.
+    // Fails, holding nothing, for a file longer than kMaxFrames: what is held
+    // in memory is a click or a pad sample, seconds long.
     virtual bool Open(char const* path);
+    static constexpr unsigned long long kMaxFrames = 10ull * 60 * 44100;
 
     unsigned long long mDuration = 0;
     int mChannels = 0;

@@ -179,6 +179,39 @@ TEST(AudioStream, VictimIsTheFarthestBlockWithThoseBehindWeightedTenfold) {
     EXPECT_EQ(reverse.CachedBlocks(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 20}));
 }
 
+// Three buffers planted with chosen blocks, then one more block wanted: the
+// cases where the tenfold weight of the blocks behind decides, both ways, and
+// the ties at exactly ten, where the first buffer found stays the victim.
+TEST(AudioStream, WeightOfTheBlocksBehindDecidesTheVictim) {
+    struct Case {
+        char const* why;
+        bool reverse;
+        int current;
+        std::vector<int> planted;
+        std::vector<int> after;
+    };
+    Case const cases[] = {
+        {"forward: 2 behind outweighs 7 ahead", false, 10, {8, 17, 10}, {30, 17, 10}},
+        {"reverse: 2 behind outweighs 7 ahead", true, 10, {12, 3, 10}, {30, 3, 10}},
+        {"forward: 15 ahead outweighs 1 behind", false, 10, {9, 25, 10}, {9, 30, 10}},
+        {"reverse: 15 ahead outweighs 1 behind", true, 20, {21, 5, 20}, {21, 30, 20}},
+        {"forward tie, ahead first", false, 10, {20, 9, 10}, {30, 9, 10}},
+        {"forward tie, behind first", false, 10, {9, 20, 10}, {30, 20, 10}},
+        {"reverse tie, ahead first", true, 20, {10, 21, 20}, {30, 21, 20}},
+        {"reverse tie, behind first", true, 20, {21, 10, 20}, {30, 10, 20}},
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.why);
+        Cache c(40 * AudioStream::kSmallBlockFrames, true, true);
+        for (int block : k.planted) ASSERT_TRUE(c.stream.HadToReadBlock(block));  // empty buffers first, in order
+        ASSERT_EQ(c.CachedBlocks(), k.planted);
+        c.stream.mCurrentBlock = k.current;
+        c.stream.mCurrentReverse = k.reverse;
+        EXPECT_TRUE(c.stream.HadToReadBlock(30));
+        EXPECT_EQ(c.CachedBlocks(), k.after);
+    }
+}
+
 TEST(AudioStream, HotBlocksLoadAtTheNextWakeUpAndAreNeverVictims) {
     Cache c(30 * kBlock);
     c.stream.CheckLoad();

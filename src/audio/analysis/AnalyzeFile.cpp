@@ -117,13 +117,23 @@ void AnalyzeFile::OnThreadRun() {
         if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileError();
         return;
     }
-    if (Running() && !mWaveformPath.empty()) ReadWaveformBpmAndLevel(file);
-    if (Running() && !mPreanalysisPath.empty()) ReadBeats(file);
+    // Decoding is a third of the work: with both passes, the song is decoded once.
+    bool const bothPasses = !mWaveformPath.empty() && !mPreanalysisPath.empty() && file.DurationFrames() >= kWindowFrames;
+    bool fed = false;
+    if (Running() && !mWaveformPath.empty()) fed = ReadWaveformBpmAndLevel(file, bothPasses);
+    if (Running() && !mPreanalysisPath.empty()) ReadBeats(file, fed);
+    else if (fed) mWholeSongDetector.Deinitialize();
     if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileDone();
     file.Close();
 }
 
-void AnalyzeFile::ReadWaveformBpmAndLevel(Pymo::AudioFile& file) {
+void AnalyzeFile::StartWholeSongDetector(unsigned long long frames) {
+    mWholeSongDetector.Initialize();
+    mWholeSongDetector.SetInputLength(ClampToInt(frames));
+    mWholeSongDetector.SetInputSampleRate(static_cast<float>(kSampleRate));
+}
+
+bool AnalyzeFile::ReadWaveformBpmAndLevel(Pymo::AudioFile& file, bool feedBeats) {
     Pymo::ScopedTimeEvaluation timing("ReadBeatsWaveAndLevel");
     unsigned long long const N = file.DurationFrames();
     unsigned long long S = 0, E = N;
@@ -150,6 +160,8 @@ void AnalyzeFile::ReadWaveformBpmAndLevel(Pymo::AudioFile& file) {
 
     bool const useDetector = N >= kWindowFrames;
     bool extracted = false, reached = false;
+    if (feedBeats) StartWholeSongDetector(N);
+    unsigned long long pos = 0;
     auto extract = [&] {
         float bpm = 0.0f;
         if (useDetector) {
@@ -165,12 +177,12 @@ void AnalyzeFile::ReadWaveformBpmAndLevel(Pymo::AudioFile& file) {
     };
 
     if (N > 0 && haveBuffer && Running()) {
-        unsigned long long pos = 0;
         do {
             WaitWhilePaused();
             unsigned long long const n = std::min(N - pos, kChunkFrames);
             ReadChunk(file, buffer, pos, n);
             float const* channels[2] = {buffer.mBuffers[0], buffer.mBuffers[1]};
+            if (feedBeats) mWholeSongDetector.Feed(channels, static_cast<int>(n & ~3ull));
             // A chunk counts for the window when its first frame lies inside it.
             if (pos > S && pos < E) {
                 int const nf = static_cast<int>(n & ~3ull);
@@ -191,23 +203,26 @@ void AnalyzeFile::ReadWaveformBpmAndLevel(Pymo::AudioFile& file) {
     loudness.Deinitialize();
     if (Running()) mWaveform.Save(mWaveformPath.c_str());
     if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileWaveformLoadEnds();
+    bool const fedAll = feedBeats && haveBuffer && pos == N;
+    if (feedBeats && !fedAll) mWholeSongDetector.Deinitialize();
+    return fedAll;
 }
 
-void AnalyzeFile::ReadBeats(Pymo::AudioFile& file) {
+void AnalyzeFile::ReadBeats(Pymo::AudioFile& file, bool fed) {
     unsigned long long const N = file.DurationFrames();
     if (N >= kWindowFrames) {
         Pymo::ScopedTimeEvaluation timing("ReadBeatDetector");
-        mWholeSongDetector.Initialize();
-        mWholeSongDetector.SetInputLength(ClampToInt(N));
-        mWholeSongDetector.SetInputSampleRate(static_cast<float>(kSampleRate));
+        if (!fed) StartWholeSongDetector(N);
         Pymo::AudioBuffer buffer;
-        bool const haveBuffer = buffer.AllocateMaxFrames(static_cast<int>(kChunkFrames));
+        bool const haveBuffer = fed || buffer.AllocateMaxFrames(static_cast<int>(kChunkFrames));
         file.SetMaxFrames(static_cast<int>(kChunkFrames));
         mProgress.store(0.0f, std::memory_order_relaxed);
         if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileAnalisysStarts();
         {
             Pymo::ScopedTimeEvaluation feedTiming("ReadBeatDetector-Feed");
-            if (haveBuffer && Running()) {
+            if (fed) {
+                mProgress.store(0.5f, std::memory_order_relaxed);
+            } else if (haveBuffer && Running()) {
                 unsigned long long pos = 0;
                 do {
                     WaitWhilePaused();

@@ -69,8 +69,11 @@ private:
     void WaitWhilePaused();
     void WakePausedThread();
     void StopThread();
-    void ReadWaveformBpmAndLevel(Pymo::AudioFile& file);
-    void ReadBeats(Pymo::AudioFile& file);
+    // With feedBeats, pass 1 also feeds the whole-song detector each chunk it
+    // decodes, so pass 2 need not decode the song again; true when it fed them all.
+    bool ReadWaveformBpmAndLevel(Pymo::AudioFile& file, bool feedBeats);
+    void ReadBeats(Pymo::AudioFile& file, bool fed);
+    void StartWholeSongDetector(unsigned long long frames);
 
     std::mutex mPauseMutex;
     std::condition_variable mPauseWake;

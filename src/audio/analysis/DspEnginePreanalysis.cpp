@@ -1,6 +1,7 @@
 #include "audio/analysis/DspEnginePreanalysis.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -49,7 +50,9 @@ bool DspEnginePreanalysis::Load(char const* path) {
 
     std::string const root = XmlDecoderExtension::chunkByXmlChunk(text, "preanalysis");
     if (XmlDecoderExtension::integerByXmlChunk(root, "version") != kVersion) return false;
-    float const bpm = XmlDecoderExtension::floatByXmlChunk(root, "BPM");
+    float bpm = XmlDecoderExtension::floatByXmlChunk(root, "BPM");
+    // A decimal tempo beyond the float range narrows to infinity.
+    if (!std::isfinite(bpm)) bpm = 0.0f;
 
     std::string const beats = XmlDecoderExtension::chunkByXmlChunk(root, "beats");
     int const count = XmlDecoderExtension::integerByXmlChunk(beats, "count");

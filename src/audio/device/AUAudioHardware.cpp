@@ -123,6 +123,7 @@ bool AUAudioHardware::AudioUnitInitAndPlay()
     DisposeUnit();
     // The old stream is stopped: the render thread is not in here.
     mCarryFrames = 0;
+    mInCarryFrames = 0;
 
     if (auto status = mBackend->CreateUnit())
         LogStatus("AudioComponentInstanceNew", status);
@@ -369,44 +370,67 @@ void AUAudioHardware::InOutSamples(float const* in, int inChannels, float* out, 
         return;
     }
 
-    int done = std::min(mCarryFrames, frames);
-    std::copy(mCarry, mCarry + 2 * done, out);
-    std::copy(mCarry + 2 * done, mCarry + 2 * mCarryFrames, mCarry);
-    mCarryFrames -= done;
+    // The delegate takes multiples of 4 frames, and each frame with the input
+    // that came with it: the input frames beyond the last whole 4 wait for the
+    // next request, and the output runs that far behind. The first request
+    // that needs it sets the delay to 3 frames once, with silence, for good.
+    int const total = mInCarryFrames + frames;
+    int const rendered = total & ~3;
+    if (mCarryFrames + rendered < frames && mCarryFrames + mInCarryFrames < kMaxCarryFrames) {
+        int const silence = kMaxCarryFrames - mCarryFrames - mInCarryFrames;
+        std::copy_backward(mCarry, mCarry + 2 * mCarryFrames, mCarry + 2 * (mCarryFrames + silence));
+        std::fill(mCarry, mCarry + 2 * silence, 0.0f);
+        mCarryFrames += silence;
+    }
+
+    int written = std::min(mCarryFrames, frames);
+    std::copy(mCarry, mCarry + 2 * written, out);
+    std::copy(mCarry + 2 * written, mCarry + 2 * mCarryFrames, mCarry);
+    mCarryFrames -= written;
 
     float* fakeIn = mFakeIn.data();
     float* fakeL = mFakeL.data();
     float* fakeR = mFakeR.data();
-    while (done < frames) {
-        int piece = std::min(frames - done, kMaxPieceFrames);
-        // The delegate always gets a multiple of 4 frames; what goes beyond
-        // the request is kept for the next one.
-        int rendered = (piece + 3) & ~3;
-        for (int i = 0; i < piece; ++i)
-            fakeIn[i] = input[2 * (done + i)];
-        std::fill(fakeIn + piece, fakeIn + rendered, 0.0f);
-        mpAudioDelegate->OnSamples(fakeIn, fakeL, fakeR, rendered);
+    for (int done = 0; done < rendered;) {
+        int const piece = std::min(rendered - done, kMaxPieceFrames);
+        for (int i = 0; i < piece; ++i) {
+            int const k = done + i - mInCarryFrames;
+            fakeIn[i] = k < 0 ? mInCarry[done + i] : input[2 * k];
+        }
+        mpAudioDelegate->OnSamples(fakeIn, fakeL, fakeR, piece);
 
-        float* o = out + 2 * done;
+        int const direct = std::min(piece, frames - written);
+        float* o = out + 2 * written;
         int i = 0;
-        for (; i + 4 <= piece; i += 4) {
+        for (; i + 4 <= direct; i += 4) {
             o[0] = fakeL[i];     o[1] = fakeR[i];
             o[2] = fakeL[i + 1]; o[3] = fakeR[i + 1];
             o[4] = fakeL[i + 2]; o[5] = fakeR[i + 2];
             o[6] = fakeL[i + 3]; o[7] = fakeR[i + 3];
             o += 8;
         }
-        for (; i < piece; ++i) {
+        for (; i < direct; ++i) {
             *o++ = fakeL[i];
             *o++ = fakeR[i];
         }
-        for (int k = piece; k < rendered; ++k) {
+        written += direct;
+        for (int k = direct; k < piece; ++k) {
             mCarry[2 * mCarryFrames] = fakeL[k];
             mCarry[2 * mCarryFrames + 1] = fakeR[k];
             ++mCarryFrames;
         }
         done += piece;
     }
+
+    // Input frames not yet rendered, oldest first.
+    int const left = total - rendered;
+    float kept[kMaxCarryFrames];
+    for (int i = 0; i < left; ++i) {
+        int const k = rendered + i - mInCarryFrames;
+        kept[i] = k < 0 ? mInCarry[rendered + i] : input[2 * k];
+    }
+    std::copy(kept, kept + left, mInCarry);
+    mInCarryFrames = left;
 }
 
 void AUAudioHardware::Log(std::string const& text)

@@ -80,9 +80,13 @@ private:
     std::string mLog;
     int mRefreshCount = 0;
 
-    // Render thread only: the pieces handed over, and the frames rendered
-    // beyond a request that was not a multiple of 4, kept for the next one.
+    // Render thread only: the pieces handed over; the input frames of a
+    // request beyond its last whole 4, kept for the next one; and the output
+    // frames rendered beyond a request (the delay that keeps the two in step).
+    static constexpr int kMaxCarryFrames = 3;
     std::vector<float> mFakeIn, mFakeL, mFakeR;
-    float mCarry[2 * 4] = {};
+    float mInCarry[kMaxCarryFrames] = {};
+    int mInCarryFrames = 0;
+    float mCarry[2 * (kMaxCarryFrames + 1)] = {};
     int mCarryFrames = 0;
 };

@@ -350,14 +350,15 @@ long Text::ToLong() const { return ParseLongC(c_str()); }
 
 short Text::ToShort() const { return static_cast<short>(static_cast<int>(ParseLongC(c_str()))); }
 
-float Text::ToFloat() const { return static_cast<float>(ParseDoubleC(c_str())); }
+float Text::ToFloat() const { return ParseFloatC(c_str()); }
 
 void Text::ToString(char* buffer, long size) const {
     if (buffer == nullptr || size < 0)
         return;
     if (size == 0)
         size = 256;
-    const std::size_t n = std::min(this->size(), static_cast<std::size_t>(size) - 1);
+    // The caller's buffer holds size + 1 bytes: the text's first size bytes and a zero.
+    const std::size_t n = std::min(this->size(), static_cast<std::size_t>(size));
     std::memcpy(buffer, data(), n);
     buffer[n] = 0;
 }

@@ -9,6 +9,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -24,6 +26,14 @@ namespace {
 constexpr int kPrerollPackets = 4;
 // Output frames a fresh resampler needs before its filter history is full.
 constexpr std::uint64_t kResamplerSettleFrames = 4096;
+// Rates a song can have; a header outside them is damaged or lying.
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+// FFmpeg's names of the demuxers of WAV, AIFF, MP3, AAC, MPEG-4/QuickTime,
+// FLAC and Ogg (Vorbis, Opus).
+constexpr char const* kSongFormats = "wav,aiff,mp3,aac,mov,flac,ogg";
+// Lost packets leave silence in their place, up to this long.
+constexpr int kMaxGapSeconds = 1;
 
 struct Packet {
     std::int64_t pts;  // stream time base, as the sequential scan saw it
@@ -39,6 +49,9 @@ struct Reader::Impl {
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
     SwrContext* swr = nullptr;
+    AVChannelLayout swrLayout{};  // the input the converter is set up for
+    AVSampleFormat swrFormat = AV_SAMPLE_FMT_NONE;
+    int swrRate = 0;
     int stream = -1;
     AVRational timeBase{1, 1};
     int rate = 0;
@@ -47,6 +60,7 @@ struct Reader::Impl {
     int maxPacket = 0;
 
     std::vector<Packet> index;
+    std::int64_t packetsEnd = AV_NOPTS_VALUE;  // latest pts + duration the scan saw
     bool posIdentifies = false;  // byte offsets strictly increase: they name packets
     std::int64_t originTicks = 0;  // time of the first sample delivered
     std::int64_t tolerance = 0;    // samples a time stamp may be off by rounding
@@ -76,7 +90,13 @@ struct Reader::Impl {
     std::size_t outHead = 0;
     std::vector<float> convert;
 
-    ~Impl() { CloseDemuxer(); swr_free(&swr); av_packet_free(&pkt); av_frame_free(&frame); }
+    ~Impl() {
+        CloseDemuxer();
+        swr_free(&swr);
+        av_channel_layout_uninit(&swrLayout);
+        av_packet_free(&pkt);
+        av_frame_free(&frame);
+    }
 
     void CloseDemuxer() {
         avcodec_free_context(&dec);
@@ -85,7 +105,14 @@ struct Reader::Impl {
 
     int OpenDemuxer() {
         CloseDemuxer();
-        int r = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
+        // A song is one local file: no protocol but the file's own, and only the
+        // audio containers the application reads, so no playlist or reference
+        // inside a song can make the demuxer open another file.
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        av_dict_set(&options, "format_whitelist", kSongFormats, 0);
+        int r = avformat_open_input(&fmt, path.c_str(), nullptr, &options);
+        av_dict_free(&options);
         if (r < 0) return r;
         r = avformat_find_stream_info(fmt, nullptr);
         if (r < 0) return r;
@@ -94,6 +121,8 @@ struct Reader::Impl {
         if (r < 0) return r;
         if (stream >= 0 && r != stream) return AVERROR_STREAM_NOT_FOUND;
         stream = r;
+        int const headerRate = fmt->streams[stream]->codecpar->sample_rate;
+        if (headerRate < kMinRate || headerRate > kMaxRate) return Reader::kRateOutOfRange;
         if (codec == nullptr) return AVERROR_DECODER_NOT_FOUND;
         dec = avcodec_alloc_context3(codec);
         if (dec == nullptr) return AVERROR(ENOMEM);
@@ -137,14 +166,25 @@ struct Reader::Impl {
     }
 
     int Scan() {
-        std::int64_t lastPts = AV_NOPTS_VALUE, lastDuration = 0;
+        std::int64_t lastPts = AV_NOPTS_VALUE, lastDuration = 0, shift = 0, saneDuration = 0;
+        std::int64_t const maxGap = av_rescale_q(kMaxGapSeconds, AVRational{1, 1}, timeBase);
         while (ReadPacket() >= 0) {
             std::int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
             if (pts == AV_NOPTS_VALUE) pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + lastDuration;
+            else pts -= shift;
+            // A jump of more than a second between packets is a lying time stamp
+            // or duration, not lost audio: the song goes on with the frames its
+            // packets hold.
+            if (lastPts != AV_NOPTS_VALUE && saneDuration > 0 && pts - lastPts > saneDuration + maxGap) {
+                shift += pts - (lastPts + saneDuration);
+                pts = lastPts + saneDuration;
+            }
+            if (pkt->duration > 0 && pkt->duration <= maxGap) saneDuration = pkt->duration;
             index.push_back({pts, pkt->pos});
             maxPacket = std::max(maxPacket, pkt->size);
             lastPts = pts;
             lastDuration = pkt->duration;
+            if (pkt->duration > 0) packetsEnd = std::max(packetsEnd == AV_NOPTS_VALUE ? pts : packetsEnd, pts + pkt->duration);
             av_packet_unref(pkt);
         }
         posIdentifies = !index.empty();
@@ -252,7 +292,8 @@ struct Reader::Impl {
         std::int64_t pos = decPos;
         if (ts != AV_NOPTS_VALUE) {
             std::int64_t p = SamplesOf(ts);
-            if (!decPosKnown || std::llabs(p - decPos) > tolerance) pos = p;
+            bool const trusted = !decPosKnown || p - decPos <= std::int64_t{kMaxGapSeconds} * rate;
+            if (trusted && (!decPosKnown || std::llabs(p - decPos) > tolerance)) pos = p;
         } else if (!decPosKnown) {
             pos = srcPos;
         }
@@ -280,8 +321,59 @@ struct Reader::Impl {
         if (got > 0) Emit(convert.data(), got);
     }
 
+    // The converter takes its input as the frame comes: a song glued from a
+    // mono and a stereo file changes layout in the middle.
+    int ConfigureConverter(AVChannelLayout const& layout, AVSampleFormat format, int sampleRate) {
+        AVChannelLayout in{};
+        int r = layout.order != AV_CHANNEL_ORDER_UNSPEC ? av_channel_layout_copy(&in, &layout) : 0;
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, layout.nb_channels);
+        if (r < 0) return r;
+        int const channelsIn = in.nb_channels;
+        AVChannelLayout outLayout{};
+        av_channel_layout_default(&outLayout, channelsIn == 1 ? 1 : 2);
+        swr_free(&swr);
+        r = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, kOutputRate, &in, format, sampleRate, 0, nullptr);
+        av_channel_layout_uninit(&outLayout);
+        if (r >= 0) r = swr_init(swr);
+        if (r < 0) {
+            av_channel_layout_uninit(&in);
+            swr_free(&swr);
+            return r;
+        }
+        if (&layout != &swrLayout) av_channel_layout_uninit(&swrLayout);
+        swrLayout = in;
+        swrFormat = format;
+        swrRate = sampleRate;
+        outChannels = channelsIn == 1 ? 1 : 2;
+        return 0;
+    }
+
+    void FlushConverter() {
+        for (;;) {
+            convert.resize(4096u * static_cast<std::size_t>(outChannels));
+            auto* dst = reinterpret_cast<std::uint8_t*>(convert.data());
+            int got = swr_convert(swr, &dst, 4096, nullptr, 0);
+            if (got <= 0) break;
+            Emit(convert.data(), got);
+        }
+    }
+
     void Feed(int skip, int count) {
         auto fmtIn = static_cast<AVSampleFormat>(frame->format);
+        int const frameRate = frame->sample_rate > 0 ? frame->sample_rate : rate;
+        if (frame->ch_layout.nb_channels <= 0) return;
+        bool const sameLayout = frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
+                                    ? frame->ch_layout.nb_channels == swrLayout.nb_channels
+                                    : av_channel_layout_compare(&frame->ch_layout, &swrLayout) == 0;
+        if (swr == nullptr || fmtIn != swrFormat || frameRate != swrRate || !sameLayout) {
+            if (resampling) FlushConverter();
+            if (ConfigureConverter(frame->ch_layout, fmtIn, frameRate) < 0) {
+                // Nothing converts this frame: silence keeps the frames after it in place.
+                AVChannelLayout const before = swrLayout;
+                if (ConfigureConverter(before, swrFormat, swrRate) == 0) swr_inject_silence(swr, count);
+                return;
+            }
+        }
         int bps = av_get_bytes_per_sample(fmtIn);
         bool planar = av_sample_fmt_is_planar(fmtIn);
         int ch = frame->ch_layout.nb_channels;
@@ -305,6 +397,7 @@ struct Reader::Impl {
                 std::int64_t const begin = frameBegin;
                 std::int64_t end = begin + frame->nb_samples;
                 if (lengthKnown) end = std::min<std::int64_t>(end, static_cast<std::int64_t>(srcLength));
+                if (swr == nullptr) return false;  // a frame no converter took, and none was left
                 if (begin > srcPos) {  // a lost packet: silence in its place, a piece at a time
                     int const gap = static_cast<int>(std::min<std::int64_t>(begin - srcPos, 8192));
                     swr_inject_silence(swr, gap);
@@ -323,15 +416,7 @@ struct Reader::Impl {
                 return true;
             }
             sourceDone = true;
-            if (resampling) {
-                for (;;) {
-                    convert.resize(4096u * static_cast<std::size_t>(outChannels));
-                    auto* dst = reinterpret_cast<std::uint8_t*>(convert.data());
-                    int got = swr_convert(swr, &dst, 4096, nullptr, 0);
-                    if (got <= 0) break;
-                    Emit(convert.data(), got);
-                }
-            }
+            if (resampling) FlushConverter();
             return true;
         }
         // Pad a resampled tail to the length promised.
@@ -395,7 +480,27 @@ struct Reader::Impl {
             if (any || from == 0) break;
         }
         srcLength = static_cast<std::uint64_t>(std::max<std::int64_t>(last, 0));
+        std::int64_t const stated = StatedLength();
+        if (stated > 0) srcLength = std::min(srcLength, static_cast<std::uint64_t>(stated));
         sourceDone = true;
+        return 0;
+    }
+
+    // The samples the file says it holds, after the encoder's priming; 0 when
+    // it does not say. AAC encoders pad the last frame: the decoder would
+    // deliver that padding as a gap at the end of every loop.
+    std::int64_t StatedLength() const {
+        // iTunes' gapless tag: " 0 priming padding count ..." in hexadecimal.
+        for (AVDictionary const* d : {fmt->metadata, fmt->streams[stream]->metadata}) {
+            AVDictionaryEntry const* e = av_dict_get(d, "iTunSMPB", nullptr, 0);
+            unsigned zero = 0, priming = 0, padding = 0;
+            unsigned long long count = 0;
+            if (e != nullptr && std::sscanf(e->value, " %x %x %x %llx", &zero, &priming, &padding, &count) == 4 &&
+                count > 0 && count <= static_cast<unsigned long long>(INT64_MAX))
+                return static_cast<std::int64_t>(count);
+        }
+        // MPEG-4: the edit list trims the last packet's duration in the sample table.
+        if (std::strncmp(fmt->iformat->name, "mov", 3) == 0 && packetsEnd != AV_NOPTS_VALUE) return SamplesOf(packetsEnd);
         return 0;
     }
 };
@@ -438,10 +543,22 @@ std::unique_ptr<Reader> Reader::Open(char const* path, int& status) {
                           ? static_cast<std::uint64_t>(av_rescale_rnd(static_cast<std::int64_t>(impl->srcLength), kOutputRate,
                                                                      impl->rate, AV_ROUND_NEAR_INF))
                           : impl->srcLength;
+    if (impl->outLength > kMaxLengthFrames) {
+        status = kTooLong;
+        return nullptr;
+    }
     impl->lengthKnown = true;
     impl->finished = true;  // a Seek comes before the first Read
     status = 0;
     return std::unique_ptr<Reader>(new Reader(std::move(impl)));
+}
+
+char const* Reader::Describe(int status) {
+    switch (status) {
+        case kRateOutOfRange: return "Unable to play a sample rate outside 1000 to 384000 Hz";
+        case kTooLong: return "Unable to play a song longer than a deck holds (13.5 hours at 44100 Hz)";
+        default: return nullptr;
+    }
 }
 
 int Reader::LengthFrames(std::uint64_t& frames) const {
@@ -455,20 +572,7 @@ int Reader::SourceChannels() const { return mImpl->channels; }
 
 int Reader::SetOutputFormat() {
     Impl& d = *mImpl;
-    AVChannelLayout in{};
-    if (d.dec->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_copy(&in, &d.dec->ch_layout);
-    else av_channel_layout_default(&in, d.channels);
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, d.outChannels);
-    swr_free(&d.swr);
-    int r = swr_alloc_set_opts2(&d.swr, &outLayout, AV_SAMPLE_FMT_FLT, kOutputRate, &in, d.dec->sample_fmt, d.rate, 0,
-                                nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&outLayout);
-    if (r < 0) return r;
-    r = swr_init(d.swr);
-    if (r < 0) swr_free(&d.swr);
-    return r;
+    return d.ConfigureConverter(d.dec->ch_layout, d.dec->sample_fmt, d.rate);
 }
 
 int Reader::Seek(std::uint64_t frame) {

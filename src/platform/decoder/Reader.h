@@ -11,6 +11,14 @@ namespace platform::decoder {
 class Reader {
 public:
     static constexpr int kOutputRate = 44100;
+    // The deck counts frames in an int.
+    static constexpr std::uint64_t kMaxLengthFrames = 2147483647;
+
+    // The reader's own refusals, beside FFmpeg's statuses.
+    static constexpr int kRateOutOfRange = -('R' | 'A' << 8 | 'T' << 16 | 'E' << 24);
+    static constexpr int kTooLong = -('L' | 'O' << 8 | 'N' << 16 | 'G' << 24);
+    // A sentence for the reader's own refusals, null for other statuses.
+    static char const* Describe(int status);
 
     // Opens the container and its first audio stream, and indexes its packets.
     // Returns null and sets status when the file cannot be read as audio.

@@ -1,13 +1,13 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include "platform/files/Folders.h"
+#include "platform/files/Rename.h"
 #include "platform/files/SafeRemove.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <string>
 
@@ -27,10 +27,13 @@ std::filesystem::path setAside(const std::filesystem::path& file) {
         aside += ".unreadable";
         if (n > 1)
             aside += "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+        std::error_code error;
+        if (files::RenameNoReplace(file, aside, error))
             return aside;
-        if (errno != EEXIST)
+        if (error != std::errc::file_exists) {
+            errno = error.value();
             break;
+        }
     }
     return {};
 }

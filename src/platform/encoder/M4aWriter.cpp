@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
 }
@@ -156,7 +157,13 @@ struct M4aWriter::Impl {
         }
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        if ((ret = avformat_write_header(format, nullptr)) < 0) return Fail(ret, "cannot write " + path.string());
+        // The edit list states the length without the encoder's priming and
+        // padding; in the sample rate's own units it states it to the frame.
+        AVDictionary* options = nullptr;
+        av_dict_set_int(&options, "movie_timescale", kSampleRate, 0);
+        ret = avformat_write_header(format, &options);
+        av_dict_free(&options);
+        if (ret < 0) return Fail(ret, "cannot write " + path.string());
         if (io->error < 0) return Fail(io->error, "cannot write " + path.string());
 
         frame = av_frame_alloc();

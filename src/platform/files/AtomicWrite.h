@@ -22,6 +22,10 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view t
                          std::error_code& error);
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text);
 
+// Writes every byte to the open file, going on after interrupted or short
+// writes; false (errno set) on the first failure.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
 // Removes the temporary files of writes that died in the folder: those of our
 // own name form that no live writer holds. Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);

@@ -7,6 +7,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace platform::runloop {
 
 namespace {
@@ -115,6 +119,17 @@ void DisplayLink::fire(std::int64_t now) {
   if (callback && *callback) (*callback)(*this);
 }
 
+void DescriptorSource::setInterest(bool read, bool write) {
+  checkThread();
+  read_ = read;
+  write_ = write;
+}
+
+void DescriptorSource::deliver(short revents) {
+  auto callback = callback_;
+  if (callback && *callback) (*callback)(*this, revents);
+}
+
 // ---- the loop
 
 struct RunLoop::Waiter {
@@ -141,6 +156,7 @@ RunLoop::RunLoop(std::shared_ptr<Clock> clock, BindTag) { adopt(std::move(clock)
 
 RunLoop::~RunLoop() {
   dropAll();
+  if (wakeFd_ >= 0) ::close(wakeFd_);
   clock_->detach(this);
   if (registered_) {
     auto it = std::find(tCurrent.begin(), tCurrent.end(), this);
@@ -209,7 +225,20 @@ void RunLoop::post(std::function<void()> fn) {
     hook = hook_;
   }
   wake_.notify_all();
+  wakePoll();
   if (hook && *hook) (*hook)();
+}
+
+void RunLoop::wakePoll() {
+  int fd = -1;
+  {
+    std::lock_guard lock(mutex_);
+    if (polling_) fd = wakeFd_;
+  }
+  if (fd >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(fd, &one, sizeof one);
+  }
 }
 
 bool RunLoop::postAndWait(std::function<void()> fn) {
@@ -225,6 +254,7 @@ bool RunLoop::postAndWait(std::function<void()> fn) {
     hook = hook_;
   }
   wake_.notify_all();
+  wakePoll();
   if (hook && *hook) (*hook)();
   std::unique_lock lock(waiter->mutex);
   waiter->cv.wait(lock, [&] { return waiter->done; });
@@ -266,6 +296,21 @@ std::shared_ptr<DisplayLink> RunLoop::addDisplayLink(DisplayLink::Callback fn, i
   link->schedule(link->frameInterval_);
   addSource(link);
   return link;
+}
+
+std::shared_ptr<DescriptorSource> RunLoop::watchDescriptor(int fd, bool read, bool write,
+                                                           DescriptorSource::Callback fn, Mode mode) {
+  checkThread();
+  if (fd < 0) throw std::invalid_argument("watchDescriptor: no descriptor");
+  auto source = std::make_shared<DescriptorSource>();
+  source->callback_ = std::make_shared<DescriptorSource::Callback>(std::move(fn));
+  source->fd_ = fd;
+  source->read_ = read;
+  source->write_ = write;
+  source->mode_ = mode;
+  source->due_ = kNever;  // never due as a timer; polled instead
+  addSource(source);
+  return source;
 }
 
 void RunLoop::addSource(std::shared_ptr<detail::Source> source) {
@@ -353,12 +398,43 @@ int RunLoop::runPosts() {
   return count;
 }
 
+bool RunLoop::hasDescriptors() const {
+  for (const auto& s : sources_)
+    if (fires(*s) && dynamic_cast<const DescriptorSource*>(s.get())) return true;
+  return false;
+}
+
+int RunLoop::runDescriptors(std::uint64_t seqLimit) {
+  std::vector<std::shared_ptr<DescriptorSource>> watched;
+  std::vector<pollfd> fds;
+  for (const auto& s : sources_) {
+    if (!fires(*s) || s->seq_ >= seqLimit) continue;
+    auto d = std::dynamic_pointer_cast<DescriptorSource>(s);
+    if (!d) continue;
+    short events = 0;
+    if (d->read_) events |= POLLIN;
+    if (d->write_) events |= POLLOUT;
+    watched.push_back(std::move(d));
+    fds.push_back(pollfd{watched.back()->fd_, events, 0});
+  }
+  if (fds.empty()) return 0;
+  if (::poll(fds.data(), fds.size(), 0) <= 0) return 0;
+  int count = 0;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (fds[i].revents == 0 || !watched[i]->valid_) continue;
+    ++count;
+    watched[i]->deliver(fds[i].revents);
+  }
+  return count;
+}
+
 int RunLoop::runDue() {
   checkThread();
   int count = runPosts();
-  const std::int64_t now = clock_->nowNanos();
   const std::uint64_t seqLimit = nextSeq_;  // sources added now wait a pass
   std::erase_if(sources_, [](const auto& s) { return !s->valid_; });
+  count += runDescriptors(seqLimit);
+  const std::int64_t now = clock_->nowNanos();
   for (;;) {
     std::shared_ptr<detail::Source> best;
     for (const auto& s : sources_) {
@@ -390,11 +466,45 @@ void RunLoop::run() {
     if (!posts_.empty()) continue;
     const auto ready = [this] { return stop_ || !posts_.empty(); };
     if (next != kNever && next <= clock_->nowNanos()) continue;
+    if (hasDescriptors()) {
+      waitInPoll(lock, next);
+      continue;
+    }
     if (clock_->isRealTime() && next != kNever)
       wake_.wait_for(lock, std::chrono::nanoseconds(next - clock_->nowNanos()), ready);
     else
       wake_.wait(lock, ready);
   }
+}
+
+// Waits until a watched descriptor is ready, a post or stop() comes, or (real
+// clock) the next due time; called and returning with the lock held.
+void RunLoop::waitInPoll(std::unique_lock<std::mutex>& lock, std::int64_t next) {
+  if (wakeFd_ < 0) {
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) throw std::runtime_error("run loop: no wake descriptor");
+  }
+  std::vector<pollfd> fds{pollfd{wakeFd_, POLLIN, 0}};
+  for (const auto& s : sources_) {
+    auto d = dynamic_cast<const DescriptorSource*>(s.get());
+    if (!d || !fires(*s)) continue;
+    short events = 0;
+    if (d->read_) events |= POLLIN;
+    if (d->write_) events |= POLLOUT;
+    fds.push_back(pollfd{d->fd_, events, 0});
+  }
+  int timeout = -1;
+  if (clock_->isRealTime() && next != kNever) {
+    const std::int64_t wait = std::max<std::int64_t>(0, next - clock_->nowNanos());
+    timeout = static_cast<int>(std::min<std::int64_t>((wait + 999'999) / 1'000'000, 1'000'000));
+  }
+  polling_ = true;
+  lock.unlock();
+  ::poll(fds.data(), fds.size(), timeout);
+  std::uint64_t drained;
+  [[maybe_unused]] auto n = ::read(wakeFd_, &drained, sizeof drained);
+  lock.lock();
+  polling_ = false;
 }
 
 void RunLoop::stop() {
@@ -405,6 +515,7 @@ void RunLoop::stop() {
     hook = hook_;
   }
   wake_.notify_all();
+  wakePoll();
   if (hook && *hook) (*hook)();
 }
 

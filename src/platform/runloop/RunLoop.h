@@ -132,6 +132,30 @@ class DisplayLink final : public detail::Source {
   int frameInterval_ = 1;
 };
 
+// Readiness of one file descriptor, delivered on the loop's thread. The
+// callback gets the poll events that came (POLLIN, POLLOUT, POLLHUP, ...).
+// Level-triggered: a descriptor that stays ready fires at every pass, so
+// owners turn off what they no longer wait for.
+class DescriptorSource final : public detail::Source {
+ public:
+  using Callback = std::function<void(DescriptorSource&, short revents)>;
+  int descriptor() const { return fd_; }
+  bool wantsRead() const { return read_; }
+  bool wantsWrite() const { return write_; }
+  // Neither: the source stays but waits for nothing (errors still come).
+  void setInterest(bool read, bool write);
+
+ private:
+  friend class RunLoop;
+  void fire(std::int64_t) override {}
+  void deliver(short revents);
+  void dropCallback() override { callback_.reset(); }
+  std::shared_ptr<Callback> callback_;
+  int fd_ = -1;
+  bool read_ = false;
+  bool write_ = false;
+};
+
 class RunLoop {
  public:
   // A null clock means SteadyClock. The loop belongs to the constructing
@@ -175,6 +199,10 @@ class RunLoop {
   std::shared_ptr<DisplayLink> addDisplayLink(DisplayLink::Callback fn,
                                               int frameInterval = 1,
                                               Mode mode = Mode::Common);
+  // Watches fd (not owned: invalidate the source before closing it).
+  std::shared_ptr<DescriptorSource> watchDescriptor(int fd, bool read, bool write,
+                                                    DescriptorSource::Callback fn,
+                                                    Mode mode = Mode::Default);
 
   // Mode the loop runs in; push Tracking while a drag holds the loop.
   void pushMode(Mode mode);
@@ -198,11 +226,14 @@ class RunLoop {
   // 0 when posts wait or a source is due; infinity when nothing is scheduled
   // for the current mode.
   double secondsUntilNextTimer() const;
-  // One pass: the posts queued so far, then every source due now that fires
-  // in the current mode, by due time, then by scheduling. Returns how many ran.
+  // One pass: the posts queued so far, then the descriptors ready now (a
+  // poll that does not wait), then every timer and display link due now,
+  // by due time, then by scheduling; all of the current mode. Returns how
+  // many ran.
   int runDue();
-  // Runs passes until stop(), waiting between them (real clock: until the
-  // next due time; test clock: for a post or stop only).
+  // Runs passes until stop(), waiting between them for a post, a watched
+  // descriptor or (real clock only) the next due time; with a test clock
+  // time moves only by advance().
   void run();
   void stop();
 
@@ -225,6 +256,10 @@ class RunLoop {
   std::int64_t nextDue() const;
   bool hasPosts() const;
   int runPosts();
+  int runDescriptors(std::uint64_t seqLimit);
+  bool hasDescriptors() const;
+  void waitInPoll(std::unique_lock<std::mutex>& lock, std::int64_t next);
+  void wakePoll();
   static void release(Task& task);
 
   std::shared_ptr<Clock> clock_;
@@ -239,6 +274,9 @@ class RunLoop {
   std::deque<Task> posts_;
   std::shared_ptr<const std::function<void()>> hook_;
   bool stop_ = false;
+  // While run() waits in poll, posts and stop() wake it through this.
+  int wakeFd_ = -1;
+  bool polling_ = false;
 };
 
 }  // namespace platform::runloop

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tessel/tk/Lanes.h"
+
 namespace Orbel::Tessel::TK::Filter {
 
 void FilterOrder2::SetCoeffsZ(float nb0, float nb1, float nb2, float na1, float na2) {
@@ -125,24 +127,23 @@ namespace {
 
 using F2 = FilterOrder2_NEON;
 
-typedef float Vec __attribute__((vector_size(16)));
-typedef std::int32_t IntV __attribute__((vector_size(16)));
-constexpr int kLanes = 4;
+using Lanes::narrow::IntV;
+using Lanes::narrow::kLanes;
+using Lanes::narrow::Vec;
 
 inline Vec Shift2(Vec a, Vec b) { return __builtin_shufflevector(a, b, 2, 3, 4, 5); }
 
 #include "tessel/tk/FilterWavefront.inc"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ORBEL_WIDE_CASCADE 1
+#ifdef ORBEL_TK_WIDE_VECTORS
 // The same steps on 256-bit vectors, for processors that have them.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace wide {
 
-typedef float Vec __attribute__((vector_size(32)));
-typedef std::int32_t IntV __attribute__((vector_size(32)));
-constexpr int kLanes = 8;
+using Lanes::wide::IntV;
+using Lanes::wide::kLanes;
+using Lanes::wide::Vec;
 
 inline Vec Shift2(Vec a, Vec b) { return __builtin_shufflevector(a, b, 6, 7, 8, 9, 10, 11, 12, 13); }
 
@@ -151,11 +152,6 @@ inline Vec Shift2(Vec a, Vec b) { return __builtin_shufflevector(a, b, 6, 7, 8, 
 }  // namespace wide
 #pragma GCC pop_options
 
-bool DetectWide() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool const gWide = DetectWide();
 #endif
 
 // Either the same buffer or no shared sample.
@@ -238,9 +234,9 @@ void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* ri
     float const* src[2] = {in[0], stereo ? in[1] : nullptr};
     for (int k = 0; k < count;) {
         int stages = std::min(kStagesPerPass, count - k);
-#ifdef ORBEL_WIDE_CASCADE
+#ifdef ORBEL_TK_WIDE_VECTORS
         // Up to four stages are as quick on narrow vectors.
-        if (gWide && count - k > kStagesPerPass) {
+        if (WideVectors() && count - k > kStagesPerPass) {
             stages = std::min(2 * kStagesPerPass, count - k);
             if (stereo) wide::WavefrontOf<true>(left + k, right + k, stages, src, out, n);
             else wide::WavefrontOf<false>(left + k, nullptr, stages, src, out, n);

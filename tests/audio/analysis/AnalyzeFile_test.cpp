@@ -171,3 +171,29 @@ TEST(AnalyzeFile, PassWithoutAPathIsLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// With both passes the song is decoded once, the beat tracker fed from the
+// waveform pass: its beat file is byte for byte the one the beat pass alone
+// writes.
+TEST(AnalyzeFile, BeatFileIsTheSameWithOrWithoutTheWaveformPass) {
+    Song song(1323000 + 250001);  // chunks that do not fill the last one
+    std::string beatsOnly;
+    {
+        Analysis a;
+        a.analysis.Open(song.audio.c_str(), nullptr, song.beats.c_str());
+        ASSERT_TRUE(a.delegate.WaitFinished());
+        EXPECT_EQ(a.delegate.Events(), (Events{"AnalisysStarts", "AnalisysEnds", "Done"}));
+        beatsOnly = ReadText(song.beats);
+    }
+    std::filesystem::remove(song.beats);
+    Analysis a;
+    a.Start(song);
+    ASSERT_TRUE(a.delegate.WaitFinished());
+    EXPECT_EQ(a.delegate.Events(), kLongSong);
+    EXPECT_EQ(ReadText(song.beats), beatsOnly);
+    EXPECT_GT(beatsOnly.size(), 200u);
+}
+
+}  // namespace

@@ -91,6 +91,28 @@ TEST(DspEnginePreanalysis, BadFilesAreRejectedAndChangeNothing) {
     EXPECT_FALSE(grid.Load((dir.path() / "missing.b").c_str()));
 }
 
+// Only a decimal tempo loads; anything else reads 0, as text without a number
+// does, so the deck never receives a non-finite tempo.
+TEST(DspEnginePreanalysis, TempoTakesTheDecimalSyntaxAlone) {
+    struct Case {
+        char const* bpm;
+        float read;
+    };
+    Case const cases[] = {
+        {"nan", 0.0f}, {"-nan", 0.0f}, {"inf", 0.0f}, {"-infinity", 0.0f}, {"0x10", 0.0f},
+        {"1e999", 0.0f}, {"1e300", 0.0f}, {"1.25e2", 125.0f}, {"+96.5", 96.5f},
+    };
+    TempFolder dir{"analysis"};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.bpm);
+        WriteText(dir.path() / "a.b", File(c.bpm, "1", "10 "));
+        DspEnginePreanalysis grid;
+        ASSERT_TRUE(grid.Load((dir.path() / "a.b").c_str()));
+        EXPECT_EQ(grid.mBPM, c.read);
+        EXPECT_EQ(grid.mBeats, (std::vector<std::int32_t>{10}));
+    }
+}
+
 }  // namespace
 
 namespace {

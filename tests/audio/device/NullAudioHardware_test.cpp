@@ -238,10 +238,12 @@ TEST(NullAudioHardware, EventsPostedToADestroyedDeviceAreDropped)
     EXPECT_EQ(engine.calls, "route:Speaker;");
 }
 
-// The render path: pieces for the engine, and every output frame written.
+// The render path: pieces for the engine, every output frame written, and
+// every input frame handed to the engine with the output frame it made.
 struct PumpCase {
     std::vector<int> requests;
     std::vector<int> pieces;  // sizes the engine sees
+    int delayedAt;            // output frame where 3 frames of silence start the delay; -1 for none
 };
 
 class PieceDelegate : public RecordingDelegate {
@@ -258,18 +260,22 @@ public:
 TEST(NullAudioHardware, RenderPathHandsOverPiecesAndWritesEveryFrame)
 {
     std::vector<PumpCase> const cases = {
-        {{128, 128}, {128, 128}},
-        {{1024}, {256, 256, 256, 256}},
-        {{130}, {132}},              // 2 frames kept for the next request
-        {{130, 126}, {132, 124}},
-        {{3, 1, 5, 7}, {4, 8, 4}},
-        {{600}, {256, 256, 88}},
-        {{5000}, {}},                // more than one pass of the input buffer
+        {{128, 128}, {128, 128}, -1},
+        {{1024}, {256, 256, 256, 256}, -1},
+        {{130}, {128}, 0},            // 2 input frames wait for the next request
+        {{130, 126}, {128, 128}, 0},
+        {{3, 1, 5, 7}, {4, 4, 8}, 0},
+        {{128, 130, 2, 128}, {128, 128, 4, 128}, 128},
+        {{600}, {256, 256, 88}, -1},
+        {{5000}, {}, -1},               // more than one pass of the input buffer
+        {{4099, 1}, {}, 4096},
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.requests));
         QueuedPoster main;
-        NullAudioHardware device(main.Poster());
+        NullAudioHardware device(main.Poster(), {std::string("HeadsetInOut"), true, {}, false});
         PieceDelegate engine;
+        engine.unmuteOn = &device;
         engine.sizes.reserve(64);
         device.Setup(128, &engine);
         device.Play();
@@ -277,23 +283,32 @@ TEST(NullAudioHardware, RenderPathHandsOverPiecesAndWritesEveryFrame)
         int total = 0;
         for (int frames : c.requests)
             total += frames;
-        std::vector<float> out(2 * total, -1.0f);
+        std::vector<float> in(2 * total), out(2 * total, -1.0f);
+        for (int i = 0; i < total; ++i) {
+            in[2 * i] = static_cast<float>(1000 + i);
+            in[2 * i + 1] = -1.0f;
+        }
         {
             orbel::test::RealtimeGuard guard;
             float* o = out.data();
+            float const* input = in.data();
             for (int frames : c.requests) {
-                ASSERT_TRUE(device.Pump(frames, nullptr, 0, o));
+                ASSERT_TRUE(device.Pump(frames, input, 2, o));
                 o += 2 * frames;
+                input += 2 * frames;
             }
         }
         if (!c.pieces.empty()) {
-            EXPECT_EQ(engine.sizes, c.pieces) << c.requests.size();
+            EXPECT_EQ(engine.sizes, c.pieces);
         }
         EXPECT_EQ(engine.badPieces.load(), 0);
-        // The engine's frame counter comes out in order, no frame lost or repeated.
+        // The engine's frame counter comes out in order, no frame lost or
+        // repeated, beside the input frame it was given.
         for (int i = 0; i < total; ++i) {
-            ASSERT_EQ(out[2 * i], static_cast<float>(i)) << "frame " << i;
-            ASSERT_EQ(out[2 * i + 1], 0.0f);
+            bool const silent = c.delayedAt >= 0 && i >= c.delayedAt && i < c.delayedAt + 3;
+            int const frame = c.delayedAt >= 0 && i >= c.delayedAt + 3 ? i - 3 : i;
+            ASSERT_EQ(out[2 * i], silent ? 0.0f : static_cast<float>(frame)) << "frame " << i;
+            ASSERT_EQ(out[2 * i + 1], silent ? 0.0f : static_cast<float>(1000 + frame)) << "frame " << i;
         }
     }
 }

@@ -12,7 +12,7 @@ TEST(DspEngineDeck, NoEventOfTheFirstSongReachesTheModelAfterTheSecondOpened) {
     Rig rig;
     auto const first = rig.dir.path() / "first.wav";
     auto const second = rig.dir.path() / "second.wav";
-    WriteSong(first, 1400000);
+    WriteSong(first, 3 * 60 * 44100);  // its analysis lasts long enough for the second open to land in it
     WriteSong(second, 88200);
     auto const open = [&](std::filesystem::path const& song, char const* stem) {
         return rig.deck.Open(song.c_str(), (rig.dir.path() / (std::string(stem) + ".w")).c_str(),
@@ -20,7 +20,7 @@ TEST(DspEngineDeck, NoEventOfTheFirstSongReachesTheModelAfterTheSecondOpened) {
     };
 
     // Some of the first song's events delivered, more on their way while its
-    // beat pass runs, the render thread pulling the song meanwhile.
+    // analysis runs, the render thread pulling the song meanwhile.
     std::atomic<bool> rendering{true};
     std::thread render([&] {
         std::vector<float> in(256), left(256), right(256);
@@ -31,7 +31,7 @@ TEST(DspEngineDeck, NoEventOfTheFirstSongReachesTheModelAfterTheSecondOpened) {
     });
     rig.voice.SetPlatterSpeed(1.0f);
     ASSERT_TRUE(open(first, "first"));
-    ASSERT_TRUE(rig.PumpUntilGot("WaveformLoadEnds"));
+    ASSERT_TRUE(rig.PumpUntilGot("WaveformLoadStarts"));
     std::uint64_t const firstLoad = rig.deck.GetLoadNumber();
 
     std::size_t const before = rig.model.messages.size();

@@ -9,6 +9,7 @@
 #include "audio/engine/WavFixture.h"
 #include "foundation/paths/SomeFileManagerUtils.h"
 #include "platform/files/TestHome.h"
+#include "support/ScopedResources.h"
 #include "tessel/zenta/engine/Streamer.h"
 
 #include <gtest/gtest.h>
@@ -91,28 +92,7 @@ private:
     int mFrames;
 };
 
-// Points the resources lookup somewhere for the test's lifetime.
-class ScopedResources {
-public:
-    explicit ScopedResources(std::filesystem::path const& folder)
-    {
-        if (char const* old = std::getenv("ORBELDJ_RESOURCES"))
-            mOld = old;
-        ::setenv("ORBELDJ_RESOURCES", folder.c_str(), 1);
-    }
-    ~ScopedResources()
-    {
-        if (mOld)
-            ::setenv("ORBELDJ_RESOURCES", mOld->c_str(), 1);
-        else
-            ::unsetenv("ORBELDJ_RESOURCES");
-    }
-    ScopedResources(ScopedResources const&) = delete;
-    ScopedResources& operator=(ScopedResources const&) = delete;
-
-private:
-    std::optional<std::string> mOld;
-};
+using orbel::test::ScopedResources;
 
 // The engine on a NullAudioHardware, with the build's click, in a fresh home.
 struct NullRig {

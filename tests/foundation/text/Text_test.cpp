@@ -1,5 +1,8 @@
 #include "foundation/text/Text.h"
+#include "foundation/text/CNumbers.h"
 
+#include <cmath>
+#include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -35,20 +38,26 @@ TEST(Text, LongFormattingResultsStayWholeWithoutOverflow) {
     EXPECT_EQ(Text().SetStdFormat("%04d%02d%02d", 2026, 3, 9), "20260309");
 }
 
-TEST(Text, ToStringStaysInsideTheBuffer) {
+// The caller's buffer holds n + 1 bytes: n of the text and a zero byte.
+TEST(Text, ToStringWritesNBytesAndAZero) {
     char buf[8];
     std::memset(buf, '#', sizeof buf);
     Text("abcde").ToString(buf, 3);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(buf[4], '#');
+    std::memset(buf, '#', sizeof buf);
+    Text("ab").ToString(buf, 3);
     EXPECT_STREQ(buf, "ab");
     EXPECT_EQ(buf[3], '#');
-    Text("abcdefghijk").ToString(buf, sizeof buf);
+    Text("abcdefghijk").ToString(buf, sizeof buf - 1);
     EXPECT_STREQ(buf, "abcdefg");
     std::memset(buf, '#', sizeof buf);
     Text("abc").ToString(buf, -1);
-    EXPECT_EQ(buf[0], '#');
-    char big[256];
+    EXPECT_EQ(buf[0], '#') << "a negative n writes nothing";
+    char big[257];
+    std::memset(big, '#', sizeof big);
     Text(std::string(300, 'z')).ToString(big, 0);
-    EXPECT_EQ(std::strlen(big), 255u);
+    EXPECT_EQ(std::strlen(big), 256u) << "n 0 stands for 256";
 }
 
 TEST(Text, Lines) {
@@ -129,8 +138,43 @@ TEST(Text, CuttingAndComparing) {
 TEST(Text, NumberReading) {
     EXPECT_EQ(Text("  -12abc").ToLong(), -12);
     EXPECT_EQ(Text("abc").ToLong(), 0);
+    EXPECT_EQ(Text("0x10").ToLong(), 0);
     EXPECT_EQ(Text("70000").ToShort(), static_cast<short>(70000));
-    EXPECT_FLOAT_EQ(Text("1e3").ToFloat(), 1000.0f);
-    EXPECT_FLOAT_EQ(Text("2.5x").ToFloat(), 2.5f);
     EXPECT_EQ(Text("99999999999999999999999").ToLong(), LONG_MAX) << "saturates";
+}
+
+// Stored numbers take the decimal syntax alone: sign, digits, point, exponent.
+// Whatever else reads as text without a leading number does, and no reading
+// is ever non-finite.
+TEST(Text, ToFloatReadsTheDecimalSyntaxAlone) {
+    struct Case {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"1e3", 1000.0f},     {"2.5x", 2.5f},       {" \t\n-12.5", -12.5f}, {"+7", 7.0f},
+        {".5", 0.5f},         {"5.", 5.0f},         {"-.25e1", -2.5f},     {"1E-2", 0.01f},
+        {"3e", 3.0f},         {"3e+", 3.0f},        {"3e+x", 3.0f},        {"120.000000", 120.0f},
+        {"0x10", 0.0f},       {"0X1p4", 0.0f},      {"nan", 0.0f},         {"NAN(1)", 0.0f},
+        {"-nan", 0.0f},       {"inf", 0.0f},        {"-Infinity", 0.0f},   {"1e999", 0.0f},
+        {"-1e999", 0.0f},     {"1e300", 0.0f},      {"1e-999", 0.0f},      {"", 0.0f},
+        {".", 0.0f},          {"-", 0.0f},          {"+-1", 0.0f},         {"e5", 0.0f},
+        {"--1", 0.0f},        {"1,5", 1.0f},        {"3.4e38", 3.4e38f},   {"-0", -0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const float v = Text(c.text).ToFloat();
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_EQ(v, c.value);
+    }
+    EXPECT_EQ(Text(std::string("12\0" "34", 5)).ToFloat(), 12.0f) << "stops at the first zero byte";
+}
+
+TEST(CNumbers, ParseDoubleCKeepsTheDoubleRangeAndStaysFinite) {
+    EXPECT_EQ(CXText::ParseDoubleC("1e300"), 1e300);
+    EXPECT_EQ(CXText::ParseDoubleC("0.1"), 0.1);
+    EXPECT_EQ(CXText::ParseDoubleC("1e999"), 0.0);
+    EXPECT_EQ(CXText::ParseDoubleC("inf"), 0.0);
+    EXPECT_EQ(CXText::ParseDoubleC("0x1A"), 0.0);
+    EXPECT_EQ(CXText::ParseDoubleC(nullptr), 0.0);
 }

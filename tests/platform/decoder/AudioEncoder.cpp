@@ -11,6 +11,9 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace orbel::test {
@@ -77,7 +80,7 @@ public:
     }
 
     std::string Run(std::filesystem::path const& path, AudioFormat format, std::vector<float> const& samples,
-                    int channels, int rate) {
+                    int channels, int rate, char const* muxerOptions) {
         Codec c = CodecOf(format);
         int r = avformat_alloc_output_context2(&mOut, nullptr, c.muxer, path.c_str());
         if (r < 0) return Error("muxer", r);
@@ -106,7 +109,10 @@ public:
         mStream->time_base = mCtx->time_base;
         r = avio_open(&mOut->pb, path.c_str(), AVIO_FLAG_WRITE);
         if (r < 0) return Error("file", r);
-        r = avformat_write_header(mOut, nullptr);
+        AVDictionary* muxer = nullptr;
+        if (muxerOptions != nullptr) av_dict_parse_string(&muxer, muxerOptions, "=", ":", 0);
+        r = avformat_write_header(mOut, &muxer);
+        av_dict_free(&muxer);
         if (r < 0) return Error("header", r);
 
         mFrame = av_frame_alloc();
@@ -185,10 +191,72 @@ AudioFormatInfo const& InfoOf(AudioFormat format) {
 }
 
 std::string EncodeAudio(std::filesystem::path const& path, AudioFormat format, std::vector<float> const& interleaved,
-                        int channels, int rate) {
+                        int channels, int rate, char const* muxerOptions) {
     av_log_set_level(AV_LOG_ERROR);
     Writer w;
-    return w.Run(path, format, interleaved, channels, rate);
+    return w.Run(path, format, interleaved, channels, rate, muxerOptions);
+}
+
+namespace {
+
+void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+std::uint32_t GetU32(std::string const& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+std::string Box(char const* type, std::string const& payload) {
+    std::string b(8, '\0');
+    PutU32(b, 0, static_cast<std::uint32_t>(8 + payload.size()));
+    b.replace(4, 4, type, 4);
+    return b + payload;
+}
+
+// Offset of the child box `type` within [from, to), or npos.
+std::size_t Child(std::string const& s, std::size_t from, std::size_t to, char const* type) {
+    while (from + 8 <= to) {
+        std::uint32_t const size = GetU32(s, from);
+        if (size < 8) break;
+        if (s.compare(from + 4, 4, type, 4) == 0) return from;
+        from += size;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string AddGaplessTag(std::filesystem::path const& path, unsigned priming, unsigned padding,
+                          unsigned long long frames) {
+    std::string file;
+    {
+        std::ifstream in(path, std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // FFmpeg's muxer ends the file with moov/udta/meta/ilst, so the tag can go at
+    // the very end and no chunk offset moves.
+    std::size_t const moov = Child(file, 0, file.size(), "moov");
+    if (moov == std::string::npos || moov + GetU32(file, moov) != file.size()) return "moov is not last";
+    std::size_t const udta = Child(file, moov + 8, file.size(), "udta");
+    if (udta == std::string::npos) return "no udta";
+    std::size_t const meta = Child(file, udta + 8, udta + GetU32(file, udta), "meta");
+    if (meta == std::string::npos) return "no meta";
+    std::size_t const ilst = Child(file, meta + 12, meta + GetU32(file, meta), "ilst");
+    if (ilst == std::string::npos || ilst + GetU32(file, ilst) != file.size()) return "ilst is not last";
+    char text[160];
+    std::snprintf(text, sizeof text, " 00000000 %08X %08X %016llX 00000000 00000000 00000000 00000000", priming, padding,
+                  frames);
+    std::string const zero4(4, '\0');
+    std::string const atom = Box("----", Box("mean", zero4 + "com.apple.iTunes") + Box("name", zero4 + "iTunSMPB") +
+                                             Box("data", std::string("\0\0\0\1", 4) + zero4 + text));
+    for (std::size_t box : {moov, udta, meta, ilst}) PutU32(file, box, GetU32(file, box) + static_cast<std::uint32_t>(atom.size()));
+    file += atom;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    return out ? "" : "cannot write";
 }
 
 std::vector<float> TestSignal(int frames, int channels, int rate) {

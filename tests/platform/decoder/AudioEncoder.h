@@ -23,8 +23,13 @@ std::vector<AudioFormatInfo> const& AllAudioFormats();
 AudioFormatInfo const& InfoOf(AudioFormat format);
 
 // Encodes interleaved float samples; returns "" or what went wrong.
+// muxerOptions: FFmpeg's "key=value:key=value" muxer options, if any.
 std::string EncodeAudio(std::filesystem::path const& path, AudioFormat format, std::vector<float> const& interleaved,
-                        int channels, int rate);
+                        int channels, int rate, char const* muxerOptions = nullptr);
+
+// Adds iTunes' gapless tag (iTunSMPB) to an .m4a file the encoder above wrote.
+std::string AddGaplessTag(std::filesystem::path const& path, unsigned priming, unsigned padding,
+                          unsigned long long frames);
 
 // A deterministic music-like signal: a few tones per channel and some noise.
 std::vector<float> TestSignal(int frames, int channels, int rate);

@@ -115,3 +115,52 @@ INSTANTIATE_TEST_SUITE_P(Reader, ReaderFormats,
                          CaseName);
 
 }  // namespace
+
+namespace {
+
+struct GaplessCase {
+    char const* name;
+    AudioFormat format;
+    char const* muxerOptions;
+    bool tag;  // iTunes' gapless tag added after writing
+};
+
+// Where a file states its length (MP3's Info frame, an MPEG-4 edit list or
+// iTunes' tag) the reader delivers exactly that many frames: neither the
+// encoder's priming nor its padding of the last frame.
+TEST(Reader, DeliversTheLengthTheFileStates) {
+    GaplessCase const cases[] = {
+        {"mp3 Info frame", AudioFormat::Mp3, nullptr, false},
+        {"mp3 vbr Xing frame", AudioFormat::Mp3Vbr, nullptr, false},
+        {"m4a edit list", AudioFormat::M4a, "movie_timescale=44100", false},
+        {"m4a tag, no edit list", AudioFormat::M4a, "use_editlist=0", true},
+        {"m4a tag beside a rounded edit list", AudioFormat::M4a, nullptr, true},
+    };
+    TempFolder dir;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int frames : {1107600, 44100 + 1}) {
+            auto path = dir / (std::string("gapless") + InfoOf(c.format).extension);
+            ASSERT_EQ(EncodeAudio(path, c.format, TestSignal(frames, 2, 44100), 2, 44100, c.muxerOptions), "");
+            if (c.tag) {
+                ASSERT_EQ(AddGaplessTag(path, 1024, 2048 - (frames + 1024) % 1024, frames), "");
+            }
+            auto reader = OpenConfigured(path);
+            ASSERT_NE(reader, nullptr);
+            std::uint64_t length = 0;
+            ASSERT_EQ(reader->LengthFrames(length), 0);
+            EXPECT_EQ(length, static_cast<std::uint64_t>(frames));
+            auto all = ReadAll(*reader);
+            EXPECT_EQ(all.size() / 2, length);
+            // The last frames are there, and a seek to them reads the same.
+            std::vector<float> tail(2 * 300);
+            ASSERT_EQ(reader->Seek(length - 300), 0);
+            std::uint32_t got = 0;
+            ASSERT_EQ(reader->Read(tail.data(), 300, got), 0);
+            ASSERT_EQ(got, 300u);
+            EXPECT_LE(MaxDiff(tail.data(), all.data() + all.size() - tail.size(), tail.size()), 2e-3f);
+        }
+    }
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/encoder/M4aWriter.h"
+#include "platform/decoder/Reader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -158,6 +159,24 @@ TEST_F(M4aWriterTest, WritesAacStereoThatPlaysBackAsWritten) {
     EXPECT_GT(Snr(d.left, samples, 0, 2048, frames - 2048), 25.0);
     EXPECT_GT(Snr(d.right, samples, 1, 2048, frames - 2048), 25.0);
     EXPECT_LT(Snr(d.left, samples, 1, 2048, frames - 2048), 3.0);
+}
+
+// A looped sample or a recorded pad must come back with no gap at its end.
+TEST_F(M4aWriterTest, ReadsBackExactlyTheFramesWritten) {
+    for (std::size_t const frames : {std::size_t{529200}, std::size_t{1107600}, std::size_t{1}}) {
+        auto const samples = TwoTones(frames);
+        fs::path const path = mDir / "loop.m4a";
+        M4aWriter writer;
+        ASSERT_TRUE(writer.Open(path));
+        ASSERT_TRUE(writer.Write(samples.data(), frames));
+        ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+        int status = 0;
+        auto reader = platform::decoder::Reader::Open(path.c_str(), status);
+        ASSERT_NE(reader, nullptr) << status;
+        std::uint64_t length = 0;
+        ASSERT_EQ(reader->LengthFrames(length), 0);
+        EXPECT_EQ(length, frames);
+    }
 }
 
 TEST_F(M4aWriterTest, BitRateIsAbout192k) {

@@ -2,15 +2,14 @@
 
 #include "platform/files/Names.h"
 #include "platform/files/TestHome.h"
+#include "support/SmallDisk.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -27,25 +26,6 @@ std::size_t entriesIn(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
-// Makes writes beyond a size fail with EFBIG, as a full disk would part way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = mOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int);
-};
 
 }  // namespace
 
@@ -72,7 +52,7 @@ TEST(WriteFileAtomically, FailurePartWayLeavesOldFileWhole) {
 
     std::error_code error;
     {
-        FileSizeLimit limit(1000);
+        orbel::test::SmallDisk limit(1000);
         EXPECT_FALSE(WriteFileAtomically(file, std::string(5000, 'n'), error));
     }
     EXPECT_EQ(error, std::errc::file_too_large);

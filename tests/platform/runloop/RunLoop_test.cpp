@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -218,4 +219,69 @@ TEST(RunLoopCurrent, InnermostLoopOfThisThreadElseMain) {
     EXPECT_EQ(&RunLoop::current(), &fresh);
   }
   EXPECT_EQ(&RunLoop::current(), &RunLoop::main());
+}
+
+// ---- descriptors
+
+#include <unistd.h>
+
+namespace {
+
+struct Pipe {
+  int r = -1, w = -1;
+  Pipe() {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      r = fds[0];
+      w = fds[1];
+    }
+  }
+  ~Pipe() {
+    ::close(r);
+    ::close(w);
+  }
+};
+
+}  // namespace
+
+TEST_F(RunLoopTest, DescriptorFiresWhileReadyInItsModeOnly) {
+  Pipe p;
+  int fired = 0;
+  auto source = loop.watchDescriptor(p.r, true, false, [&](DescriptorSource&, short revents) {
+    EXPECT_TRUE(revents & POLLIN);
+    ++fired;
+  });
+  EXPECT_EQ(loop.runDue(), 0);  // nothing to read yet
+  ASSERT_EQ(::write(p.w, "x", 1), 1);
+  loop.runDue();
+  loop.runDue();
+  EXPECT_EQ(fired, 2);  // level-triggered until read
+  {
+    RunLoop::ScopedMode tracking(loop, Mode::Tracking);
+    loop.runDue();
+    EXPECT_EQ(fired, 2);  // a default-mode source waits out a drag
+  }
+  source->setInterest(false, false);
+  loop.runDue();
+  EXPECT_EQ(fired, 2);
+  source->setInterest(true, false);
+  char c;
+  ASSERT_EQ(::read(p.r, &c, 1), 1);
+  loop.runDue();
+  EXPECT_EQ(fired, 2);
+  source->invalidate();
+  ASSERT_EQ(::write(p.w, "y", 1), 1);
+  loop.runDue();
+  EXPECT_EQ(fired, 2);
+}
+
+TEST_F(RunLoopTest, RunWaitsForADescriptorUnderTheTestClock) {
+  Pipe p;
+  ASSERT_EQ(::write(p.w, "x", 1), 1);
+  auto source = loop.watchDescriptor(p.r, true, false, [&](DescriptorSource& s, short) {
+    s.invalidate();
+    loop.stop();
+  });
+  loop.run();  // returns only because the descriptor fired
+  EXPECT_FALSE(source->isValid());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -76,4 +77,37 @@ TEST(RunLoopThreads, TimersRunWithRealClockAlongsidePosts) {
   loop.run();
   poster.join();
   EXPECT_EQ(ticks, 5);
+}
+
+#include <poll.h>
+#include <unistd.h>
+
+// While run() waits in poll on a quiet descriptor, a post from another
+// thread still wakes it, and a descriptor that becomes ready does too.
+TEST(RunLoopThreads, PollWaitWakesForPostsAndDescriptors) {
+  RunLoop loop;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::atomic<int> reads{0};
+  auto source = loop.watchDescriptor(fds[0], true, false, [&](DescriptorSource&, short) {
+    char c;
+    if (::read(fds[0], &c, 1) == 1) reads.fetch_add(1);
+    if (reads.load() == 1) loop.stop();
+  });
+  std::thread poster([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    loop.post([&] { loop.stop(); });
+  });
+  loop.run();  // the post stops it
+  poster.join();
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+  });
+  loop.run();  // the descriptor stops it
+  writer.join();
+  EXPECT_EQ(reads.load(), 1);
+  source->invalidate();
+  ::close(fds[0]);
+  ::close(fds[1]);
 }

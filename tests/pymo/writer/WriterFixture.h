@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 #include <signal.h>
 #include <sys/resource.h>
@@ -63,29 +64,7 @@ struct Stereo {
     Ptrs At(std::size_t at) { return Ptrs{{left.data() + at, right.data() + at}}; }
 };
 
-// A file size limit in place of a full disk: writes past it fail with EFBIG.
-class SmallDisk {
-public:
-    explicit SmallDisk(rlim_t bytes) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &mOldAction);
-        getrlimit(RLIMIT_FSIZE, &mSaved);
-        rlimit small = mSaved;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~SmallDisk() {
-        setrlimit(RLIMIT_FSIZE, &mSaved);
-        sigaction(SIGXFSZ, &mOldAction, nullptr);
-    }
-    SmallDisk(SmallDisk const&) = delete;
-    SmallDisk& operator=(SmallDisk const&) = delete;
-
-private:
-    rlimit mSaved{};
-    struct sigaction mOldAction {};
-};
+using orbel::test::SmallDisk;
 
 // Frame numbers carried by the samples themselves, exact through the 16-bit
 // conversion: the left sample holds n mod 65535, the right n / 65535.

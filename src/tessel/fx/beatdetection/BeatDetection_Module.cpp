@@ -55,6 +55,35 @@ void KeepBest(std::vector<RType>& list, int tempi, int phases) {
     list.resize(std::min<std::size_t>(static_cast<std::size_t>(tempi), list.size()));
 }
 
+// Strongest kick-band flux within two hops of a position: the grid and the
+// onsets may sit a hop or two apart.
+float LowPeakNear(float const* low, int count, float position) {
+    int const centre = static_cast<int>(std::lround(position));
+    float peak = 0.0f;
+    for (int h = std::max(centre - 2, 0); h <= std::min(centre + 2, count - 1); ++h) peak = std::max(peak, low[h]);
+    return peak;
+}
+
+// Onset strength alone cannot tell the beat from the off-beat when off-beat
+// bass, open hats or chords are louder than the kick. The kick band can: when
+// the points halfway between the beats carry clearly more of it over the whole
+// song, the grid moves by half a beat. Otherwise it stays exactly as found.
+void CheckPhase(std::vector<Candidate>& list, float const* low, int count) {
+    float const kRatio = 1.5f;
+    double onBeat = 0.0;
+    double offBeat = 0.0;
+    for (auto const& c : list) {
+        onBeat += LowPeakNear(low, count, c.position);
+        offBeat += LowPeakNear(low, count, c.position + 0.5f * c.period);
+    }
+    if (list.empty() || !(offBeat > 0.0) || !(offBeat > kRatio * onBeat)) return;
+
+    float const first = list.front().position - 0.5f * list.front().period;
+    for (auto& c : list) c.position += 0.5f * c.period;
+    while (list.size() > 1 && !(list.back().position < static_cast<float>(count))) list.pop_back();
+    if (first >= 0.0f) list.insert(list.begin(), {list.front().period, first, -1.0f});
+}
+
 }  // namespace
 
 Module::Module() : mFFT(kFrameSize) {}
@@ -85,6 +114,8 @@ void Module::Deinitialize() {
     mPrevSpectrum.Free();
     mOnsetFunction.clear();
     mOnsetFunction.shrink_to_fit();
+    mLowOnsetFunction.clear();
+    mLowOnsetFunction.shrink_to_fit();
     mInitialized = false;
 }
 
@@ -95,26 +126,32 @@ void Module::SetInputSampleRate(float sr) {
         mFirstBin = static_cast<int>(std::min(100.0f / binWidth, static_cast<float>(kBins)));
         if (mFirstBin <= 0) mFirstBin = 1;
         mLastBin = static_cast<int>(std::min(15000.0f / binWidth, static_cast<float>(kBins - 1)));
+        mLowBins = std::clamp(static_cast<int>(150.0f / binWidth) + 1, 1, kLowBinsMax);
         mSegmentLength = static_cast<int>(sr * 8.0f * (1.0f / kHop) + 0.5f);
         mSegmentStep = static_cast<int>(sr * 3.0f * (1.0f / kHop) + 0.5f);
     } else {
         // No usable rate: hops carry no bins and extraction finds no segment.
         mFirstBin = mLastBin = 0;
+        mLowBins = 0;
         mSegmentLength = mSegmentStep = 0;
     }
     mRingWriteIndex = 0;
     mPendingSamples = 0;
     mOnsetCount = 0;
     std::fill(mOnsetFunction.begin(), mOnsetFunction.end(), 0.0f);
+    std::fill(mLowOnsetFunction.begin(), mLowOnsetFunction.end(), 0.0f);
     mPrevSpectrum.Clear();
+    std::fill(std::begin(mPrevLow), std::end(mPrevLow), 0.0f);
 }
 
 void Module::SetInputLength(int frames) {
     mOnsetFunction.assign(static_cast<std::size_t>(std::max(frames, 0) / kHop + 1), 0.0f);
+    mLowOnsetFunction.assign(mOnsetFunction.size(), 0.0f);
     mRingWriteIndex = 0;
     mPendingSamples = 0;
     mOnsetCount = 0;
     mPrevSpectrum.Clear();
+    std::fill(std::begin(mPrevLow), std::end(mPrevLow), 0.0f);
 }
 
 void Module::Feed(float const** in, int n) {
@@ -152,14 +189,24 @@ void Module::MakeHop() {
         flux += m - prev[k];
         prev[k] = m;
     }
+    float lowFlux = 0.0f;
+    for (int k = 1; k < mLowBins; ++k) {
+        float const re = t[2 * k];
+        float const im = t[2 * k + 1];
+        float const m = std::sqrt(re * re + im * im);
+        lowFlux += std::max(m - mPrevLow[k], 0.0f);
+        mPrevLow[k] = m;
+    }
 
     if (mOnsetCount == static_cast<int>(mOnsetFunction.size())) IncreaseOnsetFunctionSize();
     mOnsetFunction[static_cast<std::size_t>(mOnsetCount)] = flux > 0.0f ? flux : 0.0f;
+    mLowOnsetFunction[static_cast<std::size_t>(mOnsetCount)] = lowFlux;
     mOnsetCount += 1;
 }
 
 void Module::IncreaseOnsetFunctionSize() {
     mOnsetFunction.resize(mOnsetFunction.empty() ? 1024 : mOnsetFunction.size() * 2, 0.0f);
+    mLowOnsetFunction.resize(mOnsetFunction.size(), 0.0f);
 }
 
 void Module::ExtractBeats(std::vector<int>& beats, float& bpm) {
@@ -299,6 +346,8 @@ void Module::ExtractBeats(std::vector<int>& beats, float& bpm) {
             list.push_back({P, x, -1.0f});
         }
     }
+    if (mPhaseCheck && mLowOnsetFunction.size() >= static_cast<std::size_t>(mOnsetCount))
+        CheckPhase(list, mLowOnsetFunction.data(), mOnsetCount);
 
     beats.reserve(list.size());
     for (auto const& c : list) beats.push_back(static_cast<int>(c.position * static_cast<float>(kHop)));

@@ -37,6 +37,7 @@ public:
 
     void MakeHop();
     void IncreaseOnsetFunctionSize();
+    static constexpr int kLowBinsMax = 8;
 
     bool mInitialized = false;
     float mInputSampleRate = 0.0f;
@@ -49,6 +50,12 @@ public:
     int mFirstBin = 0;
     int mLastBin = 0;
     std::vector<float> mOnsetFunction;
+    // Rectified flux below 150 Hz, hop for hop beside the onset function.
+    std::vector<float> mLowOnsetFunction;
+    float mPrevLow[kLowBinsMax] = {};
+    int mLowBins = 0;
+    // Off only to show what the grid would be without the check.
+    bool mPhaseCheck = true;
     int mOnsetCount = 0;
     TK::FFT::OneShot mFFT;
     int mSegmentLength = 0;

@@ -158,37 +158,6 @@ void Module::Process(float const* in, float* out, int n) {
     echo.Save();
 }
 
-Stereo::~Stereo() {
-    if (mInitialized) Deinitialize();
-}
-
-void Stereo::Initialize() {
-    mLeft.Initialize();
-    mRight.Initialize();
-    mInitialized = true;
-}
-
-void Stereo::Deinitialize() {
-    mLeft.Deinitialize();
-    mRight.Deinitialize();
-    mInitialized = false;
-}
-
-void Stereo::SetSampleRate(float hz) {
-    mLeft.SetSampleRate(hz);
-    mRight.SetSampleRate(hz);
-}
-
-void Stereo::SetMaxBufferSize(int n) {
-    mLeft.SetMaxBufferSize(n);
-    mRight.SetMaxBufferSize(n);
-}
-
-void Stereo::Reset() {
-    mLeft.Reset();
-    mRight.Reset();
-}
-
 // Both channels in one loop, so their feedback recursions overlap.
 void Stereo::Process(float const** in, float** out, int n) {
     if (n <= 0) return;
@@ -212,25 +181,13 @@ void Stereo::Process(float const** in, float** out, int n) {
     right.Save();
 }
 
-void Stereo::Feedback(float feedback) {
-    mLeft.Feedback(feedback);
-    mRight.Feedback(feedback);
-}
+void Stereo::Feedback(float feedback) { Both(&Module::Feedback, feedback); }
 
-void Stereo::Level(float level) {
-    mLeft.Level(level);
-    mRight.Level(level);
-}
+void Stereo::Level(float level) { Both(&Module::Level, level); }
 
-void Stereo::LevelDry(float level) {
-    mLeft.LevelDry(level);
-    mRight.LevelDry(level);
-}
+void Stereo::LevelDry(float level) { Both(&Module::LevelDry, level); }
 
-void Stereo::BPMSync(bool on) {
-    mLeft.BPMSync(on);
-    mRight.BPMSync(on);
-}
+void Stereo::BPMSync(bool on) { Both(&Module::BPMSync, on); }
 
 void Stereo::DelayL(float bpm, TK::BPM::TimeDivision division, TK::BPM::Tuplet tuplet) {
     mLeft.Delay(bpm, division, tuplet);

@@ -5,6 +5,7 @@
 #include "tessel/tk/BPM.h"
 #include "tessel/tk/DelayLine.h"
 #include "tessel/tk/Filters.h"
+#include "tessel/tk/StereoPair.h"
 
 namespace Orbel::Tessel::FX::DelayNimbo {
 
@@ -48,18 +49,8 @@ private:
     void UpdateDelay();
 };
 
-class Stereo {
+class Stereo : public TK::StereoPair<Module> {
 public:
-    Stereo() = default;
-    ~Stereo();
-    Stereo(Stereo const&) = delete;
-    Stereo& operator=(Stereo const&) = delete;
-
-    void Initialize();
-    void Deinitialize();
-    void SetSampleRate(float hz);
-    void SetMaxBufferSize(int n);
-    void Reset();
     void Process(float const** in, float** out, int n);
 
     void Feedback(float feedback);
@@ -68,10 +59,6 @@ public:
     void BPMSync(bool on);
     void DelayL(float bpm, TK::BPM::TimeDivision division, TK::BPM::Tuplet tuplet);
     void DelayR(float bpm, TK::BPM::TimeDivision division, TK::BPM::Tuplet tuplet);
-
-    bool mInitialized = false;
-    Module mLeft;
-    Module mRight;
 };
 
 }  // namespace Orbel::Tessel::FX::DelayNimbo

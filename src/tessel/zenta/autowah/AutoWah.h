@@ -4,11 +4,11 @@
 
 #include "tessel/fx/wahnimbo/WahNimbo.h"
 #include "tessel/tk/BPM.h"
-#include "tessel/zenta/engine/StereoPair.h"
+#include "tessel/tk/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::AutoWah {
 
-class Stereo : public StereoPair<WahNimbo::Module> {
+class Stereo : public TK::StereoPair<WahNimbo::Module> {
 public:
     void Reset();
     void Process(float const** in, float** out, int n);

@@ -2,7 +2,7 @@
 // Bit and sample-rate reduction: clip, hold every decimation-th value, keep
 // the top bits of its 16-bit code.
 
-#include "tessel/zenta/engine/StereoPair.h"
+#include "tessel/tk/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Crusher {
 
@@ -39,7 +39,7 @@ public:
     float mHeld = 0.0f;
 };
 
-class Stereo : public StereoPair<Module> {
+class Stereo : public TK::StereoPair<Module> {
 public:
     void Process(float const** in, float** out, int n);
 

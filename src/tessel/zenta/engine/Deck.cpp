@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tessel/tk/FilterDesign.h"
+#include "tessel/tk/Lanes.h"
 #include "tessel/tk/Utils.h"
 
 namespace Orbel::Tessel::FX::Zenta::Engine {
@@ -50,101 +51,21 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-typedef float Vec4 __attribute__((vector_size(16)));
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
+using TK::Lanes::Abs;
+using TK::Lanes::Int4;
+using TK::Lanes::Load4;
+using TK::Lanes::Store4;
+using TK::Lanes::Vec4;
 
-Vec4 Load4(float const* p) {
-    Vec4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void Store4(float* p, Vec4 v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-Vec4 Abs(Vec4 v) {
-    return (Vec4)((Int4)v & 0x7fffffff);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ORBEL_WIDE_DECK 1
-// Both channels of four frames in one 256-bit vector, for processors that
-// have them: the same lane arithmetic. Returns where it stopped.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-typedef float Vec8 __attribute__((vector_size(32)));
-
-__attribute__((noinline)) int InterpolateWide(float const* const* window, int const* index, float const* at,
-                                              int begin, int end, float** out) {
-    float const* const wl = window[0];
-    float const* const wr = window[1];
-    int j = begin;
-    for (; j + 4 <= end; j += 4) {
-        Vec4 const x4 = Load4(at + j);
-        Vec8 const x = __builtin_shufflevector(x4, x4, 0, 1, 2, 3, 0, 1, 2, 3);
-        int const a0 = index[j] - 1, a1 = index[j + 1] - 1, a2 = index[j + 2] - 1, a3 = index[j + 3] - 1;
-        Vec8 const f0 = __builtin_shufflevector(Load4(wl + a0), Load4(wr + a0), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f1 = __builtin_shufflevector(Load4(wl + a1), Load4(wr + a1), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f2 = __builtin_shufflevector(Load4(wl + a2), Load4(wr + a2), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f3 = __builtin_shufflevector(Load4(wl + a3), Load4(wr + a3), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const lo01 = __builtin_shufflevector(f0, f1, 0, 8, 1, 9, 4, 12, 5, 13);
-        Vec8 const hi01 = __builtin_shufflevector(f0, f1, 2, 10, 3, 11, 6, 14, 7, 15);
-        Vec8 const lo23 = __builtin_shufflevector(f2, f3, 0, 8, 1, 9, 4, 12, 5, 13);
-        Vec8 const hi23 = __builtin_shufflevector(f2, f3, 2, 10, 3, 11, 6, 14, 7, 15);
-        Vec8 const p0 = __builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13);
-        Vec8 const p1 = __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15);
-        Vec8 const p2 = __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13);
-        Vec8 const p3 = __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15);
-        Vec8 const r = p1 + x * (0.5f * (p2 - p0) + x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                                         x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-        Store4(out[0] + j, __builtin_shufflevector(r, r, 0, 1, 2, 3));
-        Store4(out[1] + j, __builtin_shufflevector(r, r, 4, 5, 6, 7));
-    }
-    return j;
-}
-#pragma GCC pop_options
-
-bool DetectWide() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool const gWide = DetectWide();
-#endif
-
-// Four-point interpolation at window frame index[j] + at[j] for j in
-// [begin, end), four frames at a time: each frame's four points are one load,
-// and a transpose lines them up, lane by lane, for the same operations.
+// Four-point interpolation at window frame index[j] + at[j] for j in [begin, end).
 void Interpolate(float const* const* window, int const* index, float const* at, int begin, int end, float** out) {
-    int j = begin;
-#ifdef ORBEL_WIDE_DECK
-    if (gWide) j = InterpolateWide(window, index, at, begin, end, out);
+#ifdef ORBEL_TK_WIDE_VECTORS
+    if (TK::WideVectors()) {
+        TK::Lanes::wide::Interpolate<false>(window, index, at, 1, begin, end, out, 1.0f, false, 0.0f);
+        return;
+    }
 #endif
-    for (; j + 4 <= end; j += 4) {
-        Vec4 const x = Load4(at + j);
-        for (int c = 0; c < 2; ++c) {
-            float const* const w = window[c];
-            Vec4 const f0 = Load4(w + index[j] - 1), f1 = Load4(w + index[j + 1] - 1);
-            Vec4 const f2 = Load4(w + index[j + 2] - 1), f3 = Load4(w + index[j + 3] - 1);
-            Vec4 const lo01 = __builtin_shufflevector(f0, f1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(f0, f1, 2, 6, 3, 7);
-            Vec4 const lo23 = __builtin_shufflevector(f2, f3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(f2, f3, 2, 6, 3, 7);
-            Vec4 const p0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
-            Vec4 const p1 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
-            Vec4 const p2 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
-            Vec4 const p3 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
-            Store4(out[c] + j, p1 + x * (0.5f * (p2 - p0) + x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                                                 x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2)))));
-        }
-    }
-    for (; j < end; ++j) {
-        float const x = at[j];
-        for (int c = 0; c < 2; ++c) {
-            float const* const p = window[c] + index[j];
-            float const p0 = p[-1], p1 = p[0], p2 = p[1], p3 = p[2];
-            out[c][j] = p1 + x * (0.5f * (p2 - p0) +
-                                  x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-        }
-    }
+    TK::Lanes::narrow::Interpolate<false>(window, index, at, 1, begin, end, out, 1.0f, false, 0.0f);
 }
 
 // speed[j] = ClampSpeed(speed[j] * pitch), floors[j] its floor and wholes[j]
@@ -169,7 +90,7 @@ bool PrepareSpeeds(float* speed, float* floors, int* wholes, float pitch, int n)
         Vec4 const fl = s == 0.0f ? s : below ? back - 1.0f : back;
         Store4(floors + j, fl);
         Int4 const w = trunc + below;  // below is -1 where true
-        std::memcpy(wholes + j, &w, sizeof w);
+        Store4(wholes + j, w);
         Int4 const differs = (Int4)s != (Int4)(Vec4{} + first);
         same = same && !(differs[0] | differs[1] | differs[2] | differs[3]);
     }

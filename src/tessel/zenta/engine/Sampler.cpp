@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tessel/tk/Lanes.h"
 #include "tessel/tk/Utils.h"
 
 namespace Orbel::Tessel::FX::Zenta::Engine {
@@ -15,95 +16,37 @@ namespace {
 // Keeps four beats and the counter's wrap (below) far inside an int.
 constexpr int kMaxPeriodSamples = INT_MAX / 16;
 
-typedef float Vec4 __attribute__((vector_size(16)));
+using TK::Lanes::Int4;
+using TK::Lanes::Load4;
+using TK::Lanes::Store4;
+using TK::Lanes::Vec4;
 
-Vec4 Load4(float const* p) {
-    Vec4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Lane by lane the same operations, in the same order, as the deck's
-// four-point interpolation.
-Vec4 CatmullRom(Vec4 p0, Vec4 p1, Vec4 p2, Vec4 p3, Vec4 u) {
-    return p1 + u * (0.5f * (p2 - p0) + u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                             u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-}
-
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
-
-void Store4(float* p, Vec4 v) {
-    std::memcpy(p, &v, sizeof v);
-}
+namespace narrow {
+using TK::Lanes::narrow::IntV;
+using TK::Lanes::narrow::Vec;
+#include "tessel/zenta/engine/SamplerStep.inc"
+}  // namespace narrow
 
 float PlayableSpeed(float x) {
     if (!(x >= 0.0f)) return 0.0f;  // NaN too
     return std::min(x, Sampler::kMaxSpeed);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ORBEL_WIDE_SAMPLER 1
-// Both channels of four frames in one 256-bit vector, for processors that
-// have them: the same lane arithmetic as the four-frame loop.
+#ifdef ORBEL_TK_WIDE_VECTORS
+// Eight lanes to a 256-bit vector, for processors that have them: the same
+// lane arithmetic as the four-lane loop.
 #pragma GCC push_options
 #pragma GCC target("avx2")
-typedef float Vec8 __attribute__((vector_size(32)));
+using Vec8 = TK::Lanes::wide::Vec;
+using Int8 = TK::Lanes::wide::IntV;
+using TK::Lanes::wide::Load;
+using TK::Lanes::wide::Store;
 
-inline Vec8 CatmullRom8(Vec8 p0, Vec8 p1, Vec8 p2, Vec8 p3, Vec8 u) {
-    return p1 + u * (0.5f * (p2 - p0) + u * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                                             u * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-}
-
-__attribute__((noinline)) int InterpolateWide(float* const* window, int const* index, float const* fraction,
-                                              int stride, float* const* out, int n, float gain, bool stopping) {
-    float const fn = static_cast<float>(n);
-    Vec8 const g = {gain, gain, gain, gain, gain, gain, gain, gain};
-    float const* const wl = window[0];
-    float const* const wr = window[1];
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        int const* const at = index + j * stride;
-        float const* const fr = fraction + j * stride;
-        Vec4 const u4 = {fr[0], fr[stride], fr[2 * stride], fr[3 * stride]};
-        Vec8 const u = __builtin_shufflevector(u4, u4, 0, 1, 2, 3, 0, 1, 2, 3);
-        int const a0 = at[0] - 1, a1 = at[stride] - 1, a2 = at[2 * stride] - 1, a3 = at[3 * stride] - 1;
-        Vec8 const f0 = __builtin_shufflevector(Load4(wl + a0), Load4(wr + a0), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f1 = __builtin_shufflevector(Load4(wl + a1), Load4(wr + a1), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f2 = __builtin_shufflevector(Load4(wl + a2), Load4(wr + a2), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const f3 = __builtin_shufflevector(Load4(wl + a3), Load4(wr + a3), 0, 1, 2, 3, 4, 5, 6, 7);
-        Vec8 const lo01 = __builtin_shufflevector(f0, f1, 0, 8, 1, 9, 4, 12, 5, 13);
-        Vec8 const hi01 = __builtin_shufflevector(f0, f1, 2, 10, 3, 11, 6, 14, 7, 15);
-        Vec8 const lo23 = __builtin_shufflevector(f2, f3, 0, 8, 1, 9, 4, 12, 5, 13);
-        Vec8 const hi23 = __builtin_shufflevector(f2, f3, 2, 10, 3, 11, 6, 14, 7, 15);
-        Vec8 r = CatmullRom8(__builtin_shufflevector(lo01, lo23, 0, 1, 8, 9, 4, 5, 12, 13),
-                             __builtin_shufflevector(lo01, lo23, 2, 3, 10, 11, 6, 7, 14, 15),
-                             __builtin_shufflevector(hi01, hi23, 0, 1, 8, 9, 4, 5, 12, 13),
-                             __builtin_shufflevector(hi01, hi23, 2, 3, 10, 11, 6, 7, 14, 15), u);
-        if (stopping) {
-            Vec4 const k = {static_cast<float>(j), static_cast<float>(j + 1), static_cast<float>(j + 2),
-                            static_cast<float>(j + 3)};
-            Vec4 const fade = 1.0f - k / fn;
-            r *= __builtin_shufflevector(fade, fade, 0, 1, 2, 3, 0, 1, 2, 3);
-        }
-        Vec8 const mix = __builtin_shufflevector(Load4(out[0] + j), Load4(out[1] + j), 0, 1, 2, 3, 4, 5, 6, 7) + r * g;
-        Store4(out[0] + j, __builtin_shufflevector(mix, mix, 0, 1, 2, 3));
-        Store4(out[1] + j, __builtin_shufflevector(mix, mix, 4, 5, 6, 7));
-    }
-    return j;
-}
-typedef std::int32_t Int8 __attribute__((vector_size(32)));
-
-Vec8 Load8(float const* p) {
-    Vec8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-Int8 Load8(std::int32_t const* p) {
-    Int8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+namespace wide {
+using TK::Lanes::wide::IntV;
+using TK::Lanes::wide::Vec;
+#include "tessel/zenta/engine/SamplerStep.inc"
+}  // namespace wide
 
 // The bounded steps of the lanes [0, 4 G), eight to a vector and an odd four
 // after them: the same lane operations as the four-lane loop. The fractions
@@ -116,15 +59,14 @@ __attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std
     constexpr int W = G / 2;
     constexpr bool kOdd = G % 2 != 0;
     Vec8 speed[W], frac[W], whole[W], next[W], over[W];
-    Int8 base[W], position[W], last[W], start[W],
-        top[W];
+    Int8 base[W], position[W], last[W], start[W], top[W];
     for (int w = 0; w < W; ++w) {
-        speed[w] = Load8(speedIn + 8 * w);
-        frac[w] = Load8(fracIo + 8 * w);
-        position[w] = Load8(positionIo + 8 * w);
-        last[w] = Load8(lastIn + 8 * w);
-        start[w] = Load8(startIn + 8 * w);
-        top[w] = Load8(topIn + 8 * w);
+        speed[w] = Load(speedIn + 8 * w);
+        frac[w] = Load(fracIo + 8 * w);
+        position[w] = Load(positionIo + 8 * w);
+        last[w] = Load(lastIn + 8 * w);
+        start[w] = Load(startIn + 8 * w);
+        top[w] = Load(topIn + 8 * w);
         base[w] = __builtin_convertvector(speed[w], Int8);
         whole[w] = __builtin_convertvector(base[w], Vec8);
         next[w] = whole[w] + 1.0f;
@@ -132,62 +74,35 @@ __attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std
     }
     constexpr int o = 8 * W;
     Vec4 speedO = Load4(speedIn + o), fracO = Load4(fracIo + o);
-    Int4 positionO, lastO, startO, topO;
-    std::memcpy(&positionO, positionIo + o, sizeof positionO);
-    std::memcpy(&lastO, lastIn + o, sizeof lastO);
-    std::memcpy(&startO, startIn + o, sizeof startO);
-    std::memcpy(&topO, topIn + o, sizeof topO);
+    Int4 positionO = Load4(positionIo + o);
+    Int4 const lastO = Load4(lastIn + o), startO = Load4(startIn + o), topO = Load4(topIn + o);
     Int4 const baseO = __builtin_convertvector(speedO, Int4);
     Vec4 const wholeO = __builtin_convertvector(baseO, Vec4);
     Vec4 const nextO = wholeO + 1.0f, overO = wholeO + 2.0f;
     for (int j = 0; j < n; ++j) {
         for (int w = 0; w < W; ++w) {
-            Vec8 const t = frac[w] + speed[w];
-            Int8 const up1 = t >= next[w];
-            Int8 const up2 = t >= over[w];
-            Vec8 const d0 = t - whole[w], d1 = t - next[w], d2 = t - over[w];
-            position[w] += base[w] - up1 - up2;
-            frac[w] = up2 ? d2 : up1 ? d1 : d0;
-            Int8 const past = position[w] > last[w];
-            position[w] = past ? last[w] : position[w];
-            frac[w] = past ? Vec8{} : frac[w];
-            Int8 const offset = position[w] - start[w];
-            Int8 const at = offset < top[w] ? offset : top[w];
-            std::memcpy(index + j * stride + 8 * w, &at, sizeof at);
-            std::memcpy(fraction + j * stride + 8 * w, &frac[w], sizeof frac[w]);
+            Store(index + j * stride + 8 * w,
+                  wide::Step(frac[w], position[w], speed[w], base[w], whole[w], next[w], over[w], last[w], start[w],
+                             top[w]));
+            Store(fraction + j * stride + 8 * w, frac[w]);
         }
         if constexpr (kOdd) {
-            Vec4 const t = fracO + speedO;
-            Int4 const up1 = t >= nextO;
-            Int4 const up2 = t >= overO;
-            Vec4 const d0 = t - wholeO, d1 = t - nextO, d2 = t - overO;
-            positionO += baseO - up1 - up2;
-            fracO = up2 ? d2 : up1 ? d1 : d0;
-            Int4 const past = positionO > lastO;
-            positionO = past ? lastO : positionO;
-            fracO = past ? Vec4{} : fracO;
-            Int4 const offset = positionO - startO;
-            Int4 const at = offset < topO ? offset : topO;
-            std::memcpy(index + j * stride + o, &at, sizeof at);
+            Store4(index + j * stride + o,
+                   narrow::Step(fracO, positionO, speedO, baseO, wholeO, nextO, overO, lastO, startO, topO));
             Store4(fraction + j * stride + o, fracO);
         }
     }
     for (int w = 0; w < W; ++w) {
-        std::memcpy(fracIo + 8 * w, &frac[w], sizeof frac[w]);
-        std::memcpy(positionIo + 8 * w, &position[w], sizeof position[w]);
+        Store(fracIo + 8 * w, frac[w]);
+        Store(positionIo + 8 * w, position[w]);
     }
     if constexpr (kOdd) {
         Store4(fracIo + o, fracO);
-        std::memcpy(positionIo + o, &positionO, sizeof positionO);
+        Store4(positionIo + o, positionO);
     }
 }
 #pragma GCC pop_options
 
-bool DetectWide() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool const gWide = DetectWide();
 #endif
 
 }  // namespace
@@ -408,17 +323,14 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
             }
         return;
     }
-    // From a fraction in [0, 1), fraction + speed has its floor among floor(speed)
-    // and the next two whole numbers: comparisons in place of the conversions.
-    // At speed 1 the fraction is 0 before every step; after the first, the
-    // step itself leaves it there (1 - 1). The three differences run
-    // alongside the comparisons, off the chain from step to step.
+    // Bounded steps (SamplerStep.inc). At speed 1 the fraction is 0 before
+    // every step; after the first, the step itself leaves it there (1 - 1).
     for (int g = 0; g < G; ++g) frac[g] = unit[g] ? Vec4{} : frac[g];
-    bool wide = false;
-#ifdef ORBEL_WIDE_SAMPLER
+    bool stepped = false;
+#ifdef ORBEL_TK_WIDE_VECTORS
     if constexpr (G > 1) {
-        wide = gWide;
-        if (wide) {
+        stepped = TK::WideVectors();
+        if (stepped) {
             // Four lanes over: the odd four's loads stay inside when the count is even.
             float speedL[4 * G + 4] = {}, fracL[4 * G + 4] = {};
             std::int32_t positionL[4 * G + 4] = {}, lastL[4 * G + 4] = {}, startL[4 * G + 4] = {},
@@ -426,33 +338,24 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
             for (int g = 0; g < G; ++g) {
                 Store4(speedL + 4 * g, speed[g]);
                 Store4(fracL + 4 * g, frac[g]);
-                std::memcpy(positionL + 4 * g, &position[g], sizeof position[g]);
-                std::memcpy(lastL + 4 * g, &last[g], sizeof last[g]);
-                std::memcpy(startL + 4 * g, &start[g], sizeof start[g]);
-                std::memcpy(topL + 4 * g, &top[g], sizeof top[g]);
+                Store4(positionL + 4 * g, position[g]);
+                Store4(lastL + 4 * g, last[g]);
+                Store4(startL + 4 * g, start[g]);
+                Store4(topL + 4 * g, top[g]);
             }
             StepWide<G>(speedL, fracL, positionL, lastL, startL, topL, index + first, fraction + first, stride, n);
             for (int g = 0; g < G; ++g) {
                 frac[g] = Load4(fracL + 4 * g);
-                std::memcpy(&position[g], positionL + 4 * g, sizeof position[g]);
+                position[g] = Load4(positionL + 4 * g);
             }
         }
     }
 #endif
-    for (int j = 0; !wide && j < n; ++j)
+    for (int j = 0; !stepped && j < n; ++j)
         for (int g = 0; g < G; ++g) {
-            Vec4 const t = frac[g] + speed[g];
-            Int4 const up1 = t >= next[g];
-            Int4 const up2 = t >= over[g];
-            Vec4 const d0 = t - whole[g], d1 = t - next[g], d2 = t - over[g];
-            position[g] += base[g] - up1 - up2;
-            frac[g] = up2 ? d2 : up1 ? d1 : d0;
-            Int4 const past = position[g] > last[g];
-            position[g] = past ? last[g] : position[g];
-            frac[g] = past ? Vec4{} : frac[g];
-            Int4 const offset = position[g] - start[g];
-            Int4 const at = offset < top[g] ? offset : top[g];
-            std::memcpy(index + j * stride + first + 4 * g, &at, sizeof at);
+            Store4(index + j * stride + first + 4 * g,
+                   narrow::Step(frac[g], position[g], speed[g], base[g], whole[g], next[g], over[g], last[g], start[g],
+                                top[g]));
             Store4(fraction + j * stride + first + 4 * g, frac[g]);
         }
     for (int g = 0; g < G; ++g)
@@ -471,49 +374,19 @@ void Sampler::RenderVoice(Voice const& v, int const* index, float const* fractio
     v.stream->GetFrames(window, v.start, count, false);
     for (float* w : window) w[count] = w[count + 1] = 0.0f;
 
-    // Four frames at a time: each frame's four points are one load per
-    // channel, and a transpose lines them up lane by lane. The fade of a
-    // stopping slot, then the gain, as the frames go into the mix.
+    // The fade of a stopping slot, then the gain, as the frames go into the mix.
     Slot& slot = *v.slot;
     int state = slot.state.load(std::memory_order_relaxed);
     bool const stopping = state == kStopping;
     if (stopping) state = kStopped;
     float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
     float const fn = static_cast<float>(n);
-    int j = 0;
-#ifdef ORBEL_WIDE_SAMPLER
-    if (gWide) j = InterpolateWide(window, index, fraction, stride, out, n, gain, stopping);
+#ifdef ORBEL_TK_WIDE_VECTORS
+    if (TK::WideVectors())
+        TK::Lanes::wide::Interpolate<true>(window, index, fraction, stride, 0, n, out, gain, stopping, fn);
+    else
 #endif
-    for (; j + 4 <= n; j += 4) {
-        int const* const at = index + j * stride;
-        float const* const fr = fraction + j * stride;
-        Vec4 const u = {fr[0], fr[stride], fr[2 * stride], fr[3 * stride]};
-        Vec4 const k = {static_cast<float>(j), static_cast<float>(j + 1), static_cast<float>(j + 2),
-                        static_cast<float>(j + 3)};
-        Vec4 const fade = 1.0f - k / fn;
-        for (int c = 0; c < 2; ++c) {
-            float const* const w = window[c];
-            Vec4 const f0 = Load4(w + at[0] - 1), f1 = Load4(w + at[stride] - 1);
-            Vec4 const f2 = Load4(w + at[2 * stride] - 1), f3 = Load4(w + at[3 * stride] - 1);
-            Vec4 const lo01 = __builtin_shufflevector(f0, f1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(f0, f1, 2, 6, 3, 7);
-            Vec4 const lo23 = __builtin_shufflevector(f2, f3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(f2, f3, 2, 6, 3, 7);
-            Vec4 r = CatmullRom(__builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
-                                __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5), __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7), u);
-            if (stopping) r *= fade;
-            Store4(out[c] + j, Load4(out[c] + j) + r * gain);
-        }
-    }
-    for (; j < n; ++j) {
-        float const x = fraction[j * stride];
-        for (int c = 0; c < 2; ++c) {
-            float const* const p = window[c] + index[j * stride];
-            float const p0 = p[-1], p1 = p[0], p2 = p[1], p3 = p[2];
-            float r = p1 + x * (0.5f * (p2 - p0) +
-                                x * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + x * (0.5f * (p3 - p0) + 1.5f * (p1 - p2))));
-            if (stopping) r *= 1.0f - static_cast<float>(j) / fn;
-            out[c][j] += r * gain;
-        }
-    }
+        TK::Lanes::narrow::Interpolate<true>(window, index, fraction, stride, 0, n, out, gain, stopping, fn);
 
     int position = v.position;
     if (position >= v.last) {

@@ -3,7 +3,7 @@
 // biquads sharing one design.
 
 #include "tessel/tk/Filters.h"
-#include "tessel/zenta/engine/StereoPair.h"
+#include "tessel/tk/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Filter {
 
@@ -50,7 +50,7 @@ private:
     int NumStages() const;
 };
 
-class Stereo : public StereoPair<Module> {
+class Stereo : public TK::StereoPair<Module> {
 public:
     void Process(float const** in, float** out, int n);
 

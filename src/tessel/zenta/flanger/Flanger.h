@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "tessel/zenta/engine/StereoPair.h"
+#include "tessel/tk/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Flanger {
 
@@ -45,7 +45,7 @@ private:
     void UpdateReadPos();
 };
 
-class Stereo : public StereoPair<Module> {
+class Stereo : public TK::StereoPair<Module> {
 public:
     void Process(float const** in, float** out, int n);
 

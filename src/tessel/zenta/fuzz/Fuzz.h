@@ -4,7 +4,7 @@
 
 #include "tessel/tk/Filters.h"
 #include "tessel/tk/LinearInterpCurve.h"
-#include "tessel/zenta/engine/StereoPair.h"
+#include "tessel/tk/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Fuzz {
 
@@ -46,7 +46,7 @@ private:
     void Clip(float* io, int n) const;
 };
 
-class Stereo : public StereoPair<Module> {
+class Stereo : public TK::StereoPair<Module> {
 public:
     void Process(float const** in, float** out, int n);
 

@@ -39,14 +39,14 @@ void Module::SetSampleRate(float hz) {
 // stage's fixed resistors, over the capacitors below; bilinear all-pass stages.
 void Module::CalcFilterCoeffs() {
     if (!(mSampleRate > 0.0f)) return;
-    float const fixedR[kNumStages] = {2480.02f + 4700.0f, 67.9561f + 4700.0f, 67.9561f + 4700.0f,
-                                      67.9561f + 4700.0f};
+    // Added to v one after the other: summing the two resistors first rounds differently.
+    float const stageR[kNumStages] = {2480.02f, 67.9561f, 67.9561f, 67.9561f};
     float const C[kNumStages] = {1.5e-8f, 2.2e-7f, 4.7e-7f, 4.7e-10f};
     mCoeffs.assign(kNumSets, std::vector<Coeffs>(kNumStages));
     for (int i = 0; i < kNumSets; ++i) {
         float const v = (1.0f - static_cast<float>(i) / 99.0f) * 27000.0f - 2000.0f;
         for (int s = 0; s < kNumStages; ++s) {
-            float const R = v + fixedR[s];
+            float const R = v + stageR[s] + 4700.0f;
             float const k = 2.0f * mSampleRate * R * C[s];
             float const q = 1.0f / (1.0f + k);
             mCoeffs[i][s] = {(1.0f - k) * q, (1.0f + k) * q, (1.0f - k) * q};

@@ -7,7 +7,7 @@
 #include "tessel/tk/BPM.h"
 #include "tessel/tk/Filters.h"
 #include "tessel/tk/LinearInterpCurve.h"
-#include "tessel/zenta/engine/StereoPair.h"
+#include "tessel/tk/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Phaser {
 
@@ -65,7 +65,7 @@ private:
     void ProcessUnprepared(float const* in, float* out, int n);
 };
 
-class Stereo : public StereoPair<Module> {
+class Stereo : public TK::StereoPair<Module> {
 public:
     void Process(float const** in, float** out, int n);
     void SetBPM(float bpm, int frame, float measurePos);

@@ -3,7 +3,7 @@
 
 #include "tessel/tk/BPM.h"
 #include "tessel/tk/LinearInterpCurve.h"
-#include "tessel/zenta/engine/StereoPair.h"
+#include "tessel/tk/StereoPair.h"
 
 namespace Orbel::Tessel::FX::Zenta::Stutter {
 
@@ -47,7 +47,7 @@ private:
     void UpdatePeriod();
 };
 
-class Stereo : public StereoPair<Module> {
+class Stereo : public TK::StereoPair<Module> {
 public:
     void Process(float const** in, float** out, int n);
     void SetBPM(float bpm, int frame, float measurePos);

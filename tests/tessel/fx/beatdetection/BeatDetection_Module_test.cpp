@@ -203,6 +203,8 @@ struct AccuracyCase {
     double noiseRms;
     double seconds;
     double tolerance;  // frames
+    // Found at half tempo on the snares: the kick band moves it onto the kicks.
+    bool onBackbeat = false;
 };
 
 void PrintTo(AccuracyCase const& c, std::ostream* os) { *os << c.name; }
@@ -218,6 +220,23 @@ TEST_P(BeatAccuracy, TempoAndGrid) {
     float bpm = 0;
     d.m.ExtractBeats(beats, bpm);
     ASSERT_GT(beats.size(), 10u);
+    {
+        // The off-beat check leaves a right grid exactly as found.
+        std::vector<int> raw;
+        float rawBpm = 0;
+        d.m.mPhaseCheck = false;
+        d.m.ExtractBeats(raw, rawBpm);
+        d.m.mPhaseCheck = true;
+        EXPECT_EQ(raw == beats, !c.onBackbeat);
+        EXPECT_EQ(rawBpm, bpm);
+        if (c.onBackbeat) {
+            // Every beat on a kick: the even beats of the pattern.
+            for (int b : beats) {
+                double const k = (b + Module::kFrameSize / 2 - song.firstBeat) / song.period;
+                EXPECT_EQ(std::lround(k) % 2, 0) << b;
+            }
+        }
+    }
 
     EXPECT_NEAR(bpm, c.bpm * c.factor, 0.2);
     EXPECT_TRUE(IsCaseTempo(bpm)) << bpm;
@@ -271,7 +290,85 @@ INSTANTIATE_TEST_SUITE_P(
                     AccuracyCase{"Drums120", Kind::Drums, 120.0, 1, 0, 60, 128},
                     AccuracyCase{"Drums140_2", Kind::Drums, 140.2, 1, 0, 30, 128},
                     AccuracyCase{"Drums123_5", Kind::Drums, 123.5, 1, 0, 30, 1340},
-                    AccuracyCase{"Drums160", Kind::Drums, 160.0, 0.5, 0, 30, 128},
+                    AccuracyCase{"Drums160", Kind::Drums, 160.0, 0.5, 0, 30, 128, true},
                     AccuracyCase{"Drums70", Kind::Drums, 70.0, 2, 0, 30, 192},
                     AccuracyCase{"DrumsWithNoise126", Kind::Drums, 126.0, 1, 0.1, 30, 128}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// Patterns whose off-beat is louder in the onset signal than the downbeat
+// kick. Without the kick-band check the grid lands half a beat out; with it
+// every beat lies within 20 ms of the true beat. Errors are taken at the
+// centre of the analysis window a beat's frame opens.
+struct OffbeatCase {
+    char const* name;
+    Kind kind;
+    double bpm;
+    double noiseRms;
+};
+
+void PrintTo(OffbeatCase const& c, std::ostream* os) { *os << c.name; }
+
+class OffbeatGrid : public testing::TestWithParam<OffbeatCase> {};
+
+double WorstErrorMs(std::vector<int> const& beats, Song const& song) {
+    double worst = 0;
+    for (int b : beats) {
+        double const x = b + Module::kFrameSize / 2 - song.firstBeat;
+        double const e = x - std::round(x / song.period) * song.period;
+        worst = std::max(worst, std::fabs(e));
+    }
+    return worst / 44.1;
+}
+
+TEST_P(OffbeatGrid, MovesOntoTheBeat) {
+    auto const& c = GetParam();
+    Song const song = MakeSong(c.kind, c.bpm, 30, c.noiseRms, 7);
+    Detector d(song.Frames());
+    d.Feed(song);
+    std::vector<int> raw, checked;
+    float rawBpm = 0, bpm = 0;
+    d.m.mPhaseCheck = false;
+    d.m.ExtractBeats(raw, rawBpm);
+    d.m.mPhaseCheck = true;
+    d.m.ExtractBeats(checked, bpm);
+
+    double const halfBeatMs = song.period / 2 / 44.1;
+    std::printf("%s: bpm %.1f, raw worst %.1f ms, checked worst %.1f ms (half beat %.0f ms)\n", c.name, bpm,
+                WorstErrorMs(raw, song), WorstErrorMs(checked, song), halfBeatMs);
+    EXPECT_NEAR(bpm, c.bpm, 0.2);
+    EXPECT_EQ(bpm, rawBpm);
+    EXPECT_GT(WorstErrorMs(raw, song), 0.5 * halfBeatMs) << "the pattern no longer fools the onset signal";
+    EXPECT_LE(WorstErrorMs(checked, song), 20.0);
+    EXPECT_LE(std::abs(static_cast<long>(checked.size()) - static_cast<long>(raw.size())), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BeatDetection, OffbeatGrid,
+    testing::Values(OffbeatCase{"Stab80", Kind::OffbeatStab, 80.0, 0.02},
+                    OffbeatCase{"Stab124", Kind::OffbeatStab, 124.0, 0.05},
+                    OffbeatCase{"Stab146", Kind::OffbeatStab, 146.0, 0.02},
+                    OffbeatCase{"OpenHats96", Kind::OpenHats, 96.0, 0.02},
+                    OffbeatCase{"OpenHats128", Kind::OpenHats, 128.0, 0.05},
+                    OffbeatCase{"OneDrop76", Kind::OneDrop, 76.0, 0.02},
+                    OffbeatCase{"OneDrop140", Kind::OneDrop, 140.0, 0.05}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// Without a kick band to judge by, the grid stays as the onsets put it.
+TEST(BeatDetection, NoKickBandKeepsTheGrid) {
+    for (bool silence : {false, true}) {
+        Song const song = silence ? MakeSong(Kind::Clicks, 120, 30, 0.0) : MakeSong(Kind::HatsOnly, 118, 30, 0.02);
+        Detector d(song.Frames());
+        if (silence)
+            d.FeedConstant(0.0f, song.Frames());
+        else
+            d.Feed(song);
+        std::vector<int> raw, checked;
+        float rawBpm = 0, bpm = 0;
+        d.m.mPhaseCheck = false;
+        d.m.ExtractBeats(raw, rawBpm);
+        d.m.mPhaseCheck = true;
+        d.m.ExtractBeats(checked, bpm);
+        EXPECT_EQ(raw, checked) << (silence ? "silence" : "hats only");
+        EXPECT_EQ(rawBpm, bpm);
+    }
+}

@@ -1,12 +1,14 @@
 #pragma once
-// Generated test songs with a known beat: click tracks and a kick, snare and
-// hi-hat pattern, 44100 Hz stereo.
+// Generated test songs with a known beat: click tracks, a kick, snare and
+// hi-hat pattern, and patterns whose off-beat is louder than the kick in the
+// onset signal (a bright stab over a soft kick, open hats, a one-drop with
+// chords on the off-beat and the kick on beat 3 only), 44100 Hz stereo.
 
 #include <vector>
 
 namespace orbel::test::beats {
 
-enum class Kind { Clicks, Drums };
+enum class Kind { Clicks, Drums, OffbeatStab, OpenHats, OneDrop, HatsOnly };
 
 struct Song {
     std::vector<float> left;

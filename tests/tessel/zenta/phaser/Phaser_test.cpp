@@ -151,6 +151,43 @@ TEST(Phaser, TableIsBuiltOncePerRate) {
     EXPECT_NEAR(dc.back(), 0.2f * kOutputLevel, 1e-4f);
 }
 
+// Every set written out from the formula, each operation rounded to single
+// precision left to right: R = v + fixed + 4700, k = 2 x rate x R x C.
+TEST(Phaser, TableFollowsTheFormulaInSinglePrecision) {
+    for (float const rate : {44100.0f, 48000.0f}) {
+        SCOPED_TRACE(rate);
+        Stereo fx;
+        orbel::test::Prepare(fx, rate);
+        ASSERT_EQ(fx.mLeft.mCoeffs.size(), 100u);
+        float const fixed[4] = {2480.02f, 67.9561f, 67.9561f, 67.9561f};
+        float const C[4] = {1.5e-8f, 2.2e-7f, 4.7e-7f, 4.7e-10f};
+        int differ = 0;
+        for (int i = 0; i < 100; ++i) {
+            volatile float v = 1.0f - static_cast<float>(i) / 99.0f;
+            v = v * 27000.0f;
+            v = v - 2000.0f;
+            ASSERT_EQ(fx.mLeft.mCoeffs[i].size(), 4u);
+            for (int s = 0; s < 4; ++s) {
+                volatile float R = v + fixed[s];
+                R = R + 4700.0f;
+                volatile float k = 2.0f * rate;
+                k = k * R;
+                k = k * C[s];
+                volatile float q = 1.0f + k;
+                q = 1.0f / q;
+                volatile float b0 = 1.0f - k;
+                b0 = b0 * q;
+                volatile float b1 = 1.0f + k;
+                b1 = b1 * q;
+                Module::Coeffs const& c = fx.mLeft.mCoeffs[i][s];
+                differ += c.b0 != b0 || c.b1 != b1 || c.a1 != b0;
+                differ += fx.mRight.mCoeffs[i][s].b0 != c.b0;
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Phaser, ProcessesInItsSlot) {
     orbel::test::ExpectSlotMatchesStandalone<Stereo>(FXSection::kFXPhaser, [](Stereo& fx) {
         fx.Int(0.7f);

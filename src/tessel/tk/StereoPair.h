@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-namespace Orbel::Tessel::FX::Zenta {
+namespace Orbel::Tessel::TK {
 
 template <typename ModuleT>
 class StereoPair {
@@ -62,4 +62,4 @@ protected:
     }
 };
 
-}  // namespace Orbel::Tessel::FX::Zenta
+}  // namespace Orbel::Tessel::TK

@@ -1,0 +1,34 @@
+#pragma once
+// Everything the model calls outside itself, in one record that the
+// application centre receives before its first use: the shell fills it with
+// the real screens and devices, each test with its own doubles.
+
+#include <functional>
+#include <memory>
+
+#include "audio/device/AudioHardware.h"
+#include "model/services/AlertService.h"
+#include "model/services/ArtworkTextureService.h"
+#include "model/services/IdleTimerService.h"
+#include "model/services/ImageService.h"
+#include "model/services/MakerServerServices.h"
+#include "model/services/PanelService.h"
+#include "model/services/ProgressPanelService.h"
+#include "model/services/TiltSource.h"
+#include "platform/defaults/UserDefaults.h"
+
+struct AppServices {
+  std::shared_ptr<AlertService> alerts;
+  std::shared_ptr<PanelService> panels;
+  std::shared_ptr<ProgressPanelService> progressPanel;
+  std::shared_ptr<ImageService> images;
+  std::shared_ptr<ArtworkTextureService> artwork;
+  std::shared_ptr<IdleTimerService> idleTimer;
+  std::shared_ptr<TiltSource> tilt;
+  std::shared_ptr<platform::UserDefaults> userDefaults;
+  // The engine's audio device, made when the engine is.
+  std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
+  // Made by the application centre at its creation.
+  std::function<std::shared_ptr<MakerServerService>()> makeServerInteractions;
+  std::function<std::shared_ptr<NewsService>()> makeServerNews;
+};
