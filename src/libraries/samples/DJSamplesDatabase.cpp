@@ -1,22 +1,18 @@
 #include "libraries/samples/DJSamplesDatabase.h"
 
+#include "foundation/paths/StoredFile.h"
 #include "foundation/paths/SomeFileManagerUtils.h"
 #include "foundation/text/CNumbers.h"
 #include "foundation/xml/NXXmlNode.h"
 #include "foundation/xml/XmlArchiver.h"
-#include "platform/files/AtomicWrite.h"
-#include "platform/files/Rename.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 
 namespace {
 
 constexpr const char* kRecordingsCategory = "Recordings";
-constexpr int kAsideNames = 1000;
 
 bool holds(const DJSamplesBanksGroup& group, const DJSamplesBank* bank) {
     const auto& banks = group.banks();
@@ -45,14 +41,7 @@ void DJSamplesDatabase::load() { loadPack1Pack2Pack3(true, true, true); }
 void DJSamplesDatabase::loadPack1Pack2Pack3(bool pack1, bool pack2, bool pack3) {
     initGroups();
     ::mkdir(pathForUserData().c_str(), 0755);
-    std::string text;
-    {
-        std::ifstream in(databaseXmlPath(), std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    NXXmlParseError error;
-    const auto root = NXXmlNode::parseText(text, &error);
-    mUnparsedFile = !text.empty() && error.failed;
+    const auto root = StoredFile::parse(databaseXmlPath(), mUnparsedFile);
     loadXml(*root);
     if (pack1 || pack2 || pack3)
         mergeFactoriesWithResourceParse(factoryBankNames());
@@ -102,28 +91,7 @@ std::string DJSamplesDatabase::saveXml() const {
 
 void DJSamplesDatabase::save() {
     checkSlotsForValidBanks();
-    const std::string xml = saveXml();
-    if (mUnparsedFile) {
-        setAsideUnparsedFile();
-        if (mUnparsedFile)
-            return;  // the old file is kept rather than lost
-    }
-    platform::files::WriteFileAtomically(databaseXmlPath(), xml);
-}
-
-// Only what parsed was loaded; the whole text stays beside the new file.
-void DJSamplesDatabase::setAsideUnparsedFile() {
-    for (int n = 1; n <= kAsideNames; ++n) {
-        std::error_code error;
-        const std::string aside = pathForUserData() + CXText::FormatC("sampleBanks-unparsed-%d.xml", n);
-        if (platform::files::CopyNoReplace(databaseXmlPath(), aside, error) ||
-            error == std::errc::no_such_file_or_directory) {
-            mUnparsedFile = false;
-            return;
-        }
-        if (error != std::errc::file_exists)
-            return;
-    }
+    StoredFile::write(databaseXmlPath(), saveXml(), mUnparsedFile);
 }
 
 std::shared_ptr<DJSamplesBank> DJSamplesDatabase::getBankInSlot(int slot) const {

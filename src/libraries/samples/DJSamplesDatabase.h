@@ -86,8 +86,6 @@ public:
     std::array<DJSamplesCategoriesGroup, 2>& categoriesGroups() { return mCategoriesGroups; }
 
 private:
-    void setAsideUnparsedFile();
-
     std::array<std::shared_ptr<DJSamplesBank>, kSlots> mSlotBanks;
     std::array<DJSamplesBanksGroup, 2> mBanksGroups;
     std::array<DJSamplesCategoriesGroup, 2> mCategoriesGroups;

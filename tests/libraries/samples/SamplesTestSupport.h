@@ -5,25 +5,15 @@
 #include "foundation/paths/SomeFileManagerUtils.h"
 #include "libraries/samples/DJSamplesDatabase.h"
 #include "platform/files/TestHome.h"
+#include "support/FileText.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <string>
 
 namespace orbel::test {
-
-inline void touch(const std::filesystem::path& path, const std::string& text = {}) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Points ORBELDJ_RESOURCES at a folder for the scope.
 class ScopedResources {

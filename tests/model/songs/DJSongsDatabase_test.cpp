@@ -203,7 +203,7 @@ TEST_F(Database, NonNumericValuesReadAsZero) {
     EXPECT_FALSE(song->haveWaveform());
     EXPECT_FALSE(song->haveBeats());
     EXPECT_EQ(song->bpm(), 0);
-    EXPECT_TRUE(std::isinf(song->level())) << "past float's range reads as infinity, never undefined";
+    EXPECT_EQ(song->level(), 0) << "past float's range reads as 0, never as a non-finite value";
     ASSERT_EQ(song->cues().size(), 1u);
     EXPECT_EQ(song->cues()[0].position(), 0);
     EXPECT_EQ(song->cues()[0].angle(), 0);
