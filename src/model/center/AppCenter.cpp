@@ -1,6 +1,7 @@
 #include "model/center/AppCenter.h"
 
 #include "audio/import/AVAssetExporter.h"
+#include "libraries/recordings/DJRecordingsDatabase.h"
 #include "libraries/samples/DJSamplesDatabase.h"
 #include "model/engine/AppEngine.h"
 #include "model/physics/DeckPhisic.h"
@@ -64,7 +65,7 @@ void AppCenter::init() {
   if (serverNews_) serverNews_->setServerInteractions(serverInteractions_);
 
   samplesDatabase_ = std::make_shared<DJSamplesDatabase>();
-  // TODO(recordings): recordingsDatabase_ = std::make_shared<DJRecordingsDatabase>(); once it lands.
+  recordingsDatabase_ = std::make_shared<DJRecordingsDatabase>();
   mediaSelector_.reset();
 
   songsDatabase_ = std::make_unique<DJSongsDatabase>();

@@ -1,5 +1,7 @@
 #include "model/center/AppCenter.h"
 
+#include "libraries/recordings/DJRecordingsDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,6 +34,8 @@ TEST(AppCenter, CreationWiresTheCentreItsEngineDecksAndServers) {
   EXPECT_EQ(r.deckB().index(), 1);
   ASSERT_NE(r.center->songsDatabase(), nullptr);
   ASSERT_NE(r.center->samplesDatabase(), nullptr);
+  ASSERT_NE(r.center->recordingsDatabase(), nullptr);
+  EXPECT_TRUE(fs::is_directory(r.center->recordingsDatabase()->folder()));
   EXPECT_EQ(r.center->mediaSelector(), nullptr);
   EXPECT_EQ(r.center->retainSettingsMode(), 1);
   EXPECT_EQ(r.center->backgroundAudioMode(), 0);
