@@ -83,6 +83,15 @@ bool songs(fs::path const& dir) {
     return true;
 }
 
+// Request heads as browsers and curl send them, and a few a peer might.
+bool requests(fs::path const& dir) {
+    return put(dir / "page.txt", "GET / HTTP/1.1\r\nHost: 192.168.1.5:5555\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n\r\n") &&
+           put(dir / "file.txt", "GET /home/dj/.local/share/orbeldj/performance/My%20Mix.m4a HTTP/1.1\r\n\r\n") &&
+           put(dir / "bare-lf.txt", "GET /any/thing/ HTTP/1.0\n\n") &&
+           put(dir / "post.txt", "POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc") &&
+           put(dir / "escapes.txt", "GET /a%C3%A9%2e%2e%2F%00+b HTTP/1.1\r\n\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +103,8 @@ int main(int argc, char** argv) {
     struct {
         char const* target;
         bool (*make)(fs::path const&);
-    } const sets[] = {{"plist", plists}, {"xml_chunk", chunks}, {"quicktime", movies}, {"decoder", songs}};
+    } const sets[] = {{"plist", plists}, {"xml_chunk", chunks}, {"quicktime", movies}, {"decoder", songs},
+                     {"download_request", requests}};
     for (auto const& set : sets) {
         fs::path const dir = root / set.target;
         std::error_code ec;
