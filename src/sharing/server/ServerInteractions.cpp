@@ -130,7 +130,7 @@ std::string ServerInteractions::safeReplaceUrlSpace(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~')
+    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || c == ':')
       out += c;
     else
       out += "%" + HexPair(u);

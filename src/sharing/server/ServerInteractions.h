@@ -60,8 +60,9 @@ class ServerInteractions : public MakerServerService, public platform::net::UrlC
   static std::string currentAppleLanguage();
   // "<system name> <release>", such as "Linux 6.1.0-13-amd64".
   std::string urlCompliantSystemVersion() const;
-  // Percent-encodes everything but the unreserved characters, so a blank
-  // becomes "%20" and no value can add a key or end the query.
+  // Percent-encodes everything but the unreserved characters and ":" (which
+  // a query value may hold, as D does), so a blank becomes "%20" and no
+  // value can add a key or end the query.
   static std::string safeReplaceUrlSpace(std::string_view text);
   // Six random bytes as upper-case hex joined by ":", the locally
   // administered bit set: made on first use and kept in the defaults.
