@@ -100,7 +100,7 @@ void ServerNews::unrollNextMessage() {
       alert.buttonCancel = std::move(urlButton);
       alert.actionCancel = NXSelector(&ServerNews::goNewsUrl);
     }
-    if (alerts_) alerts_->show(alert);
+    if (auto alerts = alerts_.lock()) alerts->show(alert);
     return;
   }
 }

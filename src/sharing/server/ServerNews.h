@@ -24,6 +24,7 @@ class ServerNews : public ServerInteractions, public NewsService, public std::en
   static constexpr const char* kLastNewsFile = "lastnews.xml";
   using UtcClock = std::function<std::chrono::system_clock::time_point()>;
 
+  // The alerts are the application's, which outlive the news.
   explicit ServerNews(std::shared_ptr<AlertService> alerts);
   ~ServerNews() override;
 
@@ -55,7 +56,9 @@ class ServerNews : public ServerInteractions, public NewsService, public std::en
   void setUtcClock(UtcClock clock) { utcClock_ = std::move(clock); }
 
  private:
-  std::shared_ptr<AlertService> alerts_;
+  // Not owned: a shown alert holds its news, so the news must not hold the
+  // alerts in turn.
+  std::weak_ptr<AlertService> alerts_;
   bool newsFetched_ = false;
   std::deque<std::string> messagesQueue_;
   std::shared_ptr<MakerServerService> serverInteractions_;
