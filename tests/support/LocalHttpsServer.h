@@ -5,6 +5,9 @@
 // cpp-httplib to use it.
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -109,6 +112,31 @@ private:
     std::atomic<bool> mStopping{false};
     mutable std::mutex mMutex;
     std::vector<std::string> mTargets;
+};
+
+// A loopback port that refuses connections: bound but never listening, and
+// held so no other test takes it meanwhile.
+class RefusingPort {
+public:
+    RefusingPort() : mFd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(mFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(mFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot bind a loopback port");
+        mPort = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { close(mFd); }
+    RefusingPort(RefusingPort const&) = delete;
+    RefusingPort& operator=(RefusingPort const&) = delete;
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(mPort); }
+
+private:
+    int mFd;
+    int mPort = 0;
 };
 
 }  // namespace orbel::test

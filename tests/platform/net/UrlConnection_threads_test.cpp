@@ -1,9 +1,6 @@
 #include "platform/net/UrlConnection.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -105,16 +102,8 @@ TEST_F(UrlConnectionTest, FailuresAreReportedAsFailures) {
             response.set_content("ok", "text/plain");
         }
     });
-    // A bound socket that does not listen refuses connections, and holds
-    // its port so no other test takes it meanwhile.
-    int const refusing = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length);
-    std::string const refusedUrl = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    orbel::test::RefusingPort refusing;
+    std::string const refusedUrl = "https://" + refusing.host() + "/";
 
     struct Case {
         char const* name;
@@ -148,7 +137,6 @@ TEST_F(UrlConnectionTest, FailuresAreReportedAsFailures) {
             EXPECT_LE(log.body.size(), kCap);
         EXPECT_FALSE(log.offThread);
     }
-    close(refusing);
 }
 
 TEST_F(UrlConnectionTest, NoEventArrivesAfterTheConnectionEnds) {

@@ -2,10 +2,7 @@
 // receives, and what each kind of failure leaves behind.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 #include <atomic>
 
@@ -122,15 +119,8 @@ TEST_F(ServerNewsOverHttps, TheServerReceivesTheKeysInOrder) {
 }
 
 TEST_F(ServerNewsOverHttps, FailuresLeaveTheStoredReplyAndShowNothing) {
-  // Bound but not listening: connections are refused, and the port stays ours.
-  int refusing = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::string refusedHost = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  orbel::test::RefusingPort refusing;
+  const std::string refusedHost = refusing.host();
 
   const std::string stored = reply("20000101", "0000", advisory("Old", "Seen last run", "OK", "", ""));
   struct Case {
@@ -158,7 +148,6 @@ TEST_F(ServerNewsOverHttps, FailuresLeaveTheStoredReplyAndShowNothing) {
     rig.step(10);
     EXPECT_TRUE(rig.takeAlerts().empty());
   }
-  close(refusing);
 }
 
 TEST_F(ServerNewsOverHttps, AnErrorPageIsStoredAndExpiresAtOnce) {
