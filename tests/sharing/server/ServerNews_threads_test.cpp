@@ -167,4 +167,20 @@ TEST_F(ServerNewsOverHttps, AnErrorPageIsStoredAndExpiresAtOnce) {
   EXPECT_EQ(server.targets().size(), 2u);
 }
 
+TEST_F(ServerNewsOverHttps, ANewRequestReplacesTheOneUnderWay) {
+  auto news = makeNews();
+  // Were the first not cancelled, its timeout would report within the wait below.
+  news->setRequestTimeout(0.3);
+  mode = 1;
+  news->asyncPostUrl(client->checkNotificationsUrl(""));
+  ASSERT_TRUE(PumpUntil([&] { return server.targets().size() == 1; }));
+  mode = 0;
+  news->asyncPostUrl(client->checkNotificationsUrl(""));
+  ASSERT_TRUE(PumpUntil([&] { return news->outcomes() == 1; }));
+  orbel::test::PumpFor(0.6);
+  EXPECT_EQ(news->succeeded, 1);
+  EXPECT_EQ(news->failed, 0);
+  EXPECT_EQ(rig.readLastNews(), page);
+}
+
 }  // namespace
