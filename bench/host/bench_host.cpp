@@ -166,13 +166,7 @@ void HostFor2Minutes(benchmark::State& state) {
         orbel::bench::PieceFigures const f = times.Figures();
         state.SetIterationTime(cpu);
         state.counters["realtime_factor"] = cpu > 0.0 ? kSeconds / cpu : 0.0;
-        state.counters["p50_piece_us"] = f.p50Us;
-        state.counters["p99_piece_us"] = f.p99Us;
-        state.counters["p999_piece_us"] = f.p999Us;
-        state.counters["worst_piece_us"] = f.maxUs;
-        state.counters["worst_piece_index"] = static_cast<double>(f.worstIndex);
-        state.counters["raw_worst_piece_us"] = f.rawMaxUs;
-        state.counters["faults"] = static_cast<double>(f.faults);
+        orbel::bench::SetPieceCounters(state, f);
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -187,8 +181,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::string const name = "HostFor2Minutes/iterations:1/manual_time";
     orbel::bench::PrintFigure("host_realtime_factor_128", reporter.Counter(name, "realtime_factor"));
-    for (char const* figure : {"p50_piece_us", "p99_piece_us", "p999_piece_us", "worst_piece_us", "worst_piece_index",
-                               "raw_worst_piece_us", "faults"})
+    for (char const* figure : orbel::bench::kPieceCounters)
         orbel::bench::PrintFigure((std::string("host_") + figure + "_128").c_str(), reporter.Counter(name, figure));
     benchmark::Shutdown();
     return 0;

@@ -243,13 +243,7 @@ void MixFor10Minutes(benchmark::State& state) {
         orbel::bench::PieceFigures const f = times.Figures();
         state.SetIterationTime(cpu);
         state.counters["realtime_factor"] = cpu > 0.0 ? kSeconds / cpu : 0.0;
-        state.counters["p50_piece_us"] = f.p50Us;
-        state.counters["p99_piece_us"] = f.p99Us;
-        state.counters["p999_piece_us"] = f.p999Us;
-        state.counters["worst_piece_us"] = f.maxUs;
-        state.counters["worst_piece_index"] = static_cast<double>(f.worstIndex);
-        state.counters["raw_worst_piece_us"] = f.rawMaxUs;
-        state.counters["faults"] = static_cast<double>(f.faults);
+        orbel::bench::SetPieceCounters(state, f);
     }
 }
 BENCHMARK(MixFor10Minutes)->Arg(128)->Arg(256)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -288,8 +282,7 @@ int main(int argc, char** argv) {
     auto const name = [](int piece) { return "MixFor10Minutes/" + std::to_string(piece) + "/iterations:1/manual_time"; };
     orbel::bench::PrintFigure("realtime_factor_128", reporter.Counter(name(128), "realtime_factor"));
     orbel::bench::PrintFigure("realtime_factor_256", reporter.Counter(name(256), "realtime_factor"));
-    for (char const* figure : {"p50_piece_us", "p99_piece_us", "p999_piece_us", "worst_piece_us", "worst_piece_index",
-                               "raw_worst_piece_us", "faults"})
+    for (char const* figure : orbel::bench::kPieceCounters)
         orbel::bench::PrintFigure((std::string(figure) + "_128").c_str(), reporter.Counter(name(128), figure));
     orbel::bench::PrintFigure("worst_piece_us_256", reporter.Counter(name(256), "worst_piece_us"));
     // The machine's own spikes on pieces of plain arithmetic as long as the mix's.

@@ -7,11 +7,13 @@
 // passes, and the raw worst over all passes is given beside them. The same
 // clock over a fixed amount of plain arithmetic gives the machine's own floor.
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -85,6 +87,16 @@ private:
     float mRawMax = 0.0f;
     long mFaults = 0;
 };
+
+// The figures as a run's counters, under these names.
+inline constexpr char const* kPieceCounters[] = {"p50_piece_us",      "p99_piece_us",       "p999_piece_us", "worst_piece_us",
+                                                 "worst_piece_index", "raw_worst_piece_us", "faults"};
+
+inline void SetPieceCounters(benchmark::State& state, PieceFigures const& f) {
+    double const values[] = {f.p50Us, f.p99Us, f.p999Us, f.maxUs, static_cast<double>(f.worstIndex), f.rawMaxUs,
+                             static_cast<double>(f.faults)};
+    for (std::size_t i = 0; i < std::size(kPieceCounters); ++i) state.counters[kPieceCounters[i]] = values[i];
+}
 
 // The machine's floor: pieces of a fixed amount of arithmetic that costs
 // about `pieceUs`, timed as the render is.
