@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/select.h>
+
 #include <charconv>
 #include <cstring>
+#include <map>
 
 #include "platform/net/ServicePublisher.h"
 #include "platform/runloop/RunLoop.h"
@@ -43,18 +46,23 @@ struct HTTPServer::Core {
     HTTPServerLimits limits;
     LanAddress bound;
     runloop::RunLoop* loop = nullptr;
-    std::shared_ptr<runloop::DescriptorSource> source;
+    // The daemon's sockets, watched as it asks after every pass.
+    std::map<int, std::shared_ptr<runloop::DescriptorSource>> sources;
     std::shared_ptr<runloop::Timer> timer;
     int depth = 0;  // inside MHD_run
     bool stopping = false;
 
     ~Core() { shutDown(); }
 
-    void shutDown() {
-        if (source) source->invalidate();
+    void unwatch() {
+        for (auto& [fd, source] : sources) source->invalidate();
+        sources.clear();
         if (timer) timer->invalidate();
-        source.reset();
         timer.reset();
+    }
+
+    void shutDown() {
+        unwatch();
         if (daemon) {
             MHD_Daemon* d = daemon;
             daemon = nullptr;
@@ -71,7 +79,34 @@ struct HTTPServer::Core {
         rearm();
     }
 
+    // Level-triggered watches of what the daemon waits for: a peer that
+    // sends its last bytes and leaves at once is still seen to leave.
     void rearm() {
+        fd_set readable, writable, failed;
+        FD_ZERO(&readable);
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        MHD_socket highest = -1;
+        if (MHD_get_fdset(daemon, &readable, &writable, &failed, &highest) != MHD_YES) highest = -1;
+        for (auto it = sources.begin(); it != sources.end();) {
+            if (it->first > highest || (!FD_ISSET(it->first, &readable) && !FD_ISSET(it->first, &writable))) {
+                it->second->invalidate();
+                it = sources.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (int fd = 0; fd <= highest; ++fd) {
+            bool const read = FD_ISSET(fd, &readable), write = FD_ISSET(fd, &writable);
+            if (!read && !write) continue;
+            auto& source = sources[fd];
+            if (source) {
+                source->setInterest(read, write);
+            } else {
+                source = loop->watchDescriptor(fd, read, write, [this](runloop::DescriptorSource&, short) { pump(); },
+                                               runloop::Mode::Common);
+            }
+        }
         if (timer) timer->invalidate();
         timer.reset();
         MHD_UNSIGNED_LONG_LONG ms = 0;
@@ -246,20 +281,14 @@ bool HTTPServer::start(std::string* error) {
     // Room for the head plus a body piece of up to 32 KiB per read.
     std::size_t const memory = std::max<std::size_t>(mLimits.headBytes * 2, 8192) + 32768;
     core->daemon = MHD_start_daemon(
-        MHD_USE_EPOLL, 0, &Core::accept, core.get(), &Core::onRequest, core.get(), MHD_OPTION_SOCK_ADDR,
+        MHD_NO_FLAG, 0, &Core::accept, core.get(), &Core::onRequest, core.get(), MHD_OPTION_SOCK_ADDR,
         reinterpret_cast<sockaddr*>(&sin), MHD_OPTION_CONNECTION_LIMIT, mLimits.connections,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, mLimits.connectionsPerPeer, MHD_OPTION_CONNECTION_TIMEOUT,
         mLimits.idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory, MHD_OPTION_NOTIFY_COMPLETED,
         &Core::requestEnded, core.get(), MHD_OPTION_NOTIFY_CONNECTION, &Core::connectionEvent, core.get(),
         MHD_OPTION_END);
     if (!core->daemon) return fail("The server cannot listen on its address and port.");
-    auto const* info = MHD_get_daemon_info(core->daemon, MHD_DAEMON_INFO_EPOLL_FD);
-    if (!info) return fail("The server has no descriptor to wait on.");
-    Core* raw = core.get();
-    // Requests are served while a touch is tracked too.
-    core->source = core->loop->watchDescriptor(info->epoll_fd, true, false,
-                                               [raw](runloop::DescriptorSource&, short) { raw->pump(); },
-                                               runloop::Mode::Common);
+    // Requests are served while a touch is tracked too (common mode).
     core->rearm();
     mCore = std::move(core);
     mBound = address;
@@ -278,8 +307,7 @@ void HTTPServer::stop() {
     if (core->depth > 0) {
         // Inside one of its own hooks: the daemon cannot stop under itself.
         core->stopping = true;
-        if (core->source) core->source->invalidate();
-        if (core->timer) core->timer->invalidate();
+        core->unwatch();
         core->loop->post([core] { core->shutDown(); });
         return;
     }

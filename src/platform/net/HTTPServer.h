@@ -1,7 +1,9 @@
 #pragma once
 // An HTTP server over libmicrohttpd, driven from the main run loop with no
-// thread of its own: its epoll descriptor is a run-loop source and its next
-// timeout a one-shot timer. It binds one address (the one shown to the
+// thread of its own: the sockets the daemon waits on are run-loop sources
+// (level-triggered, since the daemon's edge-triggered epoll mode can miss a
+// peer that leaves right after its last bytes) and its next timeout a
+// one-shot timer. It binds one address (the one shown to the
 // user), turns away peers outside that address's subnet, and bounds what
 // one peer can hold: connections, per-peer connections, idle time and the
 // request head.
