@@ -435,4 +435,23 @@ TEST(DownloadText, SizesDatesAndTemplates) {
     EXPECT_FALSE(DecodePercent("/a%ff"));
 }
 
+TEST_F(DownloadServer, ServiceTypeSetPublishesAndServesWithoutADaemon) {
+    WriteFile(folder_ / "a.wav", "abc");
+    FennHttpServer server;
+    server.setBindAddress(Loopback());
+    server.setPort(0);
+    server.setType("_http._tcp.");
+    server.setUserInfo((folder_ / "a.wav").string());
+    ASSERT_TRUE(server.start());
+    ASSERT_NE(server.publisher(), nullptr);
+    EXPECT_EQ(Get(server, "GET " + (folder_ / "a.wav").string() + " HTTP/1.1\r\n\r\n").body, "abc");
+    server.stop();
+    EXPECT_EQ(server.publisher(), nullptr);
+    FennHttpServer plain;
+    plain.setBindAddress(Loopback());
+    plain.setPort(0);
+    ASSERT_TRUE(plain.start());
+    EXPECT_EQ(plain.publisher(), nullptr);
+}
+
 }  // namespace

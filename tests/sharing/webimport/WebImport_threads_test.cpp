@@ -1,5 +1,8 @@
 // A libcurl client on its own thread while the main loop serves the upload.
 
+#include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
+#include <avahi-common/simple-watch.h>
 #include <curl/curl.h>
 
 #include <cstring>
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "UploadFixture.h"
+#include "platform/net/ServicePublisher.h"
 
 using namespace orbel::test;
 
@@ -75,4 +79,56 @@ TEST_F(UploadServer, LibcurlSendsThreeMebibytesInPiecesOfAnySize) {
     EXPECT_TRUE(ReadFile(stored) == bytes);
     EXPECT_FALSE(progress_.empty());
     EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
+}
+
+namespace {
+
+struct Browse {
+    std::string wanted;
+    bool found = false;
+    AvahiSimplePoll* poll = nullptr;
+};
+
+void BrowseEvent(AvahiServiceBrowser*, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event, char const* name,
+                 char const*, char const*, AvahiLookupResultFlags, void* arg) {
+    auto* b = static_cast<Browse*>(arg);
+    if (event == AVAHI_BROWSER_NEW && name && b->wanted == name) {
+        b->found = true;
+        avahi_simple_poll_quit(b->poll);
+    }
+}
+
+}  // namespace
+
+// Only against a daemon the machine already runs: starting one here would
+// announce on the real network, not on loopback.
+TEST_F(UploadServer, PublishedServiceIsFoundByBrowsing) {
+    Open();
+    platform::net::ServicePublisher* publisher = web_->httpServer()->publisher();
+    ASSERT_NE(publisher, nullptr);
+    for (int i = 0; i < 2000 && !publisher->isPublished() && publisher->failure().empty(); ++i) {
+        loop_.runDue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!publisher->isPublished())
+        GTEST_SKIP() << "no Avahi daemon reachable on the system bus (" << publisher->failure() << ")";
+    Browse browse{publisher->publishedName()};
+    WhilePumping([&] {
+        browse.poll = avahi_simple_poll_new();
+        int error = 0;
+        AvahiClient* client = avahi_client_new(avahi_simple_poll_get(browse.poll), AvahiClientFlags(0),
+                                               [](AvahiClient*, AvahiClientState, void*) {}, nullptr, &error);
+        if (client) {
+            avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, "_http._tcp", nullptr,
+                                      AvahiLookupFlags(0), &BrowseEvent, &browse);
+            for (int i = 0; i < 100 && !browse.found; ++i)
+                if (avahi_simple_poll_iterate(browse.poll, 100) != 0) break;
+            avahi_client_free(client);
+        }
+        avahi_simple_poll_free(browse.poll);
+        return 0;
+    });
+    EXPECT_TRUE(browse.found) << browse.wanted;
+    // Serving goes on whatever the daemon does.
+    EXPECT_EQ(Status(Get("/")), "HTTP/1.1 200 OK");
 }
