@@ -10,7 +10,6 @@
 #include <sys/time.h>
 
 #include <cstdio>
-#include <list>
 
 #include "platform/runloop/RunLoop.h"
 

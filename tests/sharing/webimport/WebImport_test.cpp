@@ -313,3 +313,28 @@ TEST_F(UploadServer, AnIdleUploadIsDropped) {
     center.removeObserver(a);
     center.removeObserver(b);
 }
+
+// The dialog may close the server from a delegate call, which runs inside
+// the server's own response step.
+TEST_F(UploadServer, StoppingFromInsideADelegateCall) {
+    struct Closer : WebImportDelegate {
+        WebImport* web = nullptr;
+        std::string path;
+        void visibleWebAddress(std::string const&) override {}
+        void transferredSuccessful(std::string const& p) override {
+            path = p;
+            web->stop();
+        }
+    } closer;
+    Open();
+    closer.web = web_.get();
+    web_->setDelegate(&closer);
+    RawClient c(Port());
+    std::string const body = FormBody("last.wav", "BYTES");
+    c.send(loop_, PostHead(body.size()) + body);
+    c.receive(loop_, 2.0);
+    for (int i = 0; i < 10; ++i) loop_.runDue();
+    EXPECT_EQ(closer.path, (Songs() / "last.wav").string());
+    EXPECT_EQ(ReadFile(Songs() / "last.wav"), "BYTES");
+    EXPECT_EQ(web_->httpServer(), nullptr);
+}
