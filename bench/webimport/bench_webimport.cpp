@@ -17,6 +17,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "sharing/webimport/WebImport.h"
 #include "support/Figures.h"
+#include "support/LoopPump.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -92,13 +93,7 @@ void Upload(benchmark::State& state) {
             done = true;
         });
         auto const start = Clock::now();
-        double longest = 0;
-        while (!done) {
-            auto const t0 = Clock::now();
-            int const ran = loop.runDue();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            if (ran == 0) std::this_thread::yield();
-        }
+        double const longest = orbel::bench::PumpUntil(loop, done);
         double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
         client.join();
         if (!delegate.arrived) state.SkipWithError("the upload did not arrive");

@@ -27,6 +27,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/TestHome.h"
 #include "platform/runloop/RunLoop.h"
+#include "support/LoopbackClient.h"
 #include "sharing/webimport/WebImport.h"
 
 namespace orbel::test {
@@ -70,74 +71,7 @@ inline std::string PostHead(std::size_t length) {
            "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
 }
 
-class RawClient {
-public:
-    // from: the local loopback address to connect from (127.0.0.x).
-    RawClient(std::uint16_t port, std::uint32_t from = 0x7F000001) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(from);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
-        sockaddr_in sin{};
-        sin.sin_family = AF_INET;
-        sin.sin_port = htons(port);
-        sin.sin_addr.s_addr = htonl(0x7F000001);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sin), sizeof sin) == 0;
-        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
-    }
-    ~RawClient() { close(); }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    bool connected() const { return connected_; }
-    // Sends everything, pumping the loop while the socket is full.
-    void send(platform::runloop::RunLoop& loop, std::string const& bytes) {
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            ssize_t const n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (n > 0) at += std::size_t(n);
-            else if (n < 0 && errno != EAGAIN) return;
-            loop.runDue();
-        }
-    }
-    // Pumps the loop until the reply is whole (by its Content-Length), the
-    // peer closes, or seconds pass.
-    std::string receive(platform::runloop::RunLoop& loop, double seconds = 5.0) {
-        auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            loop.runDue();
-            char buffer[65536];
-            ssize_t const n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n > 0) {
-                got_.append(buffer, std::size_t(n));
-                if (whole()) break;
-                continue;
-            }
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                closed_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return got_;
-    }
-    bool closed() const { return closed_; }
-
-private:
-    bool whole() const {
-        auto const head = got_.find("\r\n\r\n");
-        if (head == std::string::npos) return false;
-        auto const at = got_.find("Content-Length: ");
-        if (at == std::string::npos || at > head) return false;
-        return got_.size() >= head + 4 + std::stoul(got_.substr(at + 16));
-    }
-    int fd_ = -1;
-    bool connected_ = false;
-    bool closed_ = false;
-    std::string got_;
-};
+using RawClient = LoopbackClient;
 
 class UploadServer : public testing::Test, public sharing::webimport::WebImportDelegate {
 protected:
