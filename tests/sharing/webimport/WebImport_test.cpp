@@ -338,3 +338,59 @@ TEST_F(UploadServer, StoppingFromInsideADelegateCall) {
     EXPECT_EQ(ReadFile(Songs() / "last.wav"), "BYTES");
     EXPECT_EQ(web_->httpServer(), nullptr);
 }
+
+TEST_F(UploadServer, PageFilesAreCopiedOnlyWhenTheirBytesDiffer) {
+    fs::path const outside = home_.path() / "outside";
+    fs::create_directories(outside);
+    WriteFile(outside / "keep.wav", "KEEP");
+    {
+        WebImport first;
+        fs::path const root = first.webRoot();
+        fs::remove_all(root / "songs");
+        fs::create_directory_symlink(outside, root / "songs");  // a linked upload folder
+        WriteFile(root / "indexHead.html", "stale");
+        first.publicRootSyncResourceName("header.gif");
+    }
+    WebImport web;
+    fs::path const root = web.webRoot();
+    // The link went, never what it pointed at.
+    EXPECT_FALSE(fs::is_symlink(root / "songs"));
+    EXPECT_TRUE(fs::is_empty(root / "songs"));
+    EXPECT_EQ(ReadFile(outside / "keep.wav"), "KEEP");
+    auto const gifTime = fs::last_write_time(root / "header.gif");
+    web.publicRootSyncResourceName("header.gif");
+    web.publicRootSyncResourceName("indexHead.html");
+    EXPECT_EQ(fs::last_write_time(root / "header.gif"), gifTime);  // same bytes: left alone
+    EXPECT_EQ(ReadFile(root / "indexHead.html"), ReadFile(fs::path(ORBEL_BUILD_RESOURCES_DIR) / "indexHead.html"));
+}
+
+// Two browsers sending one name at once: each writes its own file, and the
+// one that ends last is the file, whole.
+TEST_F(UploadServer, TwoUploadsOfOneNameNeverMix) {
+    Open();
+    std::string const a = FormBody("same.wav", std::string(60000, 'A'));
+    std::string const b = FormBody("same.wav", std::string(50000, 'B'));
+    RawClient first(Port()), second(Port());
+    first.send(loop_, PostHead(a.size()) + a.substr(0, 30000));
+    second.send(loop_, PostHead(b.size()) + b);
+    EXPECT_EQ(Status(second.receive(loop_)), "HTTP/1.1 200 OK");
+    EXPECT_EQ(ReadFile(Songs() / "same.wav"), std::string(50000, 'B'));
+    first.send(loop_, a.substr(30000));
+    EXPECT_EQ(Status(first.receive(loop_)), "HTTP/1.1 200 OK");
+    EXPECT_EQ(ReadFile(Songs() / "same.wav"), std::string(60000, 'A'));
+    EXPECT_EQ(SongsList(), std::vector<std::string>{"same.wav"});
+}
+
+// A peer outside the bound address's subnet: here a local address of another
+// interface connecting to loopback.
+TEST_F(UploadServer, PeersOutsideTheSubnetAreTurnedAway) {
+    Open();
+    platform::UserDefaults::standardUserDefaults().removeObjectForKey("networkInterface");
+    auto const other = platform::net::LanAddress::current();
+    if (!other) GTEST_SKIP() << "no interface besides loopback";
+    RawClient c(Port(), other->address);
+    ASSERT_TRUE(c.connected());
+    EXPECT_TRUE(c.receive(loop_, 2.0).empty());
+    EXPECT_TRUE(c.closed());
+    EXPECT_EQ(Status(Get("/")), "HTTP/1.1 200 OK");
+}
