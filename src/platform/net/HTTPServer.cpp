@@ -126,21 +126,20 @@ struct HTTPServer::Core {
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             std::unique_ptr<HTTPConnection> c = core->factory ? core->factory() : std::make_unique<HTTPConnection>();
             c->mDocumentRoot = core->documentRoot;
-            *context = c.release();
+            *context = c.release();  // the daemon holds it until the connection closes
         } else {
-            delete static_cast<HTTPConnection*>(*context);
+            std::unique_ptr<HTTPConnection>(static_cast<HTTPConnection*>(*context)).reset();
             *context = nullptr;
         }
     }
 
     static void requestEnded(void*, MHD_Connection* connection, void** context, MHD_RequestTerminationCode code) {
-        auto* request = static_cast<Request*>(*context);
+        std::unique_ptr<Request> request(static_cast<Request*>(*context));
+        *context = nullptr;
         if (!request) return;
         if (!request->answered && code != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
             if (auto* c = handlerOf(connection)) c->requestDidNotComplete();
         }
-        delete request;
-        *context = nullptr;
     }
 
     static HTTPConnection* handlerOf(MHD_Connection* connection) {
@@ -195,7 +194,7 @@ struct HTTPServer::Core {
         if (!handler) return MHD_NO;
         auto* request = static_cast<Request*>(*context);
         if (!request) {
-            request = new Request;
+            request = std::make_unique<Request>().release();  // until the request ends
             *context = request;
         }
         std::string const path = url ? url : "/";

@@ -10,6 +10,7 @@
 #include <sys/time.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/runloop/RunLoop.h"
 
@@ -40,7 +41,7 @@ void WatchUpdate(AvahiWatch* w, AvahiWatchEvent events) {
 }
 
 AvahiWatch* WatchNew(AvahiPoll const*, int fd, AvahiWatchEvent events, AvahiWatchCallback callback, void* userdata) {
-    auto* w = new AvahiWatch;
+    auto* w = std::make_unique<AvahiWatch>().release();  // Avahi frees it through WatchFree
     w->fd = fd;
     w->callback = callback;
     w->userdata = userdata;
@@ -63,8 +64,8 @@ AvahiWatch* WatchNew(AvahiPoll const*, int fd, AvahiWatchEvent events, AvahiWatc
 AvahiWatchEvent WatchGetEvents(AvahiWatch* w) { return w->events; }
 
 void WatchFree(AvahiWatch* w) {
-    w->source->invalidate();
-    delete w;
+    std::unique_ptr<AvahiWatch> owned(w);
+    owned->source->invalidate();
 }
 
 void TimeoutUpdate(AvahiTimeout* t, timeval const* tv) {
@@ -78,7 +79,7 @@ void TimeoutUpdate(AvahiTimeout* t, timeval const* tv) {
 }
 
 AvahiTimeout* TimeoutNew(AvahiPoll const*, timeval const* tv, AvahiTimeoutCallback callback, void* userdata) {
-    auto* t = new AvahiTimeout;
+    auto* t = std::make_unique<AvahiTimeout>().release();  // Avahi frees it through TimeoutFree
     t->callback = callback;
     t->userdata = userdata;
     TimeoutUpdate(t, tv);
@@ -86,8 +87,8 @@ AvahiTimeout* TimeoutNew(AvahiPoll const*, timeval const* tv, AvahiTimeoutCallba
 }
 
 void TimeoutFree(AvahiTimeout* t) {
-    if (t->timer) t->timer->invalidate();
-    delete t;
+    std::unique_ptr<AvahiTimeout> owned(t);
+    if (owned->timer) owned->timer->invalidate();
 }
 
 }  // namespace

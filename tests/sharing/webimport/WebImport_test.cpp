@@ -57,7 +57,6 @@ TEST_F(UploadServer, CurlSendsAWavWholeWithTheNotificationsInOrder) {
 
 TEST_F(UploadServer, ClientNamesAreCutAndHostileOnesRefused) {
     Open();
-    fs::path const outsideBefore = home_.path();
     auto const before = FilesOutside(home_.path(), Songs());
     struct Case {
         std::string sent;
@@ -100,6 +99,15 @@ TEST_F(UploadServer, ClientNamesAreCutAndHostileOnesRefused) {
         EXPECT_NE(reply.find(kForm), std::string::npos) << c.sent;
     }
     EXPECT_EQ(FilesOutside(home_.path(), Songs()), before);
+
+    // A part head of fewer than two lines: the not-found reply, nothing told.
+    events_.clear();
+    std::string const bare = "--" + kBoundary + "\r\n\r\nDATA\r\n--" + kBoundary + "--\r\n";
+    RawClient c(Port());
+    c.send(loop_, PostHead(bare.size()) + bare);
+    EXPECT_EQ(Status(c.receive(loop_)), "HTTP/1.1 404 Not Found");
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(SongsList().empty());
 }
 
 TEST_F(UploadServer, OnlyThePageFilesAreServed) {
