@@ -197,9 +197,8 @@ std::unique_ptr<platform::net::HTTPResponse> MyHTTPConnection::httpResponseForMe
     (void)method;
     // Only the copied page files are served: never an upload, a link, or a
     // path that climbs out.
-    std::string const name = path.size() > 1 ? path.substr(1) : std::string();
-    if (isServedName(name)) {
-        fs::path const file = documentRoot() / name;
+    fs::path const file = filePathForURI(path);
+    if (!file.empty() && file.parent_path() == documentRoot() && isServedName(file.filename().string())) {
         struct stat st {};
         if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             return std::make_unique<platform::net::HTTPFileResponse>(file);
