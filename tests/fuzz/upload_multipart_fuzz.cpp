@@ -2,12 +2,12 @@
 // reading of the same bytes: fed in pieces of every size, it must hand over
 // exactly the first part's bytes, or agree that the body holds no whole part.
 //
-// The first input byte picks the piece sizes; the rest is the body. Built
-// with -DFUZZ_UPLOAD_MULTIPART_SEEDS this file is instead the seed maker:
-// `fuzz_upload_multipart_seeds <folder>` writes a few form bodies there.
+// The first input byte picks the piece sizes; the rest is the body.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,37 +99,3 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* input, std::size_t siz
     }
     return 0;
 }
-
-#ifdef FUZZ_UPLOAD_MULTIPART_SEEDS
-#include <filesystem>
-#include <fstream>
-
-int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    std::filesystem::path const dir = argv[1];
-    std::filesystem::create_directories(dir);
-    std::string const b = "------WebKitFormBoundaryq1w2e3r4";
-    auto form = [&](std::string const& name, std::string const& bytes) {
-        return "--" + b + "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"" + name +
-               "\"\r\nContent-Type: audio/wav\r\n\r\n" + bytes + "\r\n--" + b +
-               "\r\nContent-Disposition: form-data; name=\"transfer\"\r\n\r\nSTART TRANSFER\r\n--" + b + "--\r\n";
-    };
-    std::string tricky = "RIFF\r\n--" + b.substr(0, 10) + "\r\n\r\n-\r";
-    struct Seed {
-        char const* file;
-        char piece;
-        std::string body;
-    } const seeds[] = {
-        {"form", 7, form("kick.wav", "RIFF0123456789")},
-        {"tricky", 4, form("C:\\x\\kick.wav", tricky)},
-        {"empty-name", 1, form("", "")},
-        {"only-file", 9, "--" + b + "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"a.mp3\"\r\n\r\nID3\r\n--" + b + "--\r\n"},
-        {"short-head", 2, "--" + b + "\r\n\r\nxx"},
-    };
-    for (auto const& s : seeds) {
-        std::ofstream out(dir / s.file, std::ios::binary);
-        out << s.piece << s.body;
-    }
-    return 0;
-}
-#endif
