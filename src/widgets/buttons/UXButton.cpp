@@ -23,6 +23,16 @@ void UXButton::startTimer() {
 
 void UXButton::stopTimer() { cancel(clickTimeout_); }
 
+void UXButton::beginOwnTouch() {
+    startTimer();
+    sendActionsForControlEvents(ControlEvent::ValueChanged);
+}
+
+void UXButton::endOwnTouch() {
+    stopTimer();
+    sendActionsForControlEvents(ControlEvent::TouchUpInside);
+}
+
 void UXButton::timerAction() {
     clickTimeout_.reset();
     timeout_.performCall();

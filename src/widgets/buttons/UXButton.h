@@ -69,6 +69,10 @@ protected:
             platform::runloop::Mode::Common);
     }
     static void cancel(Timer& t);
+    // Controls that send their own events: the long press and ValueChanged
+    // at touch-down, the long press stopped and TouchUpInside at touch-up.
+    void beginOwnTouch();
+    void endOwnTouch();
     // The button's own touches: enabled and with a touch.
     bool takesTouches(platform::ui::Touches const& touches) const { return isEnabled() && !touches.empty(); }
 

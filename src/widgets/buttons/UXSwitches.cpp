@@ -12,28 +12,24 @@ void UXSwitch::setValue(float v) {
 void UXSwitch::touchesBegan(Touches const& touches, Event const&) {
     if (!takesTouches(touches)) return;
     setValue(value() == 0 ? 1 : 0);
-    startTimer();
-    sendActionsForControlEvents(ControlEvent::ValueChanged);
+    beginOwnTouch();
 }
 
 void UXSwitch::touchesEnded(Touches const& touches, Event const&) {
     if (!takesTouches(touches)) return;
-    stopTimer();
-    sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    endOwnTouch();
 }
 
 // ---- UXRowButton ----------------------------------------------------------------
 
 void UXRowButton::touchesBegan(Touches const& touches, Event const&) {
     if (!takesTouches(touches)) return;
-    startTimer();
-    sendActionsForControlEvents(ControlEvent::ValueChanged);
+    beginOwnTouch();
 }
 
 void UXRowButton::touchesEnded(Touches const& touches, Event const&) {
     if (!takesTouches(touches)) return;
-    stopTimer();
-    sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    endOwnTouch();
 }
 
 // ---- UXRadioSingle --------------------------------------------------------------

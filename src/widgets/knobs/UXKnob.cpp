@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 #include "widgets/images/UXMappedImages.h"
 #include "widgets/knobs/FilmMath.h"
+#include "widgets/knobs/FilmViews.h"
 
 #include <cmath>
 #include <numbers>
@@ -41,13 +42,9 @@ void UXKnob::bindFilmStripsWithSample(std::shared_ptr<Image> const& strip, std::
     filmCount_ = int(float(framesPerColumn_) * (stripSize.width / float(w)));
     // A strip bound again replaces the earlier film, which would show beneath.
     if (clipper_) clipper_->removeFromSuperview();
-    theStripImage_ = std::make_shared<ImageView>(Rect{{0, 0}, stripSize});
-    theStripImage_->setImage(strip);
-    clipper_ = std::make_shared<View>(Rect{{0, 0}, sample->size()});
-    clipper_->setClipsToBounds(true);
-    clipper_->setUserInteractionEnabled(false);
-    clipper_->addSubview(theStripImage_);
-    addSubview(clipper_);
+    auto film = ux_film::addFilm(*this, strip, sample->size());
+    theStripImage_ = film.strip;
+    clipper_ = film.clipper;
     setImage(nullptr, ControlState::Normal);
     setImage(nullptr, ControlState::Highlighted);
     filmBoundDone_ = true;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 #include "widgets/knobs/FilmMath.h"
+#include "widgets/knobs/FilmViews.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -52,13 +53,9 @@ void UXLevel::awakeFromNib() {
     if (strip && strip != sample && int(ratio_) > 0) {
         oneHeight_ = int(ratio_);
         filmCount_ = int(isRight_ ? all.width : all.height) / oneHeight_;
-        theStripImage_ = std::make_shared<ImageView>(Rect{{0, 0}, all});
-        theStripImage_->setImage(strip);
-        stripViewClipper_ = std::make_shared<View>(Rect{{0, 0}, one});
-        stripViewClipper_->setClipsToBounds(true);
-        stripViewClipper_->setUserInteractionEnabled(false);
-        stripViewClipper_->addSubview(theStripImage_);
-        addSubview(stripViewClipper_);
+        auto film = ux_film::addFilm(*this, strip, one);
+        theStripImage_ = film.strip;
+        stripViewClipper_ = film.clipper;
     }
     setImage(nullptr, ControlState::Normal);
     setImage(nullptr, ControlState::Highlighted);

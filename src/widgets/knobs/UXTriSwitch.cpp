@@ -47,14 +47,12 @@ void UXTriSwitch::touchesBegan(Touches const& touches, Event const&) {
     if (!takesTouches(touches)) return;
     float last = isTwoSwitch_ ? 1 : 2;
     setValue(value() >= last ? 0 : value() + 1);
-    startTimer();
-    sendActionsForControlEvents(ControlEvent::ValueChanged);
+    beginOwnTouch();
 }
 
 void UXTriSwitch::touchesEnded(Touches const& touches, Event const&) {
     if (!takesTouches(touches)) return;
-    stopTimer();
-    sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    endOwnTouch();
     if (isTwoSwitch_) updateTwoSwitch();
     else updateTriSwitch();
 }
