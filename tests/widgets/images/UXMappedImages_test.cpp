@@ -78,8 +78,9 @@ TEST_F(UXMappedImagesTest, WritesTheFrameFileOnceAndServesFramesFromTheMapping) 
     EXPECT_EQ(again->imagesCount(), 20);
     EXPECT_EQ(frameRed(*again, 6), 11);  // the order it was written in
     EXPECT_EQ(fs::last_write_time(binary()), written);
-    again.reset();
-    EXPECT_EQ(redAt(frame->surface(), 4, 4), 11);
+    auto kept = again->getImageIndex(6);
+    again.reset();  // the frame keeps the mapping
+    EXPECT_EQ(redAt(kept->surface(), 4, 4), 11);
 }
 
 TEST_F(UXMappedImagesTest, AcrossFirstOrderAndTheTestMode) {
