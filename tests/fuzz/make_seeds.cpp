@@ -110,6 +110,18 @@ bool uploads(fs::path const& dir) {
            put(dir / "short-head", "\x02--" + b + "\r\n\r\nxx");
 }
 
+// Frame files as the knob caches write them: the 28-byte header, then frames.
+bool frames(fs::path const& dir) {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto file = [&](std::uint32_t w, std::uint32_t h, std::uint32_t count) {
+        std::uint32_t const row = 4 * w, frame = row * h;
+        return le32(1) + le32(w) + le32(h) + le32(count) + le32(frame) + le32(row) + le32(0x2002) +
+               std::string(std::size_t(frame) * count, '\x7f');
+    };
+    return put(dir / "knob.bin", file(8, 8, 3)) && put(dir / "empty.bin", file(4, 4, 0)) &&
+           put(dir / "short.bin", file(16, 2, 2).substr(0, 100));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +134,8 @@ int main(int argc, char** argv) {
         char const* target;
         bool (*make)(fs::path const&);
     } const sets[] = {{"plist", plists}, {"xml_chunk", chunks}, {"quicktime", movies}, {"decoder", songs},
-                     {"download_request", requests}, {"upload_multipart", uploads}};
+                     {"download_request", requests}, {"upload_multipart", uploads},
+                     {"mapped_frames", frames}};
     for (auto const& set : sets) {
         fs::path const dir = root / set.target;
         std::error_code ec;
