@@ -84,19 +84,114 @@ float flangerDelayMs(float x) {
                  static_cast<double>(9.09f));
 }
 
-int crusherBits(float v) { return static_cast<int>(clampTo(13.0f * static_cast<float>(clamp01(v)) + 3.0f, 3.0, 16.0)); }
+// What one effect takes from the pad: the value of its first engine call and
+// that of its second.
+struct PadValues {
+  float first;
+  float second;
+};
 
-int crusherDecimation(float v) {
-  return static_cast<int>(clampTo(49.0f * static_cast<float>(clamp01(v)) + 1.0f, 1.0, 50.0));
+PadValues padValuesWithFilterOff(int index, float x, float y) {
+  switch (index) {
+    case kPhaser:  // the speed follows Y
+    case kCrusher:  // the rate follows Y
+      return {y, x};
+    case kCompressor:
+      return {clampTo(280.0f * static_cast<float>(clamp01(x)) + 20.0f, 20.0, 300.0), y};
+    default:
+      return {x, y};
+  }
 }
 
-float reverbSeconds(float v) { return clampTo(13.4f * static_cast<float>(clamp01(v)) + 0.6f, 0.6, 14.0); }
+// With the chained filter on Y, the effect takes X and a fixed second value.
+PadValues padValuesWithFilterOn(int index, float x, float y) {
+  switch (index) {
+    case kDelay:
+      return {x, 0.5f};
+    case kStutter:
+      return {x, 1.0f};
+    case kPhaser:
+    case kFlanger:
+      return {x, 0.7f};
+    case kCompressor:
+      return {700.0f, x};
+    case kFuzz:
+      return {x, 0.0f};
+    case kReverb:  // the time follows Y here, not X
+      return {y, 0.5f};
+    case kAutoWah:
+      return {x, 0.9f};
+    case kCrusher:
+      return {x, x};
+    default:
+      return {x, y};
+  }
+}
 
-// Threshold and make-up gain rise together: full travel compresses from -35 dB and restores 35 dB.
-void compressorLevels(Compressor& c, float v) {
-  const float amount = static_cast<float>(clamp01(v));
-  c.Threshold(clampTo(-35.0f * amount, -35.0, 0.0));
-  c.MakeUpGain(clampTo(35.0f * amount, 0.0, 35.0));
+// The selected effect's two engine calls (three for the compressor), in
+// order; the caller holds the engine lock.
+void sendPadValues(FXSection& fx, int index, PadValues v) {
+  switch (index) {
+    case kDelay:
+      if (auto* e = effectIn<Zenta::Delay::Stereo>(fx, FXSection::kFXDelay)) {
+        e->Time(division(v.first * 5.0f));
+        e->Feedback(v.second);
+      }
+      break;
+    case kStutter:
+      if (auto* e = effectIn<Zenta::Stutter::Stereo>(fx, FXSection::kFXStutter)) {
+        e->Length(division((1.0f - v.first) * 5.0f));
+        e->Depth(v.second);
+      }
+      break;
+    case kPhaser:
+      if (auto* e = effectIn<Zenta::Phaser::Stereo>(fx, FXSection::kFXPhaser)) {
+        e->Speed(division((1.0f - v.first) * 5.0f));
+        e->Int(v.second);
+      }
+      break;
+    case kFlanger:
+      if (auto* e = effectIn<Zenta::Flanger::Stereo>(fx, FXSection::kFXFlanger)) {
+        e->Delay(flangerDelayMs(v.first));
+        e->Feedback(v.second);
+      }
+      break;
+    case kCompressor:
+      if (auto* e = effectIn<Compressor>(fx, FXSection::kFXCompressor)) {
+        e->Release(v.first);
+        // Threshold and make-up gain rise together: full travel compresses from -35 dB and restores 35 dB.
+        const float amount = static_cast<float>(clamp01(v.second));
+        e->Threshold(clampTo(-35.0f * amount, -35.0, 0.0));
+        e->MakeUpGain(clampTo(35.0f * amount, 0.0, 35.0));
+      }
+      break;
+    case kFuzz:
+      if (auto* e = effectIn<Zenta::Fuzz::Stereo>(fx, FXSection::kFXFuzz)) {
+        e->Drive(v.first);
+        e->Cutoff(v.second);
+      }
+      break;
+    case kReverb:
+      if (auto* e = effectIn<Zenta::Reverb::Stereo>(fx, FXSection::kFXReverb)) {
+        e->ReverbTime(clampTo(13.4f * static_cast<float>(clamp01(v.first)) + 0.6f, 0.6, 14.0));
+        e->DryWetMix(v.second);
+      }
+      break;
+    case kAutoWah:
+      if (auto* e = effectIn<Zenta::AutoWah::Stereo>(fx, FXSection::kFXAutoWah)) {
+        e->Speed(division((1.0f - v.first) * 5.0f));
+        e->Depth(v.second);
+      }
+      break;
+    case kCrusher:
+      if (auto* e = effectIn<Zenta::Crusher::Stereo>(fx, FXSection::kFXCrusher)) {
+        e->Decimation(static_cast<int>(clampTo(49.0f * static_cast<float>(clamp01(v.first)) + 1.0f, 1.0, 50.0)));
+        e->Resolution(static_cast<int>(clampTo(13.0f * static_cast<float>(clamp01(v.second)) + 3.0f, 3.0, 16.0)));
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -251,72 +346,14 @@ void AppEngineDeck::updateEffectWithFilterOff() {
   const float x = effectParameterX_;
   const float y = effectParameterY_;
   Pymo::ScopedLock lock(dspEngineLock());
-  switch (effectSelected_) {
-    case kLowPass:
-    case kBandPass:
-    case kHighPass:
-      if (auto* e = effectIn<Zenta::Filter::Stereo>(*fx, FXSection::kFXFilter)) {
-        e->Reso(clampTo(1.9f * static_cast<float>(clamp01(y)) + 0.6f, 0.6, 2.5));
-        e->Freq(padToHz(x));
-      }
-      break;
-    case kDelay:
-      if (auto* e = effectIn<Zenta::Delay::Stereo>(*fx, FXSection::kFXDelay)) {
-        e->Time(division(x * 5.0f));
-        e->Feedback(y);
-      }
-      break;
-    case kStutter:
-      if (auto* e = effectIn<Zenta::Stutter::Stereo>(*fx, FXSection::kFXStutter)) {
-        e->Length(division((1.0f - x) * 5.0f));
-        e->Depth(y);
-      }
-      break;
-    case kPhaser:
-      if (auto* e = effectIn<Zenta::Phaser::Stereo>(*fx, FXSection::kFXPhaser)) {
-        e->Speed(division((1.0f - y) * 5.0f));
-        e->Int(x);
-      }
-      break;
-    case kFlanger:
-      if (auto* e = effectIn<Zenta::Flanger::Stereo>(*fx, FXSection::kFXFlanger)) {
-        e->Delay(flangerDelayMs(x));
-        e->Feedback(y);
-      }
-      break;
-    case kCompressor:
-      if (auto* e = effectIn<Compressor>(*fx, FXSection::kFXCompressor)) {
-        e->Release(clampTo(280.0f * static_cast<float>(clamp01(x)) + 20.0f, 20.0, 300.0));
-        compressorLevels(*e, y);
-      }
-      break;
-    case kFuzz:
-      if (auto* e = effectIn<Zenta::Fuzz::Stereo>(*fx, FXSection::kFXFuzz)) {
-        e->Drive(x);
-        e->Cutoff(y);
-      }
-      break;
-    case kReverb:
-      if (auto* e = effectIn<Zenta::Reverb::Stereo>(*fx, FXSection::kFXReverb)) {
-        e->ReverbTime(reverbSeconds(x));
-        e->DryWetMix(y);
-      }
-      break;
-    case kAutoWah:
-      if (auto* e = effectIn<Zenta::AutoWah::Stereo>(*fx, FXSection::kFXAutoWah)) {
-        e->Speed(division((1.0f - x) * 5.0f));
-        e->Depth(y);
-      }
-      break;
-    case kCrusher:
-      if (auto* e = effectIn<Zenta::Crusher::Stereo>(*fx, FXSection::kFXCrusher)) {
-        e->Decimation(crusherDecimation(y));
-        e->Resolution(crusherBits(x));
-      }
-      break;
-    default:
-      break;
+  if (isFilter(effectSelected_)) {
+    if (auto* filter = effectIn<Zenta::Filter::Stereo>(*fx, FXSection::kFXFilter)) {
+      filter->Reso(clampTo(1.9f * static_cast<float>(clamp01(y)) + 0.6f, 0.6, 2.5));
+      filter->Freq(padToHz(x));
+    }
+    return;
   }
+  sendPadValues(*fx, effectSelected_, padValuesWithFilterOff(effectSelected_, x, y));
 }
 
 void AppEngineDeck::updateEffectWithFilterOn() {
@@ -342,63 +379,5 @@ void AppEngineDeck::updateEffectWithFilterOn() {
   }
   setFilterType(lowPass ? Zenta::Filter::Module::kLowPass : Zenta::Filter::Module::kHighPass);
 
-  switch (effectSelected_) {
-    case kDelay:
-      if (auto* e = effectIn<Zenta::Delay::Stereo>(*fx, FXSection::kFXDelay)) {
-        e->Time(division(x * 5.0f));
-        e->Feedback(0.5f);
-      }
-      break;
-    case kStutter:
-      if (auto* e = effectIn<Zenta::Stutter::Stereo>(*fx, FXSection::kFXStutter)) {
-        e->Length(division((1.0f - x) * 5.0f));
-        e->Depth(1.0f);
-      }
-      break;
-    case kPhaser:
-      if (auto* e = effectIn<Zenta::Phaser::Stereo>(*fx, FXSection::kFXPhaser)) {
-        e->Speed(division((1.0f - x) * 5.0f));
-        e->Int(0.7f);
-      }
-      break;
-    case kFlanger:
-      if (auto* e = effectIn<Zenta::Flanger::Stereo>(*fx, FXSection::kFXFlanger)) {
-        e->Delay(flangerDelayMs(x));
-        e->Feedback(0.7f);
-      }
-      break;
-    case kCompressor:
-      if (auto* e = effectIn<Compressor>(*fx, FXSection::kFXCompressor)) {
-        e->Release(700.0f);
-        compressorLevels(*e, x);
-      }
-      break;
-    case kFuzz:
-      if (auto* e = effectIn<Zenta::Fuzz::Stereo>(*fx, FXSection::kFXFuzz)) {
-        e->Drive(x);
-        e->Cutoff(0.0f);
-      }
-      break;
-    case kReverb:
-      // The time follows Y with the filter, not X.
-      if (auto* e = effectIn<Zenta::Reverb::Stereo>(*fx, FXSection::kFXReverb)) {
-        e->ReverbTime(reverbSeconds(y));
-        e->DryWetMix(0.5f);
-      }
-      break;
-    case kAutoWah:
-      if (auto* e = effectIn<Zenta::AutoWah::Stereo>(*fx, FXSection::kFXAutoWah)) {
-        e->Speed(division((1.0f - x) * 5.0f));
-        e->Depth(0.9f);
-      }
-      break;
-    case kCrusher:
-      if (auto* e = effectIn<Zenta::Crusher::Stereo>(*fx, FXSection::kFXCrusher)) {
-        e->Decimation(crusherDecimation(x));
-        e->Resolution(crusherBits(x));
-      }
-      break;
-    default:
-      break;
-  }
+  sendPadValues(*fx, effectSelected_, padValuesWithFilterOn(effectSelected_, x, y));
 }

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "audio/engine/DspEngine.h"
 #include "model/support/CenterRig.h"
+#include "model/support/RenderThread.h"
 #include "pymo/ScopedLock.h"
 #include "tessel/zenta/engine/Deck.h"
 
 using model_test::CenterRig;
+using model_test::RenderThread;
 
 namespace {
 
@@ -50,17 +50,8 @@ TEST(AppEngineDeckEffects, PadsAndSwitchesMoveWhileTheRenderThreadRuns) {
   r.deckB().deckSpeedChanged(1.0f);
   ASSERT_TRUE(r.pump(128));
 
-  std::atomic<bool> stop{false};
-  std::atomic<long> pieces{0};
-  std::thread render([&] {
-    float in[128] = {}, out[256];
-    while (!stop.load()) {
-      r.rig.hardware->Pump(128, in, 1, out);
-      pieces.fetch_add(1);
-    }
-  });
-
-  for (int i = 0; pieces.load() < 2000 || i < 600; ++i) {
+  RenderThread render(r);
+  for (int i = 0; render.pieces() < 2000 || i < 600; ++i) {
     const float v = static_cast<float>(i % 13) / 12.0f;
     for (AppEngineDeck* deck : {&r.deckA(), &r.deckB()}) {
       const int index = (i + deck->index() * 5) % AppEngineDeck::kNumEffects;
@@ -73,9 +64,8 @@ TEST(AppEngineDeckEffects, PadsAndSwitchesMoveWhileTheRenderThreadRuns) {
     }
     r.engine->onTiltAccelerometerChangedValue(1.0f - v);
   }
-  stop = true;
-  render.join();
-  EXPECT_GE(pieces.load(), 2000);
+  render.stop();
+  EXPECT_GE(render.pieces(), 2000);
   // The song went through the chains: the render did not stop short of them.
   float in[128] = {}, out[256];
   ASSERT_TRUE(r.rig.hardware->Pump(128, in, 1, out));
