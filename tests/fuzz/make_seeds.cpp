@@ -83,6 +83,33 @@ bool songs(fs::path const& dir) {
     return true;
 }
 
+// Request heads as browsers and curl send them, and a few a peer might.
+bool requests(fs::path const& dir) {
+    return put(dir / "page.txt", "GET / HTTP/1.1\r\nHost: 192.168.1.5:5555\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n\r\n") &&
+           put(dir / "file.txt", "GET /home/dj/.local/share/orbeldj/performance/My%20Mix.m4a HTTP/1.1\r\n\r\n") &&
+           put(dir / "bare-lf.txt", "GET /any/thing/ HTTP/1.0\n\n") &&
+           put(dir / "post.txt", "POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc") &&
+           put(dir / "escapes.txt", "GET /a%C3%A9%2e%2e%2F%00+b HTTP/1.1\r\n\r\n");
+}
+
+// Upload form bodies as browsers send them; the first byte picks the piece sizes.
+bool uploads(fs::path const& dir) {
+    std::string const b = "------WebKitFormBoundaryq1w2e3r4";
+    auto form = [&](std::string const& name, std::string const& bytes) {
+        return "--" + b + "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"" + name +
+               "\"\r\nContent-Type: audio/wav\r\n\r\n" + bytes + "\r\n--" + b +
+               "\r\nContent-Disposition: form-data; name=\"transfer\"\r\n\r\nSTART TRANSFER\r\n--" + b + "--\r\n";
+    };
+    std::string const tricky = "RIFF\r\n--" + b.substr(0, 10) + "\r\n\r\n-\r";
+    return put(dir / "form", "\x07" + form("kick.wav", "RIFF0123456789")) &&
+           put(dir / "tricky", "\x04" + form("C:\\x\\kick.wav", tricky)) &&
+           put(dir / "empty-name", "\x01" + form("", "")) &&
+           put(dir / "only-file", "\x09--" + b +
+                                      "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"a.mp3\"\r\n\r\nID3\r\n--" +
+                                      b + "--\r\n") &&
+           put(dir / "short-head", "\x02--" + b + "\r\n\r\nxx");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +121,8 @@ int main(int argc, char** argv) {
     struct {
         char const* target;
         bool (*make)(fs::path const&);
-    } const sets[] = {{"plist", plists}, {"xml_chunk", chunks}, {"quicktime", movies}, {"decoder", songs}};
+    } const sets[] = {{"plist", plists}, {"xml_chunk", chunks}, {"quicktime", movies}, {"decoder", songs},
+                     {"download_request", requests}, {"upload_multipart", uploads}};
     for (auto const& set : sets) {
         fs::path const dir = root / set.target;
         std::error_code ec;
