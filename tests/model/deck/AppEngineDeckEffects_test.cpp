@@ -260,9 +260,17 @@ TEST(AppEngineDeckEffects, PadModeAndChainedFilterReachTheEngine) {
   }
 }
 
-TEST(AppEngineDeckEffects, TheFlangerCombStaysWithinItsLine) {
+TEST(AppEngineDeckEffects, PadValuesPastTheEndsStayInRange) {
   CenterRig r;
   AppEngineDeck& deck = r.deckA();
+  // The tempo divisions hold at their ends rather than wrap.
+  deck.setEffectSelected(3);
+  auto& delay = effect<Zenta::Delay::Stereo>(*deck.deckFxSection(), FXSection::kFXDelay);
+  for (auto [x, division] : {std::pair{-1.0f, 0}, {-1e30f, 0}, {3.0f, 5}, {1e30f, 5}}) {
+    deck.setEffectParameterXAndY(x, 0.5f);
+    EXPECT_EQ(delay.mTime, division) << x;
+  }
+
   deck.setEffectSelected(6);
   auto& flanger = effect<Zenta::Flanger::Stereo>(*deck.deckFxSection(), FXSection::kFXFlanger);
   for (bool chained : {false, true}) {
