@@ -11,6 +11,8 @@
 //   AppEngineDeckPitch.cpp      pitch, the pitch slider and its range
 //   AppEngineDeckUpdates.cpp    the display-frame and 0.1 s ticks, analysis pause
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +28,7 @@ class StateChangeDelay;
 
 namespace Orbel::Tessel::FX::Zenta::Engine {
 class Deck;
+class FXSection;
 }
 
 class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
@@ -169,4 +172,57 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   std::unique_ptr<StateChangeDelay> deckTouchingDelay_;
   float adjustFactor_ = 1.0f;
   bool autoPlayAllowed_ = false;
+
+  // --- Effects (AppEngineDeckEffects.cpp) ------------------------------------------
+  // The XY pad, the mode and the chained filter drive the engine deck's
+  // effect section; every group of engine calls is made under the engine
+  // lock. Effects start disabled on index 0, each at its default mode.
+ public:
+  static constexpr int kNumEffects = 12;
+  // 0..11; other indexes are ignored.
+  void setEffectSelected(int index);
+  int effectSelected() const { return effectSelected_; }
+  void setEffectEnabled(bool enabled);
+  bool effectEnabled() const { return effectEnabled_; }
+  // The filter follows the pad's Y and the effect its X.
+  void setEffectFilterOn(bool on);
+  bool effectFilterOn() const { return effectFilterOn_; }
+  // Only kept for the screens.
+  void setEffectLatchOn(bool on) { effectLatchOn_ = on; }
+  bool effectLatchOn() const { return effectLatchOn_; }
+  // The selected effect's mode, remembered per effect; a mode beyond the
+  // effect's list (0 or 1 for a one-entry list) is ignored.
+  void setEffectParameterMode(int mode);
+  int effectParameterMode() const { return effectParameterMode_; }
+  int effectThirdParam(int index) const;
+  // 0..1 each: stores both and applies them.
+  void setEffectParameterXAndY(float x, float y);
+  // Store without applying (set-up).
+  void setEffectParameterX(float x) { effectParameterX_ = x; }
+  void setEffectParameterY(float y) { effectParameterY_ = y; }
+  // Nonzero turns the chained filter on; switches, applies no pad values.
+  void deckFxChainedFilterOn(int on);
+  // The auto-wah in TILT mode: the device's tilt drives Y.
+  bool needsAccelerometer() const;
+  void accelerometerUpdate(float value);
+  // The engine deck's effect section and the engine lock; null while unbound.
+  Orbel::Tessel::FX::Zenta::Engine::FXSection* deckFxSection() const;
+  std::atomic<int>* dspEngineLock() const;
+
+ private:
+  static std::array<int, kNumEffects> defaultEffectThirdParams();
+  void updateEffects();
+  void updateEffectMode();
+  void updateEffect();
+  void updateEffectWithFilterOn();
+  void updateEffectWithFilterOff();
+  // Sends a type that differs from the last one sent; the caller holds the lock.
+  void setFilterType(int type);
+
+  int effectSelected_ = 0;
+  bool effectEnabled_ = false;
+  bool effectFilterOn_ = false;
+  bool effectLatchOn_ = false;
+  std::array<int, kNumEffects> effectThirdParam_ = defaultEffectThirdParams();
+  int effectParameterMode_ = effectThirdParam_[0];
 };

@@ -14,6 +14,7 @@
 #include "model/services/MakerServerServices.h"
 #include "model/services/PanelService.h"
 #include "model/services/ProgressPanelService.h"
+#include "model/services/StatusBarOrientation.h"
 #include "model/services/TiltSource.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -25,6 +26,8 @@ struct AppServices {
   std::shared_ptr<ArtworkTextureService> artwork;
   std::shared_ptr<IdleTimerService> idleTimer;
   std::shared_ptr<TiltSource> tilt;
+  // None reads as portrait for the whole run.
+  std::shared_ptr<StatusBarOrientation> statusBar;
   std::shared_ptr<platform::UserDefaults> userDefaults;
   // The engine's audio device, made when the engine is.
   std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;

@@ -34,6 +34,7 @@ struct ModelRig {
     s.artwork = artwork;
     s.idleTimer = idleTimer;
     s.tilt = tilt;
+    s.statusBar = statusBar;
     s.userDefaults = userDefaults;
     s.makeAudioHardware = [this]() -> std::unique_ptr<AudioHardware> {
       auto made = std::make_unique<NullAudioHardware>(
@@ -65,6 +66,7 @@ struct ModelRig {
   std::shared_ptr<ArtworkDouble> artwork = std::make_shared<ArtworkDouble>(log);
   std::shared_ptr<IdleTimerDouble> idleTimer = std::make_shared<IdleTimerDouble>(log);
   std::shared_ptr<TiltDouble> tilt = std::make_shared<TiltDouble>(log);
+  std::shared_ptr<StatusBarOrientation> statusBar = std::make_shared<StatusBarOrientation>();
   std::shared_ptr<platform::UserDefaults> userDefaults =
       std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
   // The device the services make next.
