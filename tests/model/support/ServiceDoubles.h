@@ -172,6 +172,8 @@ class ImagesDouble : public ImageService {
   float scaleOfImage(const ImageHandle& image) override;
   // Named "<name> <w>x<h>".
   ImageHandle imageCopyResized(const ImageHandle& image, float width, float height) override;
+  // Named "picture <byte count> <side>".
+  ImageHandle imageWithDataSquare(const std::vector<std::uint8_t>& bytes, int side) override;
 
  private:
   CallLog& log_;

@@ -187,6 +187,12 @@ ImageHandle ImagesDouble::imageCopyResized(const ImageHandle& image, float width
   return ImageHandle(std::make_shared<NamedObject>(NamedObject{name, 1.0f}));
 }
 
+ImageHandle ImagesDouble::imageWithDataSquare(const std::vector<std::uint8_t>& bytes, int side) {
+  std::string name = "picture " + std::to_string(bytes.size()) + " " + std::to_string(side);
+  log_.add("images.imageWithDataSquare " + name);
+  return ImageHandle(std::make_shared<NamedObject>(NamedObject{name, 1.0f}));
+}
+
 TextureHandle ArtworkDouble::artworkTextureForImageFullMode(const ImageHandle& image, bool full) {
   log_.add("artwork.artworkTextureForImageFullMode " + nameOf(image) + " " + flag(full));
   if (!image) return {};
