@@ -2,6 +2,11 @@
 
 #include <charconv>
 
+#include "foundation/timers/SimplifiedDelay.h"
+#include "libraries/samples/DJSamplesDatabase.h"
+#include "model/center/AppCenter.h"
+#include "model/engine/AppEngine.h"
+
 namespace model_test {
 
 namespace {
@@ -30,6 +35,20 @@ void MainControllerDouble::setDisplayLinkInterval(int n) {
 void MainControllerDouble::startDisplayLinkAnimation() {
   running_ = true;
   log_.add("main.startDisplayLinkAnimation");
+}
+
+void MainControllerDouble::delayedViewDidLoad() {
+  AppCenter& center = AppCenter::shared();
+  center.setMainController(this);
+  center.loadSettings();
+  if (const auto& samples = center.samplesDatabase()) samples->loadPack1Pack2Pack3(true, true, true);
+  AppEngine& engine = *center.engine();
+  if (!center.hadLastAppGoodTermination()) {
+    engine.trackA()->cleanStartupSong();
+    engine.trackB()->cleanStartupSong();
+  }
+  SimplifiedDelay::performSelectorAfterDelay(engine.trackA(), &AppEngineDeck::openStartupSong, 1.0);
+  SimplifiedDelay::performSelectorAfterDelay(engine.trackB(), &AppEngineDeck::openStartupSong, 2.0);
 }
 
 void MainControllerDouble::stopDisplayLinkAnimation() {
