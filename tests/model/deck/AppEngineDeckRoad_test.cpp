@@ -337,6 +337,39 @@ TEST(AppEngineDeck, AnItemThatIsNoPlayableMusicClearsTheDeck) {
   }
 }
 
+TEST(AppEngineDeck, AnItemsPictureBecomesTheArtworkTexture) {
+  CenterRig r;
+  const fs::path song = r.rig.addSong("pic.mp3", {SongFormat::Mp3, 1.0}, {"Pic", "X", "Y", "", 1});
+  orbel::test::pictureSong(song, std::string(100, 'p'));
+  r.rig.addSong("plain.mp3", {SongFormat::Mp3, 1.0}, {"Plain", "X", "Y", "", 2});
+  r.rig.scanLibrary();
+  r.rig.images->addImage("Horiz_Buts_Clean_Off", 2.0f);
+  struct Case {
+    int row;
+    int fullMode;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {0, 0, {"images.imageWithDataSquare picture 100 704", "artwork.artworkTextureForImageFullMode picture 100 704 0",
+              "landscape.updateDeckMediaForDeck 0", "portrait.updateDeckMediaForDeck 0"}},
+      {0, 1, {"images.imageWithDataSquare picture 100 252", "artwork.artworkTextureForImageFullMode picture 100 252 1",
+              "landscape.updateDeckMediaForDeck 0", "portrait.updateDeckMediaForDeck 0"}},
+      {1, 0, {"artwork.artworkTextureForImageFullMode  0", "landscape.updateDeckMediaForDeck 0",
+              "portrait.updateDeckMediaForDeck 0"}},
+  };
+  for (const auto& c : cases) {
+    r.center->setFullAlbumArtworkMode(c.fullMode);
+    r.take();
+    r.deckA().openMediaItem(r.rig.chooseSong(c.row));
+    Lines lines;
+    for (const auto& line : r.take())
+      if (line.rfind("images.imageWith", 0) == 0 || line.rfind("artwork.", 0) == 0 || line.find(".updateDeckMedia") != std::string::npos)
+        lines.push_back(line);
+    EXPECT_EQ(lines, c.expected) << c.row << " " << c.fullMode;
+    EXPECT_EQ(static_cast<bool>(r.deckA().textureArtwork()), c.row == 0);
+  }
+}
+
 TEST(AppEngineDeck, MediaTextDescribesTheItem) {
   CenterRig r;
   struct Case {
