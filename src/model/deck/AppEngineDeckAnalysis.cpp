@@ -12,6 +12,14 @@
 
 namespace {
 
+// Replaces the slot's timer by a new repeating one.
+template <class M>
+void restartTimer(std::shared_ptr<NXTimer>& slot, const std::shared_ptr<AppEngineDeck>& deck, M tick, double interval) {
+  if (slot) slot->dismiss();
+  slot = NXTimer::createOnTargetSelectorWithInterval(deck, tick, interval);
+  slot->run();
+}
+
 void saveSong(const std::shared_ptr<DJSong>& song) {
   if (!song || !AppCenter::hasShared()) return;
   if (DJSongsDatabase* songs = AppCenter::shared().songsDatabase()) songs->saveSongElement(*song);
@@ -60,10 +68,7 @@ void AppEngineDeck::doBothDecksSyncInfoChanged() {
 
 void AppEngineDeck::onAnalyzeFileWaveformLoadStarts(std::uint64_t) {
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckWaveformLoadStarts);
-  if (waveformUpdateTimer_) waveformUpdateTimer_->dismiss();
-  waveformUpdateTimer_ =
-      NXTimer::createOnTargetSelectorWithInterval(shared_from_this(), &AppEngineDeck::waveformUpdateTick, 1.0);
-  waveformUpdateTimer_->run();
+  restartTimer(waveformUpdateTimer_, shared_from_this(), &AppEngineDeck::waveformUpdateTick, 1.0);
 }
 
 void AppEngineDeck::onAnalyzeFileWaveformLoadEnds(std::uint64_t) {
@@ -87,10 +92,7 @@ void AppEngineDeck::onAnalyzeFileBpmAndLevelExtracted(std::uint64_t) {
 
 void AppEngineDeck::onAnalyzeFileAnalisysStarts(std::uint64_t) {
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckPreanalisysStart);
-  if (preanalisysUpdateTimer_) preanalisysUpdateTimer_->dismiss();
-  preanalisysUpdateTimer_ =
-      NXTimer::createOnTargetSelectorWithInterval(shared_from_this(), &AppEngineDeck::preanalisysUpdateTick, 0.5);
-  preanalisysUpdateTimer_->run();
+  restartTimer(preanalisysUpdateTimer_, shared_from_this(), &AppEngineDeck::preanalisysUpdateTick, 0.5);
 }
 
 void AppEngineDeck::onAnalyzeFileDone(std::uint64_t) {

@@ -25,42 +25,44 @@ Bytes bytesOf(TagLib::ByteVector const& data)
                  reinterpret_cast<std::uint8_t const*>(data.data()) + data.size());
 }
 
-Bytes fromId3v2(TagLib::ID3v2::Tag const* tag)
+// The front cover when there is one, else the first picture with bytes.
+template <class List, class Data, class IsFront>
+Bytes frontOrFirst(List const& pictures, Data data, IsFront isFront)
 {
-    if (tag == nullptr) {
-        return {};
-    }
     Bytes first;
-    for (auto const* frame : tag->frameList("APIC")) {
-        auto const* picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame const*>(frame);
-        if (picture == nullptr || picture->picture().isEmpty()) {
+    for (auto const* picture : pictures) {
+        if (picture == nullptr || data(*picture).isEmpty()) {
             continue;
         }
-        if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover) {
-            return bytesOf(picture->picture());
+        if (isFront(*picture)) {
+            return bytesOf(data(*picture));
         }
         if (first.empty()) {
-            first = bytesOf(picture->picture());
+            first = bytesOf(data(*picture));
         }
     }
     return first;
 }
 
+Bytes fromId3v2(TagLib::ID3v2::Tag const* tag)
+{
+    if (tag == nullptr) {
+        return {};
+    }
+    using Frame = TagLib::ID3v2::AttachedPictureFrame;
+    std::vector<Frame const*> frames;
+    for (auto const* frame : tag->frameList("APIC")) {
+        frames.push_back(dynamic_cast<Frame const*>(frame));
+    }
+    return frontOrFirst(
+        frames, [](Frame const& f) { return f.picture(); }, [](Frame const& f) { return f.type() == Frame::FrontCover; });
+}
+
 Bytes fromPictures(TagLib::List<TagLib::FLAC::Picture*> const& pictures)
 {
-    Bytes first;
-    for (auto const* picture : pictures) {
-        if (picture->data().isEmpty()) {
-            continue;
-        }
-        if (picture->type() == TagLib::FLAC::Picture::FrontCover) {
-            return bytesOf(picture->data());
-        }
-        if (first.empty()) {
-            first = bytesOf(picture->data());
-        }
-    }
-    return first;
+    using Picture = TagLib::FLAC::Picture;
+    return frontOrFirst(
+        pictures, [](Picture const& p) { return p.data(); }, [](Picture const& p) { return p.type() == Picture::FrontCover; });
 }
 
 Bytes fromXiph(TagLib::Ogg::XiphComment* comment)
