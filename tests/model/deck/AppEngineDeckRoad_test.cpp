@@ -167,10 +167,6 @@ TEST(AppEngineDeck, APickedSongIsCopiedOpenedAndAnalysedIntoItsRecord) {
 
   ASSERT_TRUE(r.rig.pumpUntil([&] { return logged(r, "A.waveformLoadStarts"); }));
   r.rig.step(1.0);
-  RoadDelegate plain(r.rig.log, "P");
-  deck.setDelegate(&plain);
-  r.rig.step(1.0);
-  deck.setDelegate(&delegate);
   deck.preanalisysPause(false);
   ASSERT_TRUE(r.rig.pumpUntil([&] { return logged(r, "A.preanalisysDisplay"); }));
 
@@ -182,7 +178,6 @@ TEST(AppEngineDeck, APickedSongIsCopiedOpenedAndAnalysedIntoItsRecord) {
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
   for (const char* event : {"A.waveformUpdate", "A.preanalisysStart", "A.preanalisysEnd", "A.preanalisysDisplay"})
     EXPECT_TRUE(contains(lines, event)) << event;
-  EXPECT_FALSE(contains(lines, "P.waveformUpdateAmount"));
 
   const auto record = r.center->songsDatabase()->findSongByMediaItem(*item);
   ASSERT_TRUE(record);
@@ -194,6 +189,9 @@ TEST(AppEngineDeck, APickedSongIsCopiedOpenedAndAnalysedIntoItsRecord) {
   EXPECT_TRUE(deck.waveData().has_value());
   EXPECT_FALSE(deck.beatsList().empty());
   EXPECT_TRUE(fs::exists(DJSongsDatabase::pathForBeatsAndBpmDataForItem(*item)));
+  r.take();
+  deck.preanalisysUpdateTick();
+  EXPECT_EQ(r.take("A."), Lines{"A.preanalisysUpdate"});
 }
 
 TEST(AppEngineDeck, TheNonAnsweringDelegateGetsThePlainWaveformTick) {
@@ -211,6 +209,9 @@ TEST(AppEngineDeck, TheNonAnsweringDelegateGetsThePlainWaveformTick) {
   EXPECT_EQ(r.take("P."), Lines{"P.waveformUpdate"});
   deck.preanalisysPause(false);
   ASSERT_TRUE(r.rig.pumpUntil([&] { return logged(r, "P.preanalisysDisplay"); }));
+  r.take();
+  deck.preanalisysUpdateTick();
+  EXPECT_EQ(r.take("P."), Lines{});
 }
 
 TEST(AppEngineDeck, ReadyStatesFollowTheFilesTheSongHas) {
