@@ -123,6 +123,10 @@ class AppEngine : public TiltAccelerometerDelegate {
 
   void digitalDeckModeChanged();
 
+  // --- Decks -----------------------------------------------------------------
+  // Stops both decks, A then B, then clears them.
+  void clearAndStopDecks();
+
  private:
   std::unique_ptr<DspEngine> dspEngine_;
   bool driftUpdateEnabled_ = false;

@@ -18,6 +18,8 @@
 #include "model/services/TiltSource.h"
 #include "platform/defaults/UserDefaults.h"
 
+class MediaLibraryModel;
+
 struct AppServices {
   std::shared_ptr<AlertService> alerts;
   std::shared_ptr<PanelService> panels;
@@ -29,6 +31,9 @@ struct AppServices {
   // None reads as portrait for the whole run.
   std::shared_ptr<StatusBarOrientation> statusBar;
   std::shared_ptr<platform::UserDefaults> userDefaults;
+  // The music-library model the decks pick from and restore their lists
+  // with; none means the application's shared one.
+  std::shared_ptr<MediaLibraryModel> mediaLibraryModel;
   // The engine's audio device, made when the engine is.
   std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
   // Made by the application centre at its creation.
