@@ -85,6 +85,10 @@ TEST_F(UXGLControls, FilmPicksItsFrameAndKeepsValuesUnclamped) {
             EXPECT_TRUE(near(atPoint(frame(), 16, 16), cellColour(c.index))) << c.value;
         }
     }
+    if (!haveGl()) return;
+    film->setAlpha(0.5f);  // drawn at the view's alpha
+    Rgb full = cellColour(0), half{full[0] / 2, full[1] / 2, full[2] / 2};
+    EXPECT_TRUE(near(atPoint(frame(), 16, 16), half));
 }
 
 TEST_F(UXGLControls, KnobDragsUpTwoPointsAFrame) {

@@ -206,6 +206,23 @@ TEST_F(UXGLViewTest, FramebufferIsMadeAtLoadAndOnlyRebuiltWhenAsked) {
     EXPECT_FALSE(view->framebuffer());
 }
 
+TEST_F(UXGLViewTest, OwnDisplayLinkDrawsEveryFrameUntilStopped) {
+    load(R"(<object class="UXGLView" frame="0 0 100 100"/>)");
+    view->startAnimation();
+    auto link = view->displayLink();
+    view->startAnimation();
+    EXPECT_EQ(view->displayLink(), link);
+    EXPECT_TRUE(view->animating());
+    auto before = view->framebuffer()->presentedFrames();
+    clock->advance(0.1);
+    EXPECT_EQ(view->framebuffer()->presentedFrames() - before, 6u);
+    view->stopAnimation();
+    EXPECT_FALSE(view->animating());
+    EXPECT_FALSE(link->isValid());
+    clock->advance(0.1);
+    EXPECT_EQ(view->framebuffer()->presentedFrames() - before, 6u);
+}
+
 TEST_F(UXGLViewTest, SceneDrawsVisibleElementsInOrderAndIsCollectedOnce) {
     res.png("Red.png", 4, 4, 1, 0, 0);
     res.png("Green.png", 4, 4, 0, 1, 0);
