@@ -32,14 +32,13 @@ void UXGLFilm::updateRenderArea() {
 void UXGLFilm::awakeFromNib() {
     UXGLControl::awakeFromNib();
     auto images = takeStateImages();
-    firstSize_ = images.normal ? images.normal->size() : Size{};
-    fullSize_ = images.highlighted ? images.highlighted->size() : Size{};
+    firstSize_ = sizeOf(images.normal);
+    fullSize_ = sizeOf(images.highlighted);
     originalNormalImage_ = std::move(images.highlighted);
 }
 
 void UXGLFilm::sceneLoad() {
-    if (auto view = uxglView()) normalTexture_ = view->textureFromImage(originalNormalImage_);
-    originalNormalImage_.reset();
+    loadStrip(*this);
     updateRenderArea();
 }
 

@@ -3,12 +3,11 @@
 // to right, then top to bottom. The knob is a film dragged up and down, two
 // points of travel per frame.
 
-#include "widgets/gl/UXGLControl.h"
+#include "widgets/gl/UXGLStrip.h"
 
-class UXGLFilm : public UXGLControl {
+class UXGLFilm : public UXGLControl, public UXGLStrip {
 public:
-    using Rect = platform::ui::Rect;
-    using Size = platform::ui::Size;
+    using Image = platform::ui::Image;
     using UXGLControl::UXGLControl;
 
     // Stored unclamped; the frame stays within the strip.
@@ -20,28 +19,10 @@ public:
     void sceneLoad() override;
     void sceneRender() override;
 
-    std::shared_ptr<Image> const& originalNormalImage() const { return originalNormalImage_; }
-    void setOriginalNormalImage(std::shared_ptr<Image> i) { originalNormalImage_ = std::move(i); }
-    std::shared_ptr<UXGLTexture> const& normalTexture() const { return normalTexture_; }
-    void setNormalTexture(std::shared_ptr<UXGLTexture> t) { normalTexture_ = std::move(t); }
-    Size fullSize() const { return fullSize_; }
-    void setFullSize(Size s) { fullSize_ = s; }
-    Size firstSize() const { return firstSize_; }
-    void setFirstSize(Size s) { firstSize_ = s; }
-    Rect mappingRect() const { return mappingRect_; }
-    void setMappingRect(Rect r) { mappingRect_ = r; }
-
 protected:
     // Whole cells across and down the strip; 0 without a cell size.
     int columns() const;
     int rows() const;
-
-private:
-    std::shared_ptr<Image> originalNormalImage_;
-    std::shared_ptr<UXGLTexture> normalTexture_;
-    Size fullSize_;
-    Size firstSize_;
-    Rect mappingRect_;
 };
 
 class UXGLKnob : public UXGLFilm {

@@ -26,14 +26,13 @@ void UXGLMeter::setValue(float v) {
 void UXGLMeter::awakeFromNib() {
     UXGLControl::awakeFromNib();
     auto images = takeStateImages();
-    fullSize_ = images.normal ? images.normal->size() : Size{};
-    firstSize_ = images.highlighted ? images.highlighted->size() : Size{};
+    fullSize_ = sizeOf(images.normal);
+    firstSize_ = sizeOf(images.highlighted);
     originalNormalImage_ = std::move(images.normal);
 }
 
 void UXGLMeter::sceneLoad() {
-    if (auto view = uxglView()) normalTexture_ = view->textureFromImage(originalNormalImage_);
-    originalNormalImage_.reset();
+    loadStrip(*this);
 }
 
 void UXGLMeter::sceneRender() {

@@ -3,12 +3,11 @@
 // from the left when wider than high, else from the bottom. Fed every frame,
 // so an unchanged value costs one comparison.
 
-#include "widgets/gl/UXGLControl.h"
+#include "widgets/gl/UXGLStrip.h"
 
-class UXGLMeter : public UXGLControl {
+class UXGLMeter : public UXGLControl, public UXGLStrip {
 public:
-    using Rect = platform::ui::Rect;
-    using Size = platform::ui::Size;
+    using Image = platform::ui::Image;
     using UXGLControl::UXGLControl;
 
     // Limited to 0..1. A segment of zero size lights nothing.
@@ -16,23 +15,4 @@ public:
     void awakeFromNib() override;
     void sceneLoad() override;
     void sceneRender() override;
-
-    std::shared_ptr<Image> const& originalNormalImage() const { return originalNormalImage_; }
-    void setOriginalNormalImage(std::shared_ptr<Image> i) { originalNormalImage_ = std::move(i); }
-    std::shared_ptr<UXGLTexture> const& normalTexture() const { return normalTexture_; }
-    void setNormalTexture(std::shared_ptr<UXGLTexture> t) { normalTexture_ = std::move(t); }
-    Size fullSize() const { return fullSize_; }
-    void setFullSize(Size s) { fullSize_ = s; }
-    Size firstSize() const { return firstSize_; }
-    void setFirstSize(Size s) { firstSize_ = s; }
-    // In the control's coordinates and in image points alike.
-    Rect mappingRect() const { return mappingRect_; }
-    void setMappingRect(Rect r) { mappingRect_ = r; }
-
-private:
-    std::shared_ptr<Image> originalNormalImage_;
-    std::shared_ptr<UXGLTexture> normalTexture_;
-    Size fullSize_;
-    Size firstSize_;
-    Rect mappingRect_;
 };

@@ -12,7 +12,7 @@ namespace gl = platform::gl;
 UXGLView::~UXGLView() {
     stopAnimation();
     deleteFramebuffer();
-    if (context_ != nullptr && context_->isCurrent() && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    if (context_ != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0 && context_->isCurrent())
         SDL_GL_MakeCurrent(nullptr, nullptr);
     context_ = nullptr;
     scene_.clear();

@@ -69,6 +69,8 @@ TEST_F(UXGLControls, FilmPicksItsFrameAndKeepsValuesUnclamped) {
     loadOne(R"(<object class="UXGLFilm" tag="1" frame="0 0 32 32"><image state="0" name="Cell"/><image state="1" name="Strip"/></object>)");
     auto film = tagged<UXGLFilm>(1);
     EXPECT_FALSE(film->imageForState(ControlState::Normal));  // taken off the button
+    film->displayIfNeeded(2);
+    EXPECT_EQ(film->backing(), nullptr);  // the view layer draws nothing of its own
     EXPECT_EQ(film->fullSize().width, 128);
     EXPECT_EQ(film->firstSize().width, 32);
     struct Case {
