@@ -50,7 +50,7 @@ std::vector<std::uint8_t> UXGLTexture::canvasFromImage(Image const& image, int W
 }
 
 bool UXGLTexture::loadFromImage(std::shared_ptr<Image> const& image) {
-    if (!image) return false;
+    if (!image || !platform::gl::Context::available()) return false;
     int w = image->pixelWidth(), h = image->pixelHeight();
     int W = nearestPowerOf2(w), H = nearestPowerOf2(h);
     int largest = platform::gl::Context::shared().maxTextureSize();

@@ -26,7 +26,7 @@ public:
     // The canvas loadFromImage uploads: W x H RGBA bytes, top row first.
     static std::vector<std::uint8_t> canvasFromImage(Image const& image, int canvasWidth, int canvasHeight);
 
-    // False for no image, and for an image larger than the context's
+    // False for no image, no GL, and an image larger than the context's
     // largest texture.
     bool loadFromImage(std::shared_ptr<Image> const& image);
     void drawAtSized(float x, float y, float width, float height) const;

@@ -56,7 +56,8 @@ std::shared_ptr<UXGLTexture> UXGLView::textureFromImage(std::shared_ptr<Image> c
     if (!image) return nullptr;
     for (auto const& t : textures_)
         if (t->referenceImage() == image) return t;
-    if (context_ != nullptr) context_->makeCurrent();
+    if (context_ == nullptr) return nullptr;
+    context_->makeCurrent();
     auto texture = std::make_shared<UXGLTexture>();
     if (!texture->loadFromImage(image)) return nullptr;
     texture->setReferenceImage(image);

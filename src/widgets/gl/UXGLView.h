@@ -32,7 +32,7 @@ public:
     virtual void updateScene();
 
     // The cached texture of this very image object, or a new one; null for
-    // no image or a failed upload.
+    // no image, no context or a failed upload.
     std::shared_ptr<UXGLTexture> textureFromImage(std::shared_ptr<Image> const& image);
     // A resource image by name without extension ("@2x" on a scale-2 screen
     // when there is one).

@@ -280,6 +280,24 @@ TEST_F(UXGLControls, EachClassSendsItsOwnEvents) {
     }
 }
 
+TEST_F(UXGLControls, DisabledControlsIgnoreTouches) {
+    for (char const* cls : {"UXGLButton", "UXGLRowButton", "UXGLSwitch", "UXGLKnob", "UXGLFader"}) {
+        SCOPED_TRACE(cls);
+        window = std::make_shared<Window>();
+        events.clear();
+        loadOne(std::string(R"(<object class=")") + cls +
+                R"(" tag="1" enabled="false" frame="10 10 40 200"><image state="0" name="Cell"/><image state="1" name="Strip"/></object>)");
+        auto control = tagged<UXGLControl>(1);
+        control->setValue(0);
+        listen(*control);
+        window->touchDown(1, {30, 150});
+        window->touchMove(1, {30, 20});
+        window->touchUp(1, {30, 20});
+        EXPECT_EQ(control->value(), 0.f);
+        EXPECT_TRUE(events.empty());
+    }
+}
+
 TEST_F(UXGLControls, FacesFollowTheValueAndDisabledOnesAreDimmed) {
     loadOne(R"(<object class="UXGLSwitch" tag="1" frame="0 0 40 40"><image state="0" name="Grey"/><image state="1" name="White"/></object>
                <object class="UXGLImage" tag="2" frame="50 0 40 40"><image state="0" name="Grey"/><image state="1" name="White"/></object>)");
