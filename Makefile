@@ -2,10 +2,12 @@
 # make test-asan  the same with AddressSanitizer + UndefinedBehaviorSanitizer
 # make test-tsan  ThreadSanitizer build of the tests labelled "threads"
 # make bench      optimised build, then every benchmark
+# make fuzz       clang libFuzzer build of tests/fuzz, each target run FUZZ_SECONDS
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps test test-asan test-tsan bench clean
+.PHONY: deps test test-asan test-tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -26,7 +28,7 @@ test-asan: deps
 test-tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBEL_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	  setarch $$(uname -m) -R ctest --test-dir build-tsan -L threads --output-on-failure -j $(JOBS)
 
 bench: deps
@@ -35,5 +37,26 @@ bench: deps
 	@set -e; for b in $$(ls build-bench/bench/ 2>/dev/null | grep '^bench_' ); do \
 	  if [ -x build-bench/bench/$$b ] && [ -f build-bench/bench/$$b ]; then echo "== $$b"; build-bench/bench/$$b; fi; done
 
+# New inputs a run finds stay in build-fuzz/corpus/<target>; crashes go to
+# build-fuzz/artifacts/<target>/ and fail the rule.
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DORBEL_FUZZ=ON -DORBEL_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	@set -e; targets="$$(cat build-fuzz/tests/fuzz/targets.txt)"; \
+	cmake --build build-fuzz -j $(JOBS) --target orbel_fuzz_seeds $$(for t in $$targets; do echo fuzz_$$t; done); \
+	failed=""; for t in $$targets; do \
+	  mkdir -p build-fuzz/corpus/$$t build-fuzz/artifacts/$$t; \
+	  echo "== fuzz_$$t ($(FUZZ_SECONDS) s)"; \
+	  if build-fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=25 -rss_limit_mb=2560 \
+	      -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/$$t/ \
+	      build-fuzz/corpus/$$t build-fuzz/tests/fuzz/seeds/$$t 2>build-fuzz/artifacts/$$t/log.txt; then \
+	    grep -E '^stat::(number_of_executed_units|new_units_added)' build-fuzz/artifacts/$$t/log.txt || true; \
+	  else \
+	    grep -E -A12 '^==[0-9]+==ERROR|^SUMMARY|Test unit written' build-fuzz/artifacts/$$t/log.txt | head -40; \
+	    failed="$$failed $$t"; \
+	  fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: failures in:$$failed (inputs in build-fuzz/artifacts/)"; exit 1; fi
+
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz

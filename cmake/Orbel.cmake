@@ -1,6 +1,14 @@
 # Shared build rules: warnings, sanitizers, and the per-library helpers.
 
-if(ORBEL_SANITIZE STREQUAL "address")
+if(ORBEL_FUZZ)
+  # Every library is instrumented for the fuzzers; only the fuzz targets link
+  # libFuzzer's main.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORBEL_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ORBEL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(ORBEL_SANITIZE STREQUAL "thread")
@@ -11,6 +19,14 @@ elseif(NOT ORBEL_SANITIZE STREQUAL "")
 endif()
 
 set(ORBEL_WARNINGS -Wall -Wextra -Werror)
+# GCC 12's -O3 inlining reports overlapping copies and uninitialised variant
+# members in the standard library's own code; they stay warnings there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  list(APPEND ORBEL_WARNINGS -Wno-error=restrict -Wno-error=maybe-uninitialized)
+endif()
+if(ORBEL_FUZZ)
+  set(ORBEL_WARNINGS -Wall -Wextra)  # g++ is the judge of warnings
+endif()
 
 # orbel_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [DSP])
 # One static library per subsystem folder. DSP code keeps the exact float

@@ -4,6 +4,7 @@
 #include "platform/files/Names.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace CXText {
@@ -27,9 +28,8 @@ bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 constexpr std::int32_t kFirstAnywhere = 0xFFFF;
 
-// The lookup; position receives how many top-level elements stand before the
-// one found.
-int lookup(const XmlChunk& range, const XmlChunk* name, XmlChunk* content, XmlChunk* tag, int* position) {
+// The lookup; resume receives where the scan goes on after the element found.
+int lookup(const XmlChunk& range, const XmlChunk* name, XmlChunk* content, XmlChunk* tag, const char** resume) {
     XmlChunk empty(range.begin, range.begin);
     if (content)
         content->copy(empty);
@@ -37,7 +37,6 @@ int lookup(const XmlChunk& range, const XmlChunk* name, XmlChunk* content, XmlCh
         tag->copy(empty);
     const std::int32_t low = (name ? name->index : -1) & 0xFFFF;
     int index = low == kFirstAnywhere ? -1 : low;
-    int passed = 0;
 
     XmlChunk scan(range.begin, range.end);
     XmlChunk found;
@@ -50,13 +49,12 @@ int lookup(const XmlChunk& range, const XmlChunk* name, XmlChunk* content, XmlCh
                     content->copy(XmlChunk(found.end, found.end));
                 if (tag)
                     tag->copy(found);
-                if (position)
-                    *position = passed;
+                if (resume)
+                    *resume = found.end;
                 return 1;
             }
             if (index >= 0)
                 --index;
-            ++passed;
             continue;
         }
         const bool match = index <= 0 && wanted(name, found);
@@ -70,14 +68,13 @@ int lookup(const XmlChunk& range, const XmlChunk* name, XmlChunk* content, XmlCh
                 content->copy(XmlChunk(contentBegin, endTag.begin - 2));
             if (tag)
                 tag->copy(tagText);
-            if (position)
-                *position = passed;
+            if (resume)
+                *resume = endTag.end;
             return 1;
         }
         scan.begin = endTag.end;
         if (index >= 0)
             --index;
-        ++passed;
     }
     return 0;
 }
@@ -91,12 +88,14 @@ XmlChunk::XmlChunk(const char* text) : begin(text), end(text ? text + std::strle
 XmlChunk& XmlChunk::get(Text& text) {
     begin = text.data();
     end = text.data() + text.size();
+    mGtSearchFrom = mGtFound = nullptr;
     return *this;
 }
 
 void XmlChunk::copy(const XmlChunk& other) {
     begin = other.begin;
     end = other.end;
+    mGtSearchFrom = mGtFound = nullptr;
 }
 
 XmlChunk XmlChunk::chunkOf(const char* name) const {
@@ -123,9 +122,16 @@ bool XmlChunk::readTag(XmlChunk& tagName) {
         }
         const bool isEnd = p[1] == '/';
         const char* nameBegin = isEnd ? p + 2 : p + 1;
-        const char* gt = findByte(nameBegin, end, '>');
-        if (gt == nullptr)
-            return false;
+        const char* gt = nullptr;
+        if (mGtFound != nullptr && mGtSearchFrom <= nameBegin && nameBegin <= mGtFound && mGtFound < end) {
+            gt = mGtFound;
+        } else {
+            gt = findByte(nameBegin, end, '>');
+            if (gt == nullptr)
+                return false;
+            mGtSearchFrom = nameBegin;
+            mGtFound = gt;
+        }
         const bool slashBeforeGt = gt[-1] == '/';
         if (isEnd && slashBeforeGt) {
             p = gt + 1;
@@ -202,17 +208,28 @@ std::string XmlChunk::pureNSString() const {
 void XmlChunkEnumerator::start(const char* elementName) {
     name = XmlChunk(elementName);
     name.index = 0;
+    mResume = begin;
 }
 
 int XmlChunkEnumerator::next(XmlChunk* content, XmlChunk* tag) {
-    if ((name.index & 0xFFFF) == kFirstAnywhere)
+    // The resume point belongs to this range; a range set anew starts over.
+    if (mResume == nullptr || mResume < begin || mResume > end)
+        mResume = begin;
+    XmlChunk rest(mResume, end);
+    XmlChunk first(name.begin, name.end);
+    first.index = -1;
+    const char* after = nullptr;
+    if (!lookup(rest, &first, content, tag, &after)) {
+        const XmlChunk empty(begin, begin);
+        if (content)
+            content->copy(empty);
+        if (tag)
+            tag->copy(empty);
         return 0;
-    int position = 0;
-    if (!lookup(*this, &name, content, tag, &position))
-        return 0;
-    // Resume after the element found, so elements of other names in between
-    // cannot make one be found twice.
-    name.index = position + 1;
+    }
+    mResume = after;
+    if (name.index < INT32_MAX)
+        ++name.index;
     return 1;
 }
 

@@ -64,17 +64,30 @@ public:
     // Reads the next tag from this chunk's begin; on success moves begin past
     // the tag's name and sets tagEnd and tagKind, and gives the name's range.
     bool readTag(XmlChunk& tagName);
+
+private:
+    // The last ">" found and where its search began: no ">" lies between, so
+    // tags that start before it close there without a new search (many "<"
+    // before one ">" stay linear). Reset whenever the range is set.
+    const char* mGtSearchFrom = nullptr;
+    const char* mGtFound = nullptr;
 };
 
 class XmlChunkEnumerator : public XmlChunk {
 public:
     using XmlChunk::XmlChunk;
+    // The element name as its range; its index counts the elements found.
     XmlChunk name;
 
     void start(const char* elementName);
     // The next top-level element of the name, in text order, each once (also
-    // when other elements stand between them).
+    // when other elements stand between them). Each call goes on from where
+    // the last element ended, so a whole enumeration is one pass, however
+    // many elements there are.
     int next(XmlChunk* content, XmlChunk* tag);
+
+private:
+    const char* mResume = nullptr;
 };
 
 }  // namespace CXText

@@ -1,10 +1,15 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include "platform/files/Folders.h"
+#include "platform/files/Rename.h"
 #include "platform/files/SafeRemove.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -13,15 +18,48 @@ UserDefaults& UserDefaults::standardUserDefaults() {
     return defaults;
 }
 
+namespace {
+
+// Moves the file to a free name beside it; never replaces anything.
+std::filesystem::path setAside(const std::filesystem::path& file) {
+    for (int n = 1; n <= 100; ++n) {
+        std::filesystem::path aside = file;
+        aside += ".unreadable";
+        if (n > 1)
+            aside += "-" + std::to_string(n);
+        std::error_code error;
+        if (files::RenameNoReplace(file, aside, error))
+            return aside;
+        if (error != std::errc::file_exists) {
+            errno = error.value();
+            break;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 UserDefaults::UserDefaults(std::filesystem::path file) : mFile(std::move(file)) {
     std::error_code ec;
     if (!std::filesystem::exists(mFile, ec))
         return;
     std::optional<Value> loaded = ReadPlistFile(mFile);
-    if (loaded && loaded->dictionary())
+    if (loaded && loaded->dictionary()) {
         mValues = std::move(*loaded->dictionary());
+        return;
+    }
+    // A damaged file must not stop every start: keep it for a look, go on
+    // from the defaults.
+    mLoadFailed = true;
+    mSetAside = setAside(mFile);
+    if (!mSetAside.empty())
+        std::printf("The defaults file %s could not be read; it was set aside as %s and the defaults are used.\n",
+                    mFile.c_str(), mSetAside.c_str());
     else
-        mLoadFailed = true;
+        std::printf("The defaults file %s could not be read, nor set aside (%s); the defaults are used.\n",
+                    mFile.c_str(), std::strerror(errno));
+    std::fflush(stdout);
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {

@@ -16,11 +16,15 @@ public:
     static UserDefaults& standardUserDefaults();
 
     // Loads the file when it exists. A file that cannot be read as a
-    // dictionary leaves the store empty and is reported by loadFailed().
+    // dictionary leaves the store empty, is reported by loadFailed() and on
+    // standard output, and is moved aside (to "<file>.unreadable", or with
+    // "-2", "-3"... when that is taken) so the next synchronize() starts anew.
     explicit UserDefaults(std::filesystem::path file);
 
     const std::filesystem::path& file() const { return mFile; }
     bool loadFailed() const { return mLoadFailed; }
+    // Where the unreadable file went; empty when none was moved.
+    const std::filesystem::path& setAsideFile() const { return mSetAside; }
 
     // Missing keys read as false, 0, 0.0 or no value.
     bool boolForKey(const std::string& key) const;
@@ -45,6 +49,7 @@ private:
     std::filesystem::path mFile;
     Value::Dictionary mValues;
     bool mLoadFailed = false;
+    std::filesystem::path mSetAside;
 };
 
 }  // namespace platform

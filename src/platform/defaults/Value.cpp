@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <locale.h>
@@ -24,6 +24,44 @@ struct PlistFree {
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
+// libplist 2.2 keeps a date as a double, but its date getter and setter take
+// 32-bit seconds, which wrap after 2069 and before 1932. Its binary form
+// carries the double whole, so dates pass through that.
+constexpr std::size_t kDateBinBytes = 8 + 9 + 1 + 32;
+
+plist_t newDate(double seconds) {
+    std::uint8_t bin[kDateBinBytes] = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x33};
+    std::uint64_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        bin[9 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
+    bin[17] = 8;                        // the one object's offset
+    std::uint8_t* trailer = bin + 18;
+    trailer[6] = 1;                     // offset size
+    trailer[7] = 1;                     // reference size
+    trailer[15] = 1;                    // one object, the top one (0)
+    trailer[31] = 17;                   // where the offsets are
+    plist_t node = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(bin), sizeof bin, &node);
+    return node;
+}
+
+double dateSeconds(plist_t node) {
+    char* bin = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &bin, &length);
+    double seconds = 0;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bin);
+    if (b != nullptr && length == kDateBinBytes && std::memcmp(b, "bplist00", 8) == 0 && b[8] == 0x33) {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 8) | b[9 + i];
+        std::memcpy(&seconds, &bits, sizeof seconds);
+    }
+    plist_to_bin_free(bin);
+    return seconds;
+}
+
 plist_t toPlist(const Value& v) {
     if (v.isBool())
         return plist_new_bool(v.toBool() ? 1 : 0);
@@ -37,11 +75,8 @@ plist_t toPlist(const Value& v) {
         return plist_new_string(s->c_str());
     if (const auto* d = v.data())
         return plist_new_data(reinterpret_cast<const char*>(d->data()), d->size());
-    if (const auto* d = v.date()) {
-        double whole = std::floor(d->seconds);
-        return plist_new_date(static_cast<std::int32_t>(whole),
-                              static_cast<std::int32_t>(std::lround((d->seconds - whole) * 1e6)));
-    }
+    if (const auto* d = v.date())
+        return std::isfinite(d->seconds) ? newDate(d->seconds) : nullptr;
     if (const auto* a = v.array()) {
         plist_t node = plist_new_array();
         for (const Value& item : *a)
@@ -59,56 +94,121 @@ plist_t toPlist(const Value& v) {
     return nullptr;
 }
 
-Value fromPlist(plist_t node) {
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        std::uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return Value(b != 0);
+// libplist's parser and its freeing of a tree recurse once per level, and it
+// builds every element before we see any: a list nested deeper or holding
+// more elements than we read must not reach it. Counts tags as written (a
+// comment holding some counts too: such a list is refused).
+bool withinBounds(std::string_view xml) {
+    int depth = 0;
+    std::size_t elements = 0;
+    std::size_t gt = 0;
+    for (std::size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i + 1)) {
+        std::string_view tag = xml.substr(i + 1);
+        if (tag.starts_with('?') || tag.starts_with('!') || tag.starts_with("plist"))
+            continue;
+        const bool closing = tag.starts_with('/');
+        if (closing)
+            tag.remove_prefix(1);
+        else if (++elements > kPlistMaxValues)
+            return false;
+        const std::size_t nameLength = tag.starts_with("array") ? 5 : (tag.starts_with("dict") ? 4 : 0);
+        if (nameLength == 0 || (tag.size() > nameLength && tag[nameLength] != '>' && tag[nameLength] != '/' &&
+                                tag[nameLength] != ' ' && tag[nameLength] != '\t' && tag[nameLength] != '\n' &&
+                                tag[nameLength] != '\r'))
+            continue;
+        if (closing) {
+            depth -= depth > 0 ? 1 : 0;
+            continue;
+        }
+        // The next ">" is searched once for all the tags before it.
+        if (gt <= i) {
+            gt = xml.find('>', i);
+            if (gt == std::string_view::npos)
+                return true;  // not XML; the parser refuses it
+        }
+        if (xml[gt - 1] == '/')
+            continue;
+        if (++depth > kPlistMaxDepth)
+            return false;
     }
-    case PLIST_UINT: {
-        std::uint64_t u = 0;
-        plist_get_uint_val(node, &u);
-        return Value(static_cast<long long>(static_cast<std::int64_t>(u)));
+    return true;
+}
+
+// Reads a parsed tree within bounds; any value out of them fails the whole
+// list, so a damaged file is refused rather than half read.
+class TreeReader {
+public:
+    std::optional<Value> read(plist_t node, int depth) {
+        if (++mValues > kPlistMaxValues)
+            return std::nullopt;
+        switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            std::uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            return Value(b != 0);
+        }
+        case PLIST_UINT: {
+            std::uint64_t u = 0;
+            plist_get_uint_val(node, &u);
+            return Value(static_cast<long long>(static_cast<std::int64_t>(u)));
+        }
+        case PLIST_REAL: {
+            double d = 0;
+            plist_get_real_val(node, &d);
+            // No value rather than a number nothing downstream can use.
+            return std::isfinite(d) ? Value(d) : Value();
+        }
+        case PLIST_STRING: {
+            std::uint64_t length = 0;
+            const char* s = plist_get_string_ptr(node, &length);
+            if (s == nullptr || length != std::strlen(s))
+                return std::nullopt;
+            return Value(std::string(s, length));
+        }
+        case PLIST_DATA: {
+            char* p = nullptr;
+            std::uint64_t n = 0;
+            plist_get_data_val(node, &p, &n);
+            Value::Data bytes(reinterpret_cast<std::uint8_t*>(p), reinterpret_cast<std::uint8_t*>(p) + (p ? n : 0));
+            std::free(p);
+            return Value(std::move(bytes));
+        }
+        case PLIST_DATE: {
+            const double seconds = dateSeconds(node);
+            return std::isfinite(seconds) ? Value(Value::Date{seconds}) : Value();
+        }
+        case PLIST_ARRAY: {
+            if (depth >= kPlistMaxDepth)
+                return std::nullopt;
+            const std::uint32_t n = plist_array_get_size(node);
+            if (n > kPlistMaxValues - mValues)
+                return std::nullopt;
+            Value::Array items;
+            items.reserve(n);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                std::optional<Value> item = read(plist_array_get_item(node, i), depth + 1);
+                if (!item)
+                    return std::nullopt;
+                items.push_back(std::move(*item));
+            }
+            return Value(std::move(items));
+        }
+        case PLIST_DICT:
+            return readDictionary(node, depth);
+        default:
+            return Value();
+        }
     }
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(node, &d);
-        return Value(d);
-    }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        Value out(std::string(s ? s : ""));
-        std::free(s);
-        return out;
-    }
-    case PLIST_DATA: {
-        char* p = nullptr;
-        std::uint64_t n = 0;
-        plist_get_data_val(node, &p, &n);
-        Value::Data bytes(reinterpret_cast<std::uint8_t*>(p), reinterpret_cast<std::uint8_t*>(p) + (p ? n : 0));
-        std::free(p);
-        return Value(std::move(bytes));
-    }
-    case PLIST_DATE: {
-        std::int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return Value(Value::Date{sec + usec / 1e6});
-    }
-    case PLIST_ARRAY: {
-        Value::Array items;
-        const std::uint32_t n = plist_array_get_size(node);
-        for (std::uint32_t i = 0; i < n; ++i)
-            items.push_back(fromPlist(plist_array_get_item(node, i)));
-        return Value(std::move(items));
-    }
-    case PLIST_DICT: {
+
+private:
+    std::optional<Value> readDictionary(plist_t node, int depth) {
+        if (depth >= kPlistMaxDepth || plist_dict_get_size(node) > (kPlistMaxValues - mValues) / 2)
+            return std::nullopt;
         Value::Dictionary dict;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
-        for (;;) {
+        bool ok = true;
+        while (ok) {
             char* key = nullptr;
             plist_t item = nullptr;
             plist_dict_next_item(node, it, &key, &item);
@@ -116,16 +216,21 @@ Value fromPlist(plist_t node) {
                 std::free(key);
                 break;
             }
-            dict[key ? key : ""] = fromPlist(item);
+            ++mValues;  // the key
+            std::optional<Value> value = read(item, depth + 1);
+            ok = value.has_value();
+            if (ok && !value->isNone())
+                dict[key ? key : ""] = std::move(*value);
             std::free(key);
         }
         std::free(it);
+        if (!ok)
+            return std::nullopt;
         return Value(std::move(dict));
     }
-    default:
-        return Value();
-    }
-}
+
+    std::size_t mValues = 0;
+};
 
 }  // namespace
 
@@ -177,22 +282,31 @@ std::string ToPlistXml(const Value& value) {
 }
 
 std::optional<Value> FromPlist(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
+    // We write XML lists only, and well-formed XML holds no NUL byte; either
+    // would reach libplist paths that stop the process.
+    if (bytes.empty() || bytes.size() > kPlistMaxBytes || bytes.starts_with("bplist") ||
+        bytes.find('\0') != std::string_view::npos || !withinBounds(bytes))
         return std::nullopt;
     plist_t node = nullptr;
     ScopedCLocale c;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &node);
+    plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &node);
     if (node == nullptr)
         return std::nullopt;
     PlistPtr owner(node);
-    return fromPlist(node);
+    return TreeReader().read(node, 0);
 }
 
 std::optional<Value> ReadPlistFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kPlistMaxBytes)
+            return std::nullopt;
+    }
     if (in.bad())
         return std::nullopt;
     return FromPlist(bytes);

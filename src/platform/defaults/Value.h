@@ -18,8 +18,8 @@ public:
     using Array = std::vector<Value>;
     using Dictionary = std::map<std::string, Value>;
     using Data = std::vector<std::uint8_t>;
-    // Seconds since 2001-01-01 00:00:00 UTC, the property-list epoch; XML
-    // property lists keep whole seconds.
+    // Seconds since 2001-01-01 00:00:00 UTC, the property-list epoch, any
+    // year; XML property lists keep whole seconds.
     struct Date {
         double seconds = 0;
         bool operator==(const Date&) const = default;
@@ -73,9 +73,17 @@ private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary> mValue;
 };
 
+// Bounds of what the reader takes: containers nested deeper, more elements
+// (values and keys) or more bytes refuse the whole list.
+inline constexpr int kPlistMaxDepth = 200;
+inline constexpr std::size_t kPlistMaxValues = std::size_t{1} << 20;
+inline constexpr std::size_t kPlistMaxBytes = std::size_t{64} << 20;
+
 // XML property list text of the value; a none value gives an empty text.
 std::string ToPlistXml(const Value& value);
-// Parses an XML or binary property list; nullopt when it is not one.
+// Parses an XML property list (the only kind written); nullopt when it is not
+// one, is binary, or goes past the bounds above. A real that is not finite
+// reads as no value: absent from its dictionary, none in its array.
 std::optional<Value> FromPlist(std::string_view bytes);
 
 // Reads a property-list file; nullopt when missing or unreadable.

@@ -55,18 +55,55 @@ bool emptyFolderAt(int fd) {
     return ok;
 }
 
-// Opens the resolved parent folder one component at a time, so a folder
-// swapped for a link after the check is not followed.
-int openParent(const fs::path& resolved) {
-    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const fs::path& part : resolved.parent_path().relative_path()) {
-        if (fd < 0 || part.empty())
+// Opens the folders of the components one at a time from dirFd, never
+// following a link. Closes dirFd; -1 when any is not a real folder.
+int openFolders(int dirFd, const fs::path& components) {
+    int fd = dirFd;
+    for (const fs::path& part : components) {
+        if (fd < 0)
             break;
+        if (part.empty())
+            continue;
         int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ::close(fd);
         fd = next;
     }
     return fd;
+}
+
+// Where a path lies, resolved once: the real root holding it and its
+// components below that root (empty for the root itself).
+struct Placement {
+    fs::path root;
+    fs::path below;
+};
+
+bool place(const fs::path& path, std::span<const fs::path> roots, bool rootAllowed, Placement& out) {
+    const fs::path resolved = ResolveLeaf(path);
+    if (resolved.empty())
+        return false;
+    for (const fs::path& root : roots) {
+        std::error_code ec;
+        fs::path r = fs::weakly_canonical(root, ec);
+        if (ec || r.empty() || r == "/")
+            continue;
+        if (hasPrefix(resolved, r, rootAllowed)) {
+            out.root = r;
+            out.below = resolved.lexically_relative(r);
+            if (out.below == ".")
+                out.below.clear();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The folder holding the placed path's leaf, reached from "/" through the
+// root's real folders and then below it by descriptor alone, so a folder
+// swapped for a link at any point is never followed.
+int openPlacedParent(const Placement& at) {
+    int fd = openFolders(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), at.root.relative_path());
+    return at.below.empty() ? fd : openFolders(fd, at.below.parent_path());
 }
 
 }  // namespace
@@ -87,28 +124,18 @@ fs::path ResolveLeaf(const fs::path& path) {
 }
 
 bool IsInsideRoots(const fs::path& path, std::span<const fs::path> roots, bool rootAllowed) {
-    const fs::path resolved = ResolveLeaf(path);
-    if (resolved.empty())
-        return false;
-    for (const fs::path& root : roots) {
-        std::error_code ec;
-        fs::path r = fs::weakly_canonical(root, ec);
-        if (ec || r.empty() || r == "/")
-            continue;
-        if (hasPrefix(resolved, r, rootAllowed))
-            return true;
-    }
-    return false;
+    Placement at;
+    return place(path, roots, rootAllowed, at);
 }
 
 bool RemoveInside(const fs::path& path, std::span<const fs::path> roots) {
-    if (!IsInsideRoots(path, roots))
+    Placement at;
+    if (!place(path, roots, false, at))
         return false;
-    const fs::path resolved = ResolveLeaf(path);
-    int parent = openParent(resolved);
+    int parent = openPlacedParent(at);
     if (parent < 0)
         return false;
-    const std::string leaf = resolved.filename().string();
+    const std::string leaf = at.below.filename().string();
     bool ok = ::unlinkat(parent, leaf.c_str(), 0) == 0;
     if (!ok && (errno == EISDIR || errno == EPERM)) {
         int fd = ::openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -120,14 +147,12 @@ bool RemoveInside(const fs::path& path, std::span<const fs::path> roots) {
 }
 
 bool RemoveAllInside(const fs::path& folder, std::span<const fs::path> roots) {
-    if (!IsInsideRoots(folder, roots, true))
+    Placement at;
+    if (!place(folder, roots, true, at))
         return false;
-    const fs::path resolved = ResolveLeaf(folder);
-    int parent = openParent(resolved);
-    if (parent < 0)
-        return false;
-    int fd = ::openat(parent, resolved.filename().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(parent);
+    int fd = openPlacedParent(at);
+    if (fd >= 0 && !at.below.empty())
+        fd = openFolders(fd, at.below.filename());
     if (fd < 0)
         return false;
     return emptyFolderAt(fd);

@@ -1,7 +1,9 @@
 #pragma once
 // Removal confined to the application's own folders. Symbolic links are
 // removed as links and never followed, and a path that resolves outside every
-// given root (through "..", or a linked parent folder) is refused.
+// given root (through "..", or a linked parent folder) is refused. The path is
+// resolved once; the removal then walks from a descriptor of its root, so a
+// folder swapped for a link meanwhile stops it rather than leading outside.
 
 #include <filesystem>
 #include <span>

@@ -56,6 +56,7 @@ bool WavFile::Fail(int status) {
 bool WavFile::Open(const char* path) {
     Close();
     mFrames = 0;
+    mFramesInHeader = 0;
     mStatus = 0;
     errno = 0;
     mpOutFile = std::fopen(path, "wb");
@@ -89,8 +90,24 @@ bool WavFile::Write(std::int16_t const* interleaved, std::uint64_t frames) {
         struct stat st {};
         if (::fstat(::fileno(mpOutFile), &st) != 0) return Fail(ErrnoOr(EIO));
         if (st.st_nlink == 0) return Fail(ENOENT);
+        if (mFrames >= mFramesInHeader + kHeaderRefreshFrames && !WriteHeaderSizes()) return false;
     }
     if (take < frames) return Fail(EFBIG);
+    return true;
+}
+
+bool WavFile::WriteHeaderSizes() {
+    auto const header = Header(mFrames);
+    int const fd = ::fileno(mpOutFile);
+    // pwrite leaves the stream's position at the end of the data.
+    errno = 0;
+    if (::pwrite(fd, &header[4], 4, 4) != 4 || ::pwrite(fd, &header[40], 4, 40) != 4) {
+        // A pipe cannot go back to its header; only Close can try.
+        if (errno != ESPIPE) return Fail(ErrnoOr(EIO));
+        mFramesInHeader = mFrameLimit;
+        return true;
+    }
+    mFramesInHeader = mFrames;
     return true;
 }
 

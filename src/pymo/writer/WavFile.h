@@ -1,6 +1,9 @@
 #pragma once
 // The recording WAV file: 16-bit stereo PCM at 44100 Hz behind a 44-byte
 // header that is written empty at open and with the final sizes at close.
+// While recording, its sizes are brought up to date every few seconds of
+// frames, so a recording killed before Close still reads as a whole file up
+// to then. Written from the writer thread only, never the render thread.
 // Shared by AudioWAVWriter and the WAVE files of AudioEAFWriter.
 
 #include <array>
@@ -15,6 +18,8 @@ public:
     static constexpr unsigned kBytesPerFrame = 4;
     // Whole frames of data below 2^32 - 44 bytes, so both 32-bit sizes hold.
     static constexpr std::uint64_t kMaxFrames = ((std::uint64_t{1} << 32) - kHeaderBytes - 1) / kBytesPerFrame;
+    // How many frames may be written past the sizes the header holds.
+    static constexpr std::uint64_t kHeaderRefreshFrames = 2 * 44100;
 
     static std::array<std::uint8_t, kHeaderBytes> Header(std::uint64_t frames);
 
@@ -44,9 +49,11 @@ public:
 
 private:
     bool Fail(int status);
+    bool WriteHeaderSizes();
 
     std::uint64_t mFrameLimit;
     std::uint64_t mFrames = 0;
+    std::uint64_t mFramesInHeader = 0;
     std::FILE* mpOutFile = nullptr;
     int mStatus = 0;
 };

@@ -1,5 +1,6 @@
 #include "foundation/xml/XmlChunk.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace XmlDecoderExtension;
@@ -113,14 +114,75 @@ TEST(XmlChunk, NonAsciiTextIsScannedByBytes) {
     EXPECT_EQ(XmlChunk("<t>caf\xE9</t>").chunkOf("t").toPureText(), "caf\xE9");
 }
 
-TEST(XmlChunkEnumerator, EndsAtTheSixteenBitLimit) {
-    CXText::XmlChunkEnumerator e("<m>1</m>");
+TEST(XmlChunkEnumerator, GoesOnPastSixteenBitsOfElements) {
+    std::string xml;
+    constexpr int kCount = 70000;
+    for (int i = 0; i < kCount; ++i)
+        xml += "<x/><m>" + std::to_string(i) + "</m>";
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> all = chunksByXmlChunk(xml, "m");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(all.front(), "0");
+    EXPECT_EQ(all[65535], "65535");
+    EXPECT_EQ(all.back(), std::to_string(kCount - 1));
+    EXPECT_LT(seconds, 2.0);  // one pass; restarting per element took half a minute
+
+    CXText::XmlChunkEnumerator e(xml);
     e.start("m");
-    e.name.index = 0xFFFF;
-    EXPECT_EQ(e.next(nullptr, nullptr), 0);
-    e.start("m");
-    EXPECT_EQ(e.next(nullptr, nullptr), 1);
-    EXPECT_EQ(e.next(nullptr, nullptr), 0);
+    XmlChunk content;
+    while (e.next(&content, nullptr)) {
+    }
+    EXPECT_EQ(e.name.index, kCount);
+    EXPECT_EQ(content.begin, e.begin);  // nothing more: an empty range at the start
+    EXPECT_EQ(content.size(), 0u);
+}
+
+// Tags that never close where a scan expects them: each "<" must not search
+// the rest of the text anew.
+TEST(XmlChunk, ScanIsLinearInTheText) {
+    const std::size_t kBytes = 4 << 20;
+    struct Case {
+        const char* unit;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"< ", ">"},              // many "<" before one ">"
+        {"<a b", "><a>v</a>"},    // start tags whose names end at a space
+    };
+    for (const auto& c : cases) {
+        std::string xml;
+        xml.reserve(kBytes + 16);
+        while (xml.size() < kBytes)
+            xml += c.unit;
+        xml += c.tail;
+        const auto start = std::chrono::steady_clock::now();
+        chunkByXmlChunk(xml, "a");
+        chunksByXmlChunk(xml, "a");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 2.0) << c.unit;
+    }
+}
+
+// Rules of the tag reader that the cases above do not reach.
+TEST(XmlChunk, TagReaderRules) {
+    // Only a space ends a name: a tab is part of it.
+    EXPECT_EQ(chunkByXmlChunk("<a\tb>x</a\tb>", "a\tb"), "x");
+    EXPECT_EQ(chunkByXmlChunk("<a\tk=\"1\">v</a><a>w</a>", "a"), "");
+    // A "<" inside a comment starts a tag, whose missing end tag fails the lookup.
+    EXPECT_EQ(chunkByXmlChunk("<!-- 1 < 2 --><a>v</a>", "a"), "");
+    EXPECT_EQ(chunkByXmlChunk("<!-- <b --><a>v</a>", "a"), "");
+    EXPECT_EQ(chunkByXmlChunk("<!-- 1 > 2 --><a>v</a>", "a"), "v");
+    // An empty-element tag: its text is the name alone, its content empty at the name's end.
+    const std::string xml = "<a k=\"v\" /><b/>";
+    XmlChunk name("a");
+    name.index = -1;
+    XmlChunk content, tag;
+    ASSERT_EQ(XmlChunk(xml).get_name_index(&name, &content, &tag), 1);
+    EXPECT_EQ(tag.view(), "a");
+    EXPECT_EQ(content.size(), 0u);
+    EXPECT_EQ(content.begin, xml.data() + 2);
+    EXPECT_EQ(chunksByXmlChunk("<b/><b k=\"1\"/>", "b"), (std::vector<std::string>{"", ""}));
 }
 
 TEST(XmlChunk, RangeOverATextAndCopies) {

@@ -16,7 +16,7 @@ TEST(ProductInformation, BuildCodeFromTheBuildDate) {
     const char* code;
   };
   for (const Case& c : {Case{"May  5 2012", "2E05"}, Case{"Dec 31 2019", "9L31"}, Case{"Jan 10 2020", "0A10"},
-                        Case{"Sep 30 2026", "6I30"}}) {
+                        Case{"Jan  1 2020", "0A01"}, Case{"Sep 30 2026", "6I30"}}) {
     EXPECT_EQ(ProductInformation::buildVersionCodeForDate(c.date), c.code) << c.date;
   }
   EXPECT_TRUE(std::regex_match(ProductInformation::buildVersionCode(), std::regex("[0-9][A-L][0-3][0-9]")))

@@ -37,7 +37,8 @@ struct ModelRig {
     s.userDefaults = userDefaults;
     s.makeAudioHardware = [this]() -> std::unique_ptr<AudioHardware> {
       auto made = std::make_unique<NullAudioHardware>(
-          [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); });
+          [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); },
+          hardwareOptions);
       hardware = made.get();
       return made;
     };
@@ -66,6 +67,8 @@ struct ModelRig {
   std::shared_ptr<TiltDouble> tilt = std::make_shared<TiltDouble>(log);
   std::shared_ptr<platform::UserDefaults> userDefaults =
       std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
+  // The device the services make next.
+  NullAudioHardware::Options hardwareOptions;
   // What the services made last.
   NullAudioHardware* hardware = nullptr;
   std::shared_ptr<ServerInteractionsDouble> server;

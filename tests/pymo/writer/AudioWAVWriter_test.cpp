@@ -1,6 +1,7 @@
 #include "pymo/writer/AudioWAVWriter.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "pymo/writer/SampleConversion.h"
 #include "pymo/writer/WavFile.h"
@@ -192,4 +193,34 @@ TEST(AudioWAVWriter, RemovedFolderIsAWriteError) {
     fs::remove_all(folder);
     EXPECT_FALSE(writer.Write(signal.At(0), 100));
     EXPECT_FALSE(writer.Close());
+}
+
+// A recording killed before Close: the header already holds the sizes of the
+// frames up to the last refresh, so players read that much whole.
+TEST(AudioWAVWriter, KilledRecordingKeepsAHeaderWithItsSizes) {
+    TempFolder dir;
+    auto const path = dir / "killed.wav";
+    constexpr std::uint64_t kPiece = 22050;
+    constexpr std::uint64_t kPieces = 11;  // 5.5 s
+    Stereo signal(kPiece * kPieces);
+    pid_t const child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AudioWAVWriter writer;
+        bool ok = writer.Open(path.c_str());
+        for (std::uint64_t i = 0; ok && i < kPieces; ++i) ok = writer.Write(signal.At(i * kPiece), kPiece);
+        if (!ok) ::_exit(1);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed before it was killed";
+
+    auto const bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.size(), 44u + kPiece * kPieces * 4u) << "every frame is in the file";
+    // Refreshed at 2 s and 4 s; the last 1.5 s are past the header's sizes.
+    std::uint64_t const inHeader = 4 * 44100;
+    static_assert(WavFile::kHeaderRefreshFrames == 2 * 44100);
+    ExpectHeader(bytes, static_cast<std::uint32_t>(inHeader));
+    EXPECT_EQ(SampleAt(bytes, inHeader - 1, 0), Pymo::FloatToInt16(signal.left[inHeader - 1]));
 }
