@@ -5,7 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutLoader.h"
 #include "support/Figures.h"
-#include "widgets/gl/UXGLClasses.h"
+#include "widgets/gl/UXGLLayout.h"
 #include "widgets/gl/UXGLFader.h"
 #include "widgets/gl/UXGLFilm.h"
 #include "widgets/gl/UXGLMeter.h"
@@ -49,7 +49,7 @@ struct Scene {
         writePng(resources / "images" / "Segment.png", 12, 6, 12, 6);
         ::setenv("ORBELDJ_RESOURCES", resources.c_str(), 1);
         platform::ui::Image::clearCache();
-        registerUXGLClasses();
+        registerUXGLLayoutClasses();
         // 12 columns of 40 points, 10 rows of 48: fader, knob and meter in turn.
         std::string xml = R"(<layout><object class="UXGLView" frame="0 0 480 480">)";
         for (int i = 0; i < 120; ++i) {

@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 #include "support/ImageCompare.h"
 #include "platform/ui/UiTestSupport.h"
-#include "widgets/gl/UXGLClasses.h"
+#include "widgets/gl/UXGLLayout.h"
 #include "widgets/gl/UXGLControl.h"
 #include "widgets/gl/UXGLView.h"
 
@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        registerUXGLClasses();
+        registerUXGLLayoutClasses();
         platform::ui::LayoutRegistry::registerClass<Painter>("Painter");
         platform::runloop::RunLoop::main().reset(clock);
         platform::ui::Screen::main().setScale(2);

@@ -2,4 +2,4 @@
 // Makes the GL view, its grouping view and the GL controls known to layout
 // files by their class names. Safe to call more than once.
 
-void registerUXGLClasses();
+void registerUXGLLayoutClasses();

@@ -1,4 +1,4 @@
-#include "widgets/gl/UXGLClasses.h"
+#include "widgets/gl/UXGLLayout.h"
 
 #include "platform/ui/LayoutLoader.h"
 #include "widgets/gl/UXGLFader.h"
@@ -9,7 +9,7 @@
 #include "widgets/gl/UXGLSwitch.h"
 #include "widgets/gl/UXGLView.h"
 
-void registerUXGLClasses() {
+void registerUXGLLayoutClasses() {
     using platform::ui::LayoutRegistry;
     LayoutRegistry::registerClass<UXGLView>("UXGLView");
     LayoutRegistry::registerClass<UXGLSubview>("UXGLSubview");
