@@ -4,33 +4,6 @@
 
 using namespace platform::ui;
 
-void UXGLControl::setDoubleTapSetsValue(float v) {
-    doubleTapSetsValueOn_ = true;
-    doubleTapSetsValueTo_ = v;
-    doubleTapSetsValueBefore_ = v;
-}
-
-bool UXGLControl::doubleTapSetsValueApply(Touch const& t) {
-    if (!doubleTapSetsValueOn_) return false;
-    Point p = t.locationInView(this);
-    Point c = doubleTapWherePrevious_;
-    bool near = p.x >= c.x - 64 && p.x < c.x + 65 && p.y >= c.y - 64 && p.y < c.y + 65;
-    if (t.tapCount() != 2 || !near) {
-        doubleTapWherePrevious_ = p;
-        return false;
-    }
-    if (value() == doubleTapSetsValueTo_ && !doubleTapDontTriggerLatest_) {
-        setValue(doubleTapSetsValueBefore_);
-        sendActionsForControlEvents(ControlEvent::ValueChanged);
-        return true;
-    }
-    doubleTapSetsValueBefore_ = value();
-    setValue(doubleTapSetsValueTo_);
-    sendActionsForControlEvents(ControlEvent::ValueChanged);
-    if (auto a = resetAction_) a->performCall();
-    return true;
-}
-
 void UXGLControl::drawRect(cairo_t* cr, Rect dirty) {
     View::drawRect(cr, dirty);
     Button::drawRect(cr, dirty);

@@ -6,7 +6,7 @@
 // 129-point square around the last tap sets a preset value, the next one
 // restores the value before.
 
-#include "foundation/timers/NXTargetAction.h"
+#include "widgets/buttons/UXDoubleTap.h"
 #include "platform/ui/Button.h"
 #include "widgets/gl/UXGLScene.h"
 #include "widgets/gl/UXGLTexture.h"
@@ -29,13 +29,13 @@ public:
     void setCurrentValue(float v) { currentValue_ = v; }
 
     // Turns double tap on, with v as both the preset and the value before.
-    void setDoubleTapSetsValue(float v);
-    bool doubleTapDontTriggerLatest() const { return doubleTapDontTriggerLatest_; }
-    void setDoubleTapDontTriggerLatest(bool on) { doubleTapDontTriggerLatest_ = on; }
-    std::shared_ptr<NXTargetAction> const& actionWhenDoubleClickedToReset() const { return resetAction_; }
-    void setActionWhenDoubleClickedToReset(std::shared_ptr<NXTargetAction> a) { resetAction_ = std::move(a); }
+    void setDoubleTapSetsValue(float v) { doubleTap_.setValue(v); }
+    bool doubleTapDontTriggerLatest() const { return doubleTap_.dontTriggerLatest(); }
+    void setDoubleTapDontTriggerLatest(bool on) { doubleTap_.setDontTriggerLatest(on); }
+    std::shared_ptr<NXTargetAction> const& actionWhenDoubleClickedToReset() const { return doubleTap_.resetAction(); }
+    void setActionWhenDoubleClickedToReset(std::shared_ptr<NXTargetAction> a) { doubleTap_.setResetAction(std::move(a)); }
     // True when t was a double tap and was handled.
-    bool doubleTapSetsValueApply(Touch const& t);
+    bool doubleTapSetsValueApply(Touch const& t) { return doubleTap_.apply(*this, t); }
 
     std::shared_ptr<UXGLView> uxglView() const { return uxglView_.lock(); }
     void setUxglView(std::shared_ptr<UXGLView> const& view) override { uxglView_ = view; }
@@ -59,16 +59,10 @@ protected:
     // Limited to 0..1; NaN gives 0.
     static float unitValue(float v) { return v > 1 ? 1.f : (v >= 0 ? v : 0.f); }
 
-
 private:
-    bool doubleTapSetsValueOn_ = false;
-    float doubleTapSetsValueTo_ = 0;
-    float doubleTapSetsValueBefore_ = 0;
-    Point doubleTapWherePrevious_;
+    UXDoubleTap doubleTap_;
     float currentValue_ = 0;
     std::weak_ptr<UXGLView> uxglView_;
-    std::shared_ptr<NXTargetAction> resetAction_;
-    bool doubleTapDontTriggerLatest_ = false;
 };
 
 // The current colour for a control's own drawing, back to opaque white after.
