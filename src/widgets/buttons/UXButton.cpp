@@ -38,33 +38,6 @@ void UXButton::timerAction() {
     timeout_.performCall();
 }
 
-void UXButton::setDoubleTapSetsValue(float v) {
-    doubleTapSetsValueOn_ = true;
-    doubleTapSetsValueTo_ = v;
-    doubleTapSetsValueBefore_ = v;
-}
-
-bool UXButton::doubleTapSetsValueApply(Touch const& touch) {
-    if (!doubleTapSetsValueOn_) return false;
-    Point p = touch.locationInView(this);
-    // 64 points left of and above the first tap, 65 right of and below it.
-    Rect square{doubleTapWherePrevious_.x - 64, doubleTapWherePrevious_.y - 64, 129, 129};
-    if (touch.tapCount() == 2 && square.contains(p)) {
-        if (value() == doubleTapSetsValueTo_ && !doubleTapDontTriggerLatest_) {
-            setValue(doubleTapSetsValueBefore_);
-            sendActionsForControlEvents(ControlEvent::ValueChanged);
-            return true;
-        }
-        doubleTapSetsValueBefore_ = value();
-        setValue(doubleTapSetsValueTo_);
-        sendActionsForControlEvents(ControlEvent::ValueChanged);
-        if (resetAction_) resetAction_->performCall();
-        return true;
-    }
-    doubleTapWherePrevious_ = p;
-    return false;
-}
-
 void UXButton::touchesBegan(Touches const& touches, Event const& event) {
     if (!takesTouches(touches)) return;
     startTimer();

@@ -6,6 +6,7 @@
 // modes and hold the button weakly. Main thread only.
 
 #include "foundation/timers/NXTargetAction.h"
+#include "widgets/buttons/UXDoubleTap.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Button.h"
 
@@ -32,15 +33,15 @@ public:
     void stopTimer();
     void timerAction();
 
-    void setDoubleTapSetsValue(float v);
+    void setDoubleTapSetsValue(float v) { doubleTap_.setValue(v); }
     // True when the touch was a double tap and was handled. Knobs and cursors
     // call it at touch-down; the button itself does not.
-    bool doubleTapSetsValueApply(platform::ui::Touch const& touch);
+    bool doubleTapSetsValueApply(platform::ui::Touch const& touch) { return doubleTap_.apply(*this, touch); }
 
-    bool doubleTapDontTriggerLatest() const { return doubleTapDontTriggerLatest_; }
-    void setDoubleTapDontTriggerLatest(bool on) { doubleTapDontTriggerLatest_ = on; }
-    std::shared_ptr<NXTargetAction> const& actionWhenDoubleClickedToReset() const { return resetAction_; }
-    void setActionWhenDoubleClickedToReset(std::shared_ptr<NXTargetAction> a) { resetAction_ = std::move(a); }
+    bool doubleTapDontTriggerLatest() const { return doubleTap_.dontTriggerLatest(); }
+    void setDoubleTapDontTriggerLatest(bool on) { doubleTap_.setDontTriggerLatest(on); }
+    std::shared_ptr<NXTargetAction> const& actionWhenDoubleClickedToReset() const { return doubleTap_.resetAction(); }
+    void setActionWhenDoubleClickedToReset(std::shared_ptr<NXTargetAction> a) { doubleTap_.setResetAction(std::move(a)); }
     Timer const& clickTimeout() const { return clickTimeout_; }
     void setClickTimeout(Timer t) { clickTimeout_ = std::move(t); }
     std::shared_ptr<void> timeoutTarget() const { return timeout_.target(); }
@@ -82,10 +83,5 @@ private:
     Timer clickTimeout_;
     NXTargetAction timeout_;
     float timeoutTime_ = 0;
-    bool doubleTapSetsValueOn_ = false;
-    float doubleTapSetsValueTo_ = 0;
-    float doubleTapSetsValueBefore_ = 0;
-    platform::ui::Point doubleTapWherePrevious_;
-    std::shared_ptr<NXTargetAction> resetAction_;
-    bool doubleTapDontTriggerLatest_ = false;
+    UXDoubleTap doubleTap_;
 };
