@@ -251,4 +251,22 @@ TEST_F(UXDeferredAlertTest, OverTheWindowTouchesGoToThePanel) {
     platform::runloop::RunLoop::main().reset();
 }
 
+// A sheet shows over the window of the view it is given, at its foot.
+TEST_F(UXDeferredAlertTest, SheetSitsAtTheFootOfTheViewsWindow) {
+    auto window = std::make_shared<platform::ui::Window>();
+    auto inner = std::make_shared<platform::ui::View>(platform::ui::Rect{0, 0, 100, 100});
+    window->addSubview(inner);
+    S::showWithTitleTargetViewButtonCancelButton1Button2ActionCancelAction1Action2(
+        "Pick", target, *inner, "Cancel", "A", "B", &Target::cancel, &Target::three, &Target::four);
+    auto sheet = top();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->superview().get(), window.get());
+    EXPECT_EQ(sheet->panelRect().maxY(), window->bounds().maxY());
+    EXPECT_LT(sheet->buttonRect(0).y(), sheet->buttonRect(1).y());
+    EXPECT_LT(sheet->buttonRect(1).y(), sheet->buttonRect(2).y());
+    sheet->pressButtonAtIndex(0);
+    EXPECT_EQ(target->log, (std::vector<std::string>{"three"}));
+    EXPECT_EQ(sheet->superview(), nullptr);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "widgets/pdf/UXPDFScrollView.h"
 
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/UiTestSupport.h"
+#include "platform/ui/ViewController.h"
 #include "widgets/pdf/UXPDFView.h"
 #include "widgets/pdf/UXPDFViewPage.h"
 
@@ -110,6 +112,18 @@ TEST_F(UXPDFTest, PagesSideBySideOneWidthEach) {
     EXPECT_TRUE(scroll->subviews().empty());
     EXPECT_FALSE(scroll->document());
     EXPECT_EQ(scroll->contentSize(), (Size{960, 460}));
+}
+
+TEST_F(UXPDFTest, MadeByLayoutFilesThenLoaded) {
+    UXPDFScrollView::registerLayoutClass();
+    platform::ui::ViewController owner;
+    auto objects = platform::ui::LayoutLoader::loadText(
+        R"(<layout><object class="UXPDFScrollView" frame="0 0 320 460"/></layout>)", "help.xml", owner);
+    ASSERT_EQ(objects.size(), 1u);
+    auto scroll = std::dynamic_pointer_cast<UXPDFScrollView>(objects[0]);
+    ASSERT_TRUE(scroll);
+    scroll->initWithPDFDocument(threePages);
+    EXPECT_EQ(scroll->subviews().size(), 3u);
 }
 
 TEST_F(UXPDFTest, FirstPageAtTwiceItsSize) {
