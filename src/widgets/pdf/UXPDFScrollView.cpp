@@ -24,9 +24,8 @@ void UXPDFScrollView::reformatPages() {
     UXViewExtension::removeSubviews(*this);
     if (!document_) return;
     int count = UXPDF::pageCount(document_);
-    float W = 0, H = 0;
+    float W = bounds().width(), H = bounds().height();
     for (int i = 0; i < count; ++i) {
-        W = bounds().width(), H = bounds().height();
         auto page = std::make_shared<UXPDFViewPage>(platform::ui::Rect{W * float(i), 0, W, H});
         page->setBackgroundColor(platform::ui::Color{0, 0, 0, 0});
         page->setPdfPage(UXPDF::page(document_, i + 1));
