@@ -71,28 +71,38 @@ void UXSelector::setItemIndexVisible(int index, bool visible) {
   if (isValidIndex(index)) items_[std::size_t(index)]->visible = visible;
 }
 
-void UXSelector::wrapToSize(int x, int y, int widest, int tallest, bool keepOrigin) {
+Rect UXSelector::advance(Pen& pen, const Image* image) const {
+  int w = image ? int(image->size().width) : 0;
+  int h = image ? int(image->size().height) : 0;
+  Rect r{float(pen.x), float(pen.y), float(w), float(h)};
+  pen.widest = std::max(pen.widest, w);
+  pen.tallest = std::max(pen.tallest, h);
+  if (vertical_)
+    pen.y = int(float(pen.y + h) + itemsSeparation_);
+  else
+    pen.x = int(float(pen.x + w) + itemsSeparation_);
+  return r;
+}
+
+void UXSelector::wrapToSize(const Pen& pen, bool keepOrigin) {
   Rect f = frame();
   if (!keepOrigin) f.origin = {0, 0};
   if (vertical_)
-    f.size = {float(widest), float(y)};
+    f.size = {float(pen.widest), float(pen.y)};
   else
-    f.size = {float(x), float(fixedViewHeight_ >= 1 ? fixedViewHeight_ : tallest)};
+    f.size = {float(pen.x), float(fixedViewHeight_ >= 1 ? fixedViewHeight_ : pen.tallest)};
   setFrame(f);
 }
 
 void UXSelector::arrangeSubViews() {
   visibleItems_.clear();
-  int x = 0, y = 0, tallest = 0, widest = 0;
+  Pen pen;
   std::weak_ptr<UXSelector> weak =
       std::static_pointer_cast<UXSelector>(shared_from_this());
   for (std::size_t i = 0; i < items_.size(); ++i) {
     UXSelectorItem& it = *items_[i];
     visibleItems_.push_back(items_[i]);
-    auto image = it.pressedImage ? it.pressedImage : it.releasedImage;
-    int w = image ? int(image->size().width) : 0;
-    int h = image ? int(image->size().height) : 0;
-    Rect r{float(x), float(y), float(w), float(h)};
+    Rect r = advance(pen, (it.pressedImage ? it.pressedImage : it.releasedImage).get());
     it.theImage = std::make_shared<platform::ui::ImageView>(r);
     it.theLabel = std::make_shared<platform::ui::Label>(r);
     it.theButton = std::make_shared<Button>(r);
@@ -114,14 +124,8 @@ void UXSelector::arrangeSubViews() {
     addSubview(it.theImage);
     addSubview(it.theLabel);
     addSubview(it.theButton);
-    widest = std::max(widest, w);
-    tallest = std::max(tallest, h);
-    if (vertical_)
-      y = int(float(y + h) + itemsSeparation_);
-    else
-      x = int(float(x + w) + itemsSeparation_);
   }
-  wrapToSize(x, y, widest, tallest, true);
+  wrapToSize(pen, true);
   if (viewForSelection_) {
     addSubview(viewForSelection_);
     viewForSelection_->setHidden(true);
@@ -136,13 +140,11 @@ void UXSelector::rearrangeSubViews() {
     if (it->theButton) it->theButton->setHidden(true);
     if (it->theLabel) it->theLabel->setHidden(true);
   }
-  int x = 0, y = 0, tallest = 0, widest = 0;
+  Pen pen;
   for (auto& it : items_) {
     if (!it->visible) continue;
     visibleItems_.push_back(it);
-    int w = it->pressedImage ? int(it->pressedImage->size().width) : 0;
-    int h = it->pressedImage ? int(it->pressedImage->size().height) : 0;
-    Rect r{float(x), float(y), float(w), float(h)};
+    Rect r = advance(pen, it->pressedImage.get());
     for (platform::ui::View* v : {static_cast<platform::ui::View*>(it->theButton.get()),
                                   static_cast<platform::ui::View*>(it->theImage.get()),
                                   static_cast<platform::ui::View*>(it->theLabel.get())}) {
@@ -150,14 +152,8 @@ void UXSelector::rearrangeSubViews() {
       v->setFrame(r);
       v->setHidden(false);
     }
-    widest = std::max(widest, w);
-    tallest = std::max(tallest, h);
-    if (vertical_)
-      y = int(float(y + h) + itemsSeparation_);
-    else
-      x = int(float(x + w) + itemsSeparation_);
   }
-  wrapToSize(x, y, widest, tallest, false);
+  wrapToSize(pen, false);
 }
 
 void UXSelector::cleanup() {
@@ -196,23 +192,19 @@ void UXSelector::scrollDecrement() {
   if (selected_ > 0) setSelectedWithAction(selected_ - 1);
 }
 
-void UXSelector::scrollIncrementCycle() {
+void UXSelector::stepInVisible(int step) {
   if (visibleItems_.empty()) return;
   int n = int(visibleItems_.size());
   int pos = selectedInVisible();
-  bool among = pos < n && visibleItems_[std::size_t(pos)]->selectorIndex == selected_;
-  int next = among ? (pos + 1) % n : 0;
-  setSelectedWithAction(visibleItems_[std::size_t(next)]->selectorIndex);
+  // From outside the visible items the first step lands on an end.
+  bool among = visibleItems_[std::size_t(pos)]->selectorIndex == selected_;
+  int to = among ? (pos + step + n) % n : (step > 0 ? 0 : n - 1);
+  setSelectedWithAction(visibleItems_[std::size_t(to)]->selectorIndex);
 }
 
-void UXSelector::scrollDecrementCycle() {
-  if (visibleItems_.empty()) return;
-  int n = int(visibleItems_.size());
-  int pos = selectedInVisible();
-  bool among = pos < n && visibleItems_[std::size_t(pos)]->selectorIndex == selected_;
-  int previous = among ? (pos + n - 1) % n : n - 1;
-  setSelectedWithAction(visibleItems_[std::size_t(previous)]->selectorIndex);
-}
+void UXSelector::scrollIncrementCycle() { stepInVisible(1); }
+
+void UXSelector::scrollDecrementCycle() { stepInVisible(-1); }
 
 int UXSelector::selectedInVisible() const {
   for (std::size_t i = 0; i < visibleItems_.size(); ++i)

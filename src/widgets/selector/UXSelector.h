@@ -97,7 +97,14 @@ class UXSelector : public platform::ui::View {
   bool isValidIndex(int index) const { return index >= 0 && index < int(items_.size()); }
   void showPressed(int index);
   void callAction(int index) const;
-  void wrapToSize(int x, int y, int widest, int tallest, bool keepOrigin);
+  void stepInVisible(int step);
+  // Where the next item goes, in whole points, and the sizes so far.
+  struct Pen {
+    int x = 0, y = 0, widest = 0, tallest = 0;
+  };
+  // The item's frame at the pen, sized by image; the pen moves past it.
+  platform::ui::Rect advance(Pen& pen, const platform::ui::Image* image) const;
+  void wrapToSize(const Pen& pen, bool keepOrigin);
 
   std::vector<std::shared_ptr<UXSelectorItem>> items_;
   int selected_ = 0;
