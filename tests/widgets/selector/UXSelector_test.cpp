@@ -6,9 +6,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/ScrollView.h"
 #include "../../platform/ui/UiTestSupport.h"
 #include "widgets/buttons/UXButton.h"
+#include "widgets/layers/UXViewFrameDecorator.h"
 #include "widgets/support/ControlProbe.h"
 
 using namespace platform::ui;
@@ -186,3 +188,19 @@ TEST_F(UXSelectorTest, TextsCleanupAndScrollingIntoView) {
 }
 
 }  // namespace
+
+TEST(UXSelectorLayout, SelectorAndFrameDecoratorAreMadeByLayoutFiles) {
+  UXSelector::registerLayoutClass();
+  UXViewFrameDecorator::registerLayoutClass();
+  platform::ui::Object owner;
+  auto made = platform::ui::LayoutLoader::loadText(
+      R"(<layout><object class="UXSelector" frame="0 0 90 30">
+           <object class="UXViewFrameDecorator" frame="0 0 90 30"/></object></layout>)",
+      "selector.xml", owner);
+  ASSERT_EQ(made.size(), 1u);
+  auto selector = std::dynamic_pointer_cast<UXSelector>(made[0]);
+  ASSERT_TRUE(selector);
+  EXPECT_EQ(selector->selected(), 0);
+  ASSERT_EQ(selector->subviews().size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<UXViewFrameDecorator>(selector->subviews()[0]));
+}
