@@ -14,6 +14,7 @@ void AppEngineDeck::lowPriorityUiTime() {
   if (!engineDeck_) return;
   const double position = engineDeck_->GetPosition();
   if (delegate_) delegate_->onAppEngineDeckUpdatePosition(*this, position);
+  reportRecordingMetronome();
 }
 
 void AppEngineDeck::preanalisysPause(bool pause) {
