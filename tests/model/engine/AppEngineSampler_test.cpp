@@ -301,3 +301,23 @@ TEST(AppEngineSampler, AStopBeforeAnythingWasRecordedOnlyResetsThePad) {
   e.stopRecordingSample();
   EXPECT_EQ(e.lastRecordingEntry(), -1);
 }
+
+// The engine holds one sample recording: a second start finishes the first
+// onto its pad before it begins.
+TEST(AppEngineSampler, ASecondRecordingFinishesTheFirstOntoItsPad) {
+  CenterRig r(true, [](model_test::ModelRig& rig) { rig.hardwareOptions.inputAvailable = true; });
+  AppEngine& e = *r.engine;
+  r.center->applicationDidBecomeActive();
+  startUp(r);
+  const auto hum = [] { return 0.25f; };
+  e.startRecordingSampleForEntryWithBpm(4, 600.0f);  // a count-in of 17640 frames
+  ASSERT_TRUE(r.pump(17640 + 8820, hum));
+  e.startRecordingSampleForEntryWithBpm(5, 600.0f);
+  EXPECT_EQ(e.lastRecordingEntry(), 5);
+  EXPECT_EQ(e.getSamplePadTitle(4), "Rec 1");
+  EXPECT_GT(slotSeconds(r, 4), 0.1f);
+  ASSERT_TRUE(r.pump(17640 + 8820, hum));
+  e.stopRecordingSample();
+  EXPECT_EQ(e.getSamplePadTitle(5), "Rec 2");
+  EXPECT_GT(slotSeconds(r, 5), 0.1f);
+}
