@@ -2,12 +2,12 @@
 // in 128-frame requests with both decks on in-memory songs, all nine pads
 // looping from their files through the slot streams, the metronome counting
 // in a sample recording of the input, and the mix recorded to a WAV file. The
-// figure is the render thread's CPU time against the audio made.
+// figures are the render thread's CPU time against the audio made, and the
+// distribution of its requests.
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <time.h>
 
 #include <cmath>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "audio/device/AudioHardware.h"
 #include "audio/engine/DspEngine.h"
 #include "support/Figures.h"
+#include "support/PieceTimes.h"
 
 using Orbel::Tessel::FX::Zenta::Engine::Deck;
 using Orbel::Tessel::FX::Zenta::Engine::Decks;
@@ -97,21 +98,13 @@ void WritePad(std::filesystem::path const& path, int frames, float hz) {
     }
 }
 
-double ThreadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+constexpr long long kRequests = static_cast<long long>(kSeconds * 44100.0) / kRequest;
 
-void HostFor2Minutes(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "bench-host-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    setenv("ORBELDJ_HOME", folder.c_str(), 1);
-    setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
-    for (auto _ : state) {
+// One run of the whole set-up: the thread's CPU time over every request, or
+// one timed pass into `times`.
+double RunHost(std::string const& folder, orbel::bench::PieceTimes* times) {
+    double cpu = 0.0;
+    {
         auto engine = std::make_unique<DspEngine>(std::make_unique<IdleHardware>());
         int const songFrames = static_cast<int>((kSeconds + 60.0) * 44100.0);
         MemorySong a(220.0f, songFrames), b(196.0f, songFrames);
@@ -138,18 +131,42 @@ void HostFor2Minutes(benchmark::State& state) {
         engine->StartRecordingSampleWithBpm(120.0f, (std::filesystem::path(folder) / "take.wav").c_str());
 
         std::vector<float> in(kRequest), left(kRequest), right(kRequest);
-        long long const requests = static_cast<long long>(kSeconds * 44100.0) / kRequest;
-        double const begin = ThreadSeconds();
-        for (long long i = 0; i < requests; ++i) {
+        auto const request = [&](std::size_t) {
             for (int k = 0; k < kRequest; ++k) in[static_cast<std::size_t>(k)] = 0.1f * static_cast<float>(k & 7);
             engine->OnSamples(in.data(), left.data(), right.data(), kRequest);
             benchmark::DoNotOptimize(left[0]);
+        };
+        if (times != nullptr) {
+            times->Pass(request);
+        } else {
+            double const begin = orbel::bench::ThreadSeconds();
+            for (long long i = 0; i < kRequests; ++i) request(static_cast<std::size_t>(i));
+            cpu = orbel::bench::ThreadSeconds() - begin;
         }
-        double const cpu = ThreadSeconds() - begin;
-        state.SetIterationTime(cpu);
-        state.counters["realtime_factor"] = cpu > 0.0 ? kSeconds / cpu : 0.0;
         engine->StopRecordingSample();
         engine->RecordStop();
+    }
+    return cpu;
+}
+
+constexpr int kTimedPasses = 3;
+
+void HostFor2Minutes(benchmark::State& state) {
+    std::string folder = (std::filesystem::temp_directory_path() / "bench-host-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    setenv("ORBELDJ_HOME", folder.c_str(), 1);
+    setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
+    for (auto _ : state) {
+        double const cpu = RunHost(folder, nullptr);
+        orbel::bench::PieceTimes times(static_cast<std::size_t>(kRequests));
+        for (int pass = 0; pass < kTimedPasses; ++pass) RunHost(folder, &times);
+        orbel::bench::PieceFigures const f = times.Figures();
+        state.SetIterationTime(cpu);
+        state.counters["realtime_factor"] = cpu > 0.0 ? kSeconds / cpu : 0.0;
+        orbel::bench::SetPieceCounters(state, f);
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -162,8 +179,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    orbel::bench::PrintFigure("host_realtime_factor_128",
-                              reporter.Counter("HostFor2Minutes/iterations:1/manual_time", "realtime_factor"));
+    std::string const name = "HostFor2Minutes/iterations:1/manual_time";
+    orbel::bench::PrintFigure("host_realtime_factor_128", reporter.Counter(name, "realtime_factor"));
+    for (char const* figure : orbel::bench::kPieceCounters)
+        orbel::bench::PrintFigure((std::string("host_") + figure + "_128").c_str(), reporter.Counter(name, figure));
     benchmark::Shutdown();
     return 0;
 }

@@ -2,21 +2,22 @@
 // in-memory songs (deck B pitched and looping four beats), the kill equaliser
 // cutting, the smooth crossfader with a cut, master and cue split, all nine
 // pads looping with pitch, and the metronome. The figures are the render
-// thread's CPU time against the audio made. The same mix with every effect
+// thread's CPU time against the audio made, and the distribution of its
+// pieces. The same mix with every effect
 // slot of both decks on, and its tails: the effects ringing on with silence in
 // must cost no more than music.
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/Figures.h"
+#include "support/PieceTimes.h"
 #include "tessel/tk/AlignedBuffer.h"
 #include "tessel/tk/Denormals.h"
 #include "tessel/zenta/delay/Delay.h"
@@ -190,52 +191,59 @@ std::unique_ptr<MixConfiguration> BuildMix(bool allEffects) {
     return c;
 }
 
-double ThreadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+long long Pieces(double seconds, int piece) { return static_cast<long long>(seconds * kRate) / piece; }
 
-struct RenderTimes {
-    double cpuSeconds = 0.0;
-    double worstPieceSeconds = 0.0;
-};
-
-// Renders `seconds` of audio in pieces of `piece` frames on this thread. Reading
-// the thread's CPU clock is a system call, so the worst piece is timed in a run
-// of its own and the render's cost is measured without those reads.
-RenderTimes Render(MixConfiguration& c, double seconds, int piece, bool timeEachPiece = false) {
-    TK::AlignedBuffer<float> io[4];
-    for (auto& b : io) b.Allocate(kMaxPiece);
-    float* p[4] = {io[0].mpBuffer, io[1].mpBuffer, io[2].mpBuffer, io[3].mpBuffer};
-    long long const pieces = static_cast<long long>(seconds * kRate) / piece;
-    TK::ScopedFlushDenormals flush;
-    RenderTimes times;
-    double const begin = ThreadSeconds();
-    double last = begin;
-    for (long long i = 0; i < pieces; ++i) {
-        c.mix.Process(p, piece);
-        benchmark::DoNotOptimize(io[0].mpBuffer[0]);
-        if (timeEachPiece) {
-            double const now = ThreadSeconds();
-            times.worstPieceSeconds = std::max(times.worstPieceSeconds, now - last);
-            last = now;
+struct Io {
+    TK::AlignedBuffer<float> buffers[4];
+    float* p[4];
+    Io() {
+        for (int i = 0; i < 4; ++i) {
+            buffers[i].Allocate(kMaxPiece);
+            p[i] = buffers[i].mpBuffer;
         }
     }
-    times.cpuSeconds = ThreadSeconds() - begin;
-    return times;
+};
+
+// Renders `seconds` of audio in pieces of `piece` frames on this thread and
+// returns the thread's CPU time.
+double Render(MixConfiguration& c, double seconds, int piece) {
+    Io io;
+    long long const pieces = Pieces(seconds, piece);
+    TK::ScopedFlushDenormals flush;
+    double const begin = orbel::bench::ThreadSeconds();
+    for (long long i = 0; i < pieces; ++i) {
+        c.mix.Process(io.p, piece);
+        benchmark::DoNotOptimize(io.p[0][0]);
+    }
+    return orbel::bench::ThreadSeconds() - begin;
 }
+
+// The same render, each piece timed on its own: reading the thread's clock is
+// a system call, so these passes are not the ones the real-time factor counts.
+void TimePieces(orbel::bench::PieceTimes& times, int piece) {
+    auto c = BuildMix(false);
+    Io io;
+    TK::ScopedFlushDenormals flush;
+    times.Pass([&](std::size_t) {
+        c->mix.Process(io.p, piece);
+        benchmark::DoNotOptimize(io.p[0][0]);
+    });
+}
+
+constexpr int kTimedPasses = 3;
 
 void MixFor10Minutes(benchmark::State& state) {
     int const piece = static_cast<int>(state.range(0));
     for (auto _ : state) {
         auto c = BuildMix(false);
-        RenderTimes const t = Render(*c, kSeconds, piece);
-        auto timed = BuildMix(false);
-        RenderTimes const perPiece = Render(*timed, kSeconds, piece, true);
-        state.SetIterationTime(t.cpuSeconds);
-        state.counters["realtime_factor"] = t.cpuSeconds > 0.0 ? kSeconds / t.cpuSeconds : 0.0;
-        state.counters["worst_piece_us"] = perPiece.worstPieceSeconds * 1e6;
+        double const cpu = Render(*c, kSeconds, piece);
+        c.reset();
+        orbel::bench::PieceTimes times(static_cast<std::size_t>(Pieces(kSeconds, piece)));
+        for (int pass = 0; pass < kTimedPasses; ++pass) TimePieces(times, piece);
+        orbel::bench::PieceFigures const f = times.Figures();
+        state.SetIterationTime(cpu);
+        state.counters["realtime_factor"] = cpu > 0.0 ? kSeconds / cpu : 0.0;
+        orbel::bench::SetPieceCounters(state, f);
     }
 }
 BENCHMARK(MixFor10Minutes)->Arg(128)->Arg(256)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -243,9 +251,9 @@ BENCHMARK(MixFor10Minutes)->Arg(128)->Arg(256)->Iterations(1)->UseManualTime()->
 void MixAllEffectsFor10Minutes(benchmark::State& state) {
     for (auto _ : state) {
         auto c = BuildMix(true);
-        RenderTimes const t = Render(*c, kSeconds, 128);
-        state.SetIterationTime(t.cpuSeconds);
-        state.counters["realtime_factor"] = t.cpuSeconds > 0.0 ? kSeconds / t.cpuSeconds : 0.0;
+        double const cpu = Render(*c, kSeconds, 128);
+        state.SetIterationTime(cpu);
+        state.counters["realtime_factor"] = cpu > 0.0 ? kSeconds / cpu : 0.0;
     }
 }
 BENCHMARK(MixAllEffectsFor10Minutes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -256,11 +264,11 @@ void AllEffectsTails(benchmark::State& state) {
     constexpr double kPhaseSeconds = 10.0;
     for (auto _ : state) {
         auto c = BuildMix(true);
-        RenderTimes const music = Render(*c, kPhaseSeconds, 128);
+        double const music = Render(*c, kPhaseSeconds, 128);
         c->SetSilent(true);
-        RenderTimes const silence = Render(*c, kPhaseSeconds, 128);
-        state.SetIterationTime(music.cpuSeconds + silence.cpuSeconds);
-        state.counters["tails_ratio"] = music.cpuSeconds > 0.0 ? silence.cpuSeconds / music.cpuSeconds : 0.0;
+        double const silence = Render(*c, kPhaseSeconds, 128);
+        state.SetIterationTime(music + silence);
+        state.counters["tails_ratio"] = music > 0.0 ? silence / music : 0.0;
     }
 }
 BENCHMARK(AllEffectsTails)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -274,7 +282,15 @@ int main(int argc, char** argv) {
     auto const name = [](int piece) { return "MixFor10Minutes/" + std::to_string(piece) + "/iterations:1/manual_time"; };
     orbel::bench::PrintFigure("realtime_factor_128", reporter.Counter(name(128), "realtime_factor"));
     orbel::bench::PrintFigure("realtime_factor_256", reporter.Counter(name(256), "realtime_factor"));
-    orbel::bench::PrintFigure("worst_piece_us_128", reporter.Counter(name(128), "worst_piece_us"));
+    for (char const* figure : orbel::bench::kPieceCounters)
+        orbel::bench::PrintFigure((std::string(figure) + "_128").c_str(), reporter.Counter(name(128), figure));
+    orbel::bench::PrintFigure("worst_piece_us_256", reporter.Counter(name(256), "worst_piece_us"));
+    // The machine's own spikes on pieces of plain arithmetic as long as the mix's.
+    orbel::bench::PieceFigures const floor = orbel::bench::MachineFloor(
+        static_cast<std::size_t>(Pieces(kSeconds, 128)), kTimedPasses, reporter.Counter(name(128), "p50_piece_us"));
+    orbel::bench::PrintFigure("floor_p50_piece_us", floor.p50Us);
+    orbel::bench::PrintFigure("floor_worst_piece_us", floor.maxUs);
+    orbel::bench::PrintFigure("floor_raw_worst_piece_us", floor.rawMaxUs);
     orbel::bench::PrintFigure("realtime_factor_allfx_128",
                               reporter.Counter("MixAllEffectsFor10Minutes/iterations:1/manual_time", "realtime_factor"));
     orbel::bench::PrintFigure("tails_ratio",

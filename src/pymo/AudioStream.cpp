@@ -32,6 +32,11 @@ bool AudioStream::Bind(AudioFile* file, ThreadCondition* condition, bool small, 
     }
     mBlockCount = static_cast<int>(blocks);
     mWantedBlock.store(0, std::memory_order_relaxed);
+    // The loader is on its way to block 0 forward already: the first reads
+    // there must not wake it again. A wake costs the render thread a system
+    // call, and all the pads starting together made the worst piece.
+    mSignalledBlock.store(0, std::memory_order_relaxed);
+    mSignalledReverse.store(false, std::memory_order_relaxed);
     mpCondition.store(condition, std::memory_order_release);
     return true;
 }

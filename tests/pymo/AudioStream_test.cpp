@@ -92,6 +92,17 @@ TEST(AudioStream, FirstLoadServesTheFirstTwoBlocks) {
     EXPECT_EQ(r.served, 200u);
 }
 
+TEST(AudioStream, ReadsOfTheOpeningBlockForwardDoNotWakeTheLoader) {
+    Cache c(10 * kBlock);
+    c.stream.CheckLoad();
+    c.Signalled();  // the loader's own first wake-up
+    EXPECT_EQ(c.Read(0, 128).served, 128u);
+    EXPECT_FALSE(c.Signalled());
+    // Played backwards from there, it is a new want.
+    c.Read(0, 128, true);
+    EXPECT_TRUE(c.Signalled());
+}
+
 TEST(AudioStream, StraddlingAnUncachedBlockGivesTheCachedPartAndWakesTheLoader) {
     Cache c(10 * kBlock);
     c.stream.CheckLoad();

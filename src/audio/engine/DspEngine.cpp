@@ -1,6 +1,9 @@
 #include "audio/engine/DspEngine.h"
 
+#include <iostream>
+
 #include "foundation/paths/SomeFileManagerUtils.h"
+#include "platform/audio/Realtime.h"
 #include "platform/runloop/RunLoop.h"
 #include "pymo/writer/ThreadAudioStreamWriter.h"
 
@@ -26,7 +29,12 @@ bool HasGentleEqSlope(int platformType)
 
 }  // namespace
 
-DspEngine::DspEngine() : DspEngine(AudioHardware::Create(MainRunLoopPoster())) {}
+// The application's engine: its memory is locked before the first piece, so
+// the render thread never waits for a page.
+DspEngine::DspEngine() : DspEngine(AudioHardware::Create(MainRunLoopPoster()))
+{
+    platform::audio::LockProcessMemory(std::cout);
+}
 
 DspEngine::DspEngine(std::unique_ptr<AudioHardware> hardware, UIDevice const& device)
     : mpHardware(std::move(hardware)), mpDevice(&device)

@@ -43,7 +43,8 @@ public:
     static constexpr float kSampleRate = 44100.0f;
     static constexpr char const* kMetronomeResource = "El_Sticks_noaccent.wav";
 
-    // The PortAudio device, its events posted to the main run loop, on this machine.
+    // The PortAudio device, its events posted to the main run loop, on this
+    // machine; locks the process's memory where the system permits it.
     DspEngine();
     // Any device (tests give a NullAudioHardware) and machine.
     explicit DspEngine(std::unique_ptr<AudioHardware> hardware, UIDevice const& device = UIDevice::current());

@@ -24,6 +24,7 @@
 
 #include "model/deck/AppEngineDeck.h"
 #include "model/engine/AppEngineDelegate.h"
+#include "model/engine/TiltAccelerometer.h"
 #include "model/services/RecordingsBrowserPanel.h"
 
 class DJSamplesBank;
@@ -31,7 +32,7 @@ class DJSamplesEntry;
 class DspEngine;
 class NXXmlNode;
 
-class AppEngine : public DJRB_MainViewDelegate {
+class AppEngine : public TiltAccelerometerDelegate, public DJRB_MainViewDelegate {
  public:
   // Reaches the centre under construction for the physics objects and the
   // audio device.
@@ -189,6 +190,10 @@ class AppEngine : public DJRB_MainViewDelegate {
 
   void digitalDeckModeChanged();
 
+  // --- Decks -----------------------------------------------------------------
+  // Stops both decks, A then B, then clears them.
+  void clearAndStopDecks();
+
  private:
   std::unique_ptr<DspEngine> dspEngine_;
   bool driftUpdateEnabled_ = false;
@@ -230,4 +235,24 @@ class AppEngine : public DJRB_MainViewDelegate {
   int hpPadsDeck_ = 0;
   // A member, not a global: two engines in one process keep their own.
   int lastRecordingEntry_ = -1;
+
+  // --- Deck effects and tilt ---------------------------------------------------
+  // AppEngineEffects.cpp: the effects' names, mode lists and default modes.
+  // AppEngineTilt.cpp: the tilt reader that drives the auto-wah's Y.
+ public:
+  // The interface effect's name and its X, Y and mode labels; any pointer
+  // may be null. An index outside 0..11 writes nothing.
+  static void getEffectIndexNameParam1Param2Param3(int index, std::string* name, std::string* param1,
+                                                   std::string* param2, std::string* param3);
+  // The names of the effect's modes; empty (no list) for other indexes.
+  static std::vector<std::string> getEffectThirdParamList(int index);
+  static int defaultForEffectParam(int index);
+  // The tilt reader runs while either deck lets the tilt drive its pad.
+  void checkNeedsAccelerometer();
+  void onTiltAccelerometerChangedValue(float value) override;
+  TiltAccelerometer& tiltAccelerometer() const { return *tiltAccelerometer_; }
+
+ private:
+  static std::unique_ptr<TiltAccelerometer> makeTiltAccelerometer();
+  std::unique_ptr<TiltAccelerometer> tiltAccelerometer_ = makeTiltAccelerometer();
 };

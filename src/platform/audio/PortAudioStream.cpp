@@ -3,10 +3,19 @@
 #include <portaudio.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
 
 namespace platform::audio {
 
-PortAudioStream::PortAudioStream() : mInitStatus(Pa_Initialize()) {}
+PortAudioStream::PortAudioStream() : mInitStatus(Pa_Initialize()), mLog(&std::cout) {}
+
+void PortAudioStream::SetRealtimeRequest(SchedulingCall call, std::ostream& log)
+{
+    mSchedulingCall = call;
+    mLog = &log;
+}
 
 PortAudioStream::~PortAudioStream()
 {
@@ -83,7 +92,19 @@ int PortAudioStream::Start()
     if (mStream == nullptr)
         return paBadStreamPtr;
     mStopping.store(false, std::memory_order_relaxed);
-    return Pa_StartStream(mStream);
+    mPriorityError.store(-1, std::memory_order_relaxed);
+    mRaisePriority.store(true, std::memory_order_relaxed);
+    PaError const status = Pa_StartStream(mStream);
+    if (status != paNoError)
+        return status;
+    // The first callback comes within a buffer or two; a device that is slower
+    // than that only goes without the line.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (PriorityError() < 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (int const error = PriorityError(); error > 0)
+        *mLog << PriorityRefusedLine(error) << std::flush;
+    return status;
 }
 
 int PortAudioStream::Stop()
@@ -124,6 +145,10 @@ int PortAudioStream::Callback(void const* input, void* output, unsigned long fra
 {
     auto* self = static_cast<PortAudioStream*>(user);
     auto* out = static_cast<float*>(output);
+    if (self->mRaisePriority.load(std::memory_order_relaxed)) {
+        self->mRaisePriority.store(false, std::memory_order_relaxed);
+        self->mPriorityError.store(RaiseCurrentThreadPriority(self->mSchedulingCall), std::memory_order_release);
+    }
     if (self->mTarget == nullptr) {
         std::fill(out, out + frames * 2, 0.0f);
         return paContinue;

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <functional>
+#include <ostream>
 #include <string>
+
+#include "platform/audio/Realtime.h"
 
 struct PaStreamCallbackTimeInfo;
 
@@ -53,6 +56,13 @@ public:
     double SampleRate() const;
     double OutputLatency() const;
 
+    // Each start asks for real-time scheduling of the render thread, from its
+    // first callback, and writes a line to the log when it is refused. Tests
+    // give a call that refuses, and their own log.
+    void SetRealtimeRequest(SchedulingCall call, std::ostream& log);
+    // Of the last start: -1 not known yet, 0 granted, else the error number.
+    int PriorityError() const { return mPriorityError.load(std::memory_order_acquire); }
+
     // Called on PortAudio's thread when the stream ends without being asked to,
     // as when its device goes away.
     void SetLostHandler(std::function<void()> handler) { mLostHandler = std::move(handler); }
@@ -68,6 +78,10 @@ private:
     int mInputChannels = 0;
     std::atomic<bool> mStopping{false};
     std::function<void()> mLostHandler;
+    std::atomic<bool> mRaisePriority{false};
+    std::atomic<int> mPriorityError{-1};
+    SchedulingCall mSchedulingCall = nullptr;
+    std::ostream* mLog;
 };
 
 }  // namespace platform::audio

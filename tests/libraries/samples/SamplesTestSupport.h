@@ -5,6 +5,7 @@
 #include "foundation/paths/SomeFileManagerUtils.h"
 #include "libraries/samples/DJSamplesDatabase.h"
 #include "platform/files/TestHome.h"
+#include "support/ScopedResources.h"
 #include "support/FileText.h"
 
 #include <cstdlib>
@@ -14,27 +15,6 @@
 #include <string>
 
 namespace orbel::test {
-
-// Points ORBELDJ_RESOURCES at a folder for the scope.
-class ScopedResources {
-public:
-    explicit ScopedResources(const std::filesystem::path& folder) {
-        if (const char* old = std::getenv("ORBELDJ_RESOURCES"))
-            mOld = old;
-        ::setenv("ORBELDJ_RESOURCES", folder.c_str(), 1);
-    }
-    ~ScopedResources() {
-        if (mOld)
-            ::setenv("ORBELDJ_RESOURCES", mOld->c_str(), 1);
-        else
-            ::unsetenv("ORBELDJ_RESOURCES");
-    }
-    ScopedResources(const ScopedResources&) = delete;
-    ScopedResources& operator=(const ScopedResources&) = delete;
-
-private:
-    std::optional<std::string> mOld;
-};
 
 // A fresh home whose resources folder holds empty files of the given names
 // (the library reads only their names).

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -50,6 +52,48 @@ TEST(PortAudioStream, DuplexStreamOnAlsaNullDeviceRendersFixedBuffers)
     EXPECT_EQ(target.oddSizes.load(), 0);
     EXPECT_EQ(target.inputChannels.load(), 2);
     EXPECT_FALSE(stream.IsOpen());
+}
+
+int Refuse(pthread_t, int, sched_param const*)
+{
+    return EPERM;
+}
+
+// Real-time scheduling is asked for at every start; granted or refused, the
+// stream renders the same, and only a refusal writes its line.
+TEST(PortAudioStream, EachStartAsksForRealtimePriorityAndRunsWithoutIt)
+{
+    audio_test::NullAlsaHome home;
+    ASSERT_TRUE(home.Ready());
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "as the system answers");
+        PortAudioStream stream;
+        if (stream.InitStatus() != 0 || !stream.Facts().outputAvailable)
+            GTEST_SKIP() << "ALSA's null device is not usable here";
+        std::ostringstream log;
+        stream.SetRealtimeRequest(refused ? &Refuse : nullptr, log);
+        CountingTarget target;
+        ASSERT_EQ(stream.Open(false, 44100.0, 128, &target), 0);
+        for (int start = 0; start < 2; ++start) {
+            target.calls.store(0);
+            ASSERT_EQ(stream.Start(), 0);
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (target.calls.load() < 20 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(stream.Stop(), 0);
+            EXPECT_GE(target.calls.load(), 20);
+            int const error = stream.PriorityError();
+            if (refused)
+                EXPECT_EQ(error, EPERM);
+            else
+                EXPECT_TRUE(error == 0 || error == EPERM) << error;
+        }
+        std::string const line = platform::audio::PriorityRefusedLine(EPERM);
+        if (refused || stream.PriorityError() != 0)
+            EXPECT_EQ(log.str(), line + line);
+        else
+            EXPECT_EQ(log.str(), "");
+    }
 }
 
 TEST(PortAudioStream, CallsOnAClosedStreamFailWithoutHarm)

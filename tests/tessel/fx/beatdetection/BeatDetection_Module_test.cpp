@@ -35,6 +35,19 @@ struct Detector {
     std::vector<float> Onsets() const {
         return {m.mOnsetFunction.begin(), m.mOnsetFunction.begin() + m.mOnsetCount};
     }
+    // The grid with and without the off-beat check, from the same onsets.
+    struct Grids {
+        std::vector<int> raw, checked;
+        float rawBpm = 0, bpm = 0;
+    };
+    Grids ExtractBoth() {
+        Grids g;
+        m.mPhaseCheck = false;
+        m.ExtractBeats(g.raw, g.rawBpm);
+        m.mPhaseCheck = true;
+        m.ExtractBeats(g.checked, g.bpm);
+        return g;
+    }
 };
 
 bool IsCaseTempo(float bpm) {
@@ -325,12 +338,7 @@ TEST_P(OffbeatGrid, MovesOntoTheBeat) {
     Song const song = MakeSong(c.kind, c.bpm, 30, c.noiseRms, 7);
     Detector d(song.Frames());
     d.Feed(song);
-    std::vector<int> raw, checked;
-    float rawBpm = 0, bpm = 0;
-    d.m.mPhaseCheck = false;
-    d.m.ExtractBeats(raw, rawBpm);
-    d.m.mPhaseCheck = true;
-    d.m.ExtractBeats(checked, bpm);
+    auto const [raw, checked, rawBpm, bpm] = d.ExtractBoth();
 
     double const halfBeatMs = song.period / 2 / 44.1;
     std::printf("%s: bpm %.1f, raw worst %.1f ms, checked worst %.1f ms (half beat %.0f ms)\n", c.name, bpm,
@@ -362,13 +370,8 @@ TEST(BeatDetection, NoKickBandKeepsTheGrid) {
             d.FeedConstant(0.0f, song.Frames());
         else
             d.Feed(song);
-        std::vector<int> raw, checked;
-        float rawBpm = 0, bpm = 0;
-        d.m.mPhaseCheck = false;
-        d.m.ExtractBeats(raw, rawBpm);
-        d.m.mPhaseCheck = true;
-        d.m.ExtractBeats(checked, bpm);
-        EXPECT_EQ(raw, checked) << (silence ? "silence" : "hats only");
-        EXPECT_EQ(rawBpm, bpm);
+        auto const g = d.ExtractBoth();
+        EXPECT_EQ(g.raw, g.checked) << (silence ? "silence" : "hats only");
+        EXPECT_EQ(g.rawBpm, g.bpm);
     }
 }
