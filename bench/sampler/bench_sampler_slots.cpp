@@ -7,59 +7,18 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "audio/device/AudioHardware.h"
 #include "audio/engine/DspEngine.h"
 #include "pymo/ScopedLock.h"
+#include "support/EngineBench.h"
 #include "support/Figures.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A device that is never started.
-class IdleHardware final : public AudioHardware {
-public:
-    void Setup(int, AudioHardwareDelegate*) override {}
-    void Play() override {}
-    void Stop() override {}
-    void Unmute() override {}
-    bool AudioUnitInitAndPlay() override { return false; }
-    std::string getSystemInformations() override { return {}; }
-    char const* GetCurrentRoute() override { return "Speaker"; }
-    void CheckAtApplicationDidBecomeActive() override {}
-    void SetIgnoringInterruptionListener(bool) override {}
-};
-
-// One second of 16-bit stereo ramp.
-void WriteSample(std::filesystem::path const& path) {
-    auto put = [](std::ofstream& f, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    std::ofstream f(path, std::ios::binary);
-    constexpr std::uint32_t kFrames = 44100;
-    f.write("RIFF", 4);
-    put(f, 36 + kFrames * 4, 4);
-    f.write("WAVEfmt ", 8);
-    put(f, 16, 4);
-    put(f, 1, 2);
-    put(f, 2, 2);
-    put(f, 44100, 4);
-    put(f, 44100 * 4, 4);
-    put(f, 4, 2);
-    put(f, 16, 2);
-    f.write("data", 4);
-    put(f, kFrames * 4, 4);
-    for (std::uint32_t i = 0; i < kFrames; ++i) {
-        put(f, i & 0x3FFF, 2);
-        put(f, i & 0x3FFF, 2);
-    }
-}
 
 struct Fixture {
     Fixture() {
@@ -67,8 +26,8 @@ struct Fixture {
         if (mkdtemp(folder.data()) == nullptr) return;
         setenv("ORBELDJ_HOME", folder.c_str(), 1);
         sample = (std::filesystem::path(folder) / "pad.wav").string();
-        WriteSample(sample);
-        engine = std::make_unique<DspEngine>(std::make_unique<IdleHardware>());
+        orbel::bench::WritePad(sample, 44100, 440.0f);
+        engine = std::make_unique<DspEngine>(std::make_unique<orbel::bench::IdleHardware>());
     }
     ~Fixture() {
         engine.reset();
