@@ -180,7 +180,8 @@ void TableView::tile() {
 }
 
 void TableView::reloadData() {
-    for (auto& [p, cell] : visible_) enqueue(std::move(cell));
+    // Last row first: a reload without changes hands each row its own cell back.
+    for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) enqueue(std::move(it->second));
     visible_.clear();
     measure();
     if (selected_ && rectForRowAtIndexPath(*selected_).isEmpty()) selected_.reset();
