@@ -58,7 +58,11 @@ void TableView::measure() {
         Section s;
         s.top = y;
         s.header = delegate ? delegate->tableViewViewForHeaderInSection(*this, i) : nullptr;
-        if (!s.header) s.header = sectionLabel(source->tableViewTitleForHeaderInSection(*this, i), true);
+        bool headerIsTitle = false;
+        if (!s.header) {
+            s.header = sectionLabel(source->tableViewTitleForHeaderInSection(*this, i), true);
+            headerIsTitle = s.header != nullptr;
+        }
         s.footer = delegate ? delegate->tableViewViewForFooterInSection(*this, i) : nullptr;
         bool footerIsTitle = false;
         if (!s.footer) {
@@ -71,7 +75,6 @@ void TableView::measure() {
             if (v) return grouped ? kGroupedTitleHeight : kPlainTitleHeight;
             return grouped ? kGroupedGap : 0.f;
         };
-        bool headerIsTitle = s.header && !(delegate && delegate->tableViewViewForHeaderInSection(*this, i));
         s.headerHeight = height(delegate ? delegate->tableViewHeightForHeaderInSection(*this, i) : -1, s.header,
                                 headerIsTitle);
         y += s.headerHeight;
@@ -87,16 +90,13 @@ void TableView::measure() {
                                 footerIsTitle);
         y += s.footerHeight;
         float w = bounds().width();
+        // Header and footer views span the table over the height they take.
         if (s.header) {
-            if (headerIsTitle) s.header->setFrame({0, s.top, w, s.headerHeight});
-            else s.header->setCenter({s.header->center().x, s.top + s.header->frame().height() / 2});
+            s.header->setFrame({0, s.top, w, s.headerHeight});
             addSubview(s.header);
         }
         if (s.footer) {
-            float top = y - s.footerHeight;
-            if (footerIsTitle) s.footer->setFrame({0, top, w, s.footerHeight});
-            else s.footer->setFrame({s.footer->frame().x(), top + s.footer->frame().y(), s.footer->frame().width(),
-                                     s.footer->frame().height()});
+            s.footer->setFrame({0, y - s.footerHeight, w, s.footerHeight});
             addSubview(s.footer);
         }
         sections_.push_back(std::move(s));
@@ -183,17 +183,20 @@ void TableView::reloadData() {
     // Last row first: a reload without changes hands each row its own cell back.
     for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) enqueue(std::move(it->second));
     visible_.clear();
+    measured_ = true;
     measure();
     if (selected_ && rectForRowAtIndexPath(*selected_).isEmpty()) selected_.reset();
     tile();
 }
 
 void TableView::layoutSubviews() {
+    // A table shown before anyone reloaded it loads its data then.
+    if (!measured_) return reloadData();
     if (bounds().width() == tiledWidth_) return;
     for (auto& [p, cell] : visible_) cell->setFrame(rectForRowAtIndexPath(p));
     for (auto& s : sections_)
         for (auto* v : {s.header.get(), s.footer.get()})
-            if (dynamic_cast<Label*>(v)) v->setFrame({0, v->frame().y(), bounds().width(), v->frame().height()});
+            if (v) v->setFrame({0, v->frame().y(), bounds().width(), v->frame().height()});
     tile();
 }
 
