@@ -19,6 +19,11 @@ elseif(NOT ORBEL_SANITIZE STREQUAL "")
 endif()
 
 set(ORBEL_WARNINGS -Wall -Wextra -Werror)
+# GCC 12's -O3 inlining reports overlapping copies and uninitialised variant
+# members in the standard library's own code; they stay warnings there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  list(APPEND ORBEL_WARNINGS -Wno-error=restrict -Wno-error=maybe-uninitialized)
+endif()
 if(ORBEL_FUZZ)
   set(ORBEL_WARNINGS -Wall -Wextra)  # g++ is the judge of warnings
 endif()

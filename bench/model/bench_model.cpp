@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -65,6 +66,25 @@ void ModelFrames(benchmark::State& state) {
 }
 BENCHMARK(ModelFrames)->Unit(benchmark::kNanosecond)->MinTime(0.5);
 
+// One move of deck A's pad on the effect of the argument with the chained
+// filter on, as the screens send it per touch and the tilt 25 times a second:
+// the engine calls run under the engine lock, so this bounds how long the
+// render thread can wait for one.
+void EffectPadMove(benchmark::State& state) {
+    AppEngineDeck& deck = *AppCenter::shared().engine()->trackA();
+    deck.setEffectSelected(static_cast<int>(state.range(0)));
+    deck.setEffectEnabled(true);
+    deck.setEffectFilterOn(true);
+    float v = 0.0f;
+    for (auto _ : state) {
+        v = v >= 1.0f ? 0.0f : v + 0.01f;
+        deck.setEffectParameterXAndY(v, 1.0f - v);
+    }
+    deck.setEffectEnabled(false);
+    deck.setEffectFilterOn(false);
+}
+BENCHMARK(EffectPadMove)->DenseRange(0, 11)->Unit(benchmark::kNanosecond)->MinTime(0.1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +107,11 @@ int main(int argc, char** argv) {
     double const nsPerFrame = reporter.Time("ModelFrames/min_time:0.500") / kFramesPerTick;
     // Far below a thousandth: three decimals would show nothing.
     std::printf("model_frame_share: %.6f\n", nsPerFrame * 1e-9 / kFrameSeconds);
+    double slowestPadMove = 0.0;
+    for (int index = 0; index < 12; ++index)
+        slowestPadMove = std::max(slowestPadMove,
+                                  reporter.Time("EffectPadMove/" + std::to_string(index) + "/min_time:0.100"));
+    orbel::bench::PrintFigure("effect_pad_move_slowest_ns", slowestPadMove);
     benchmark::Shutdown();
 
     AppCenter::resetShared();

@@ -20,6 +20,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "sharing/webexport/FennHttpServer.h"
 #include "support/Figures.h"
+#include "support/LoopPump.h"
 
 namespace fs = std::filesystem;
 using namespace sharing::webexport;
@@ -79,13 +80,7 @@ void Download(benchmark::State& state) {
             done = true;
         });
         auto const start = Clock::now();
-        double longest = 0;
-        while (!done) {
-            auto const t0 = Clock::now();
-            int const ran = loop.runDue();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            if (ran == 0) std::this_thread::yield();
-        }
+        double const longest = orbel::bench::PumpUntil(loop, done);
         double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
         client.join();
         gMibPerSecond = double(received.load()) / (1 << 20) / seconds;

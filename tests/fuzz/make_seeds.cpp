@@ -92,6 +92,36 @@ bool requests(fs::path const& dir) {
            put(dir / "escapes.txt", "GET /a%C3%A9%2e%2e%2F%00+b HTTP/1.1\r\n\r\n");
 }
 
+// Upload form bodies as browsers send them; the first byte picks the piece sizes.
+bool uploads(fs::path const& dir) {
+    std::string const b = "------WebKitFormBoundaryq1w2e3r4";
+    auto form = [&](std::string const& name, std::string const& bytes) {
+        return "--" + b + "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"" + name +
+               "\"\r\nContent-Type: audio/wav\r\n\r\n" + bytes + "\r\n--" + b +
+               "\r\nContent-Disposition: form-data; name=\"transfer\"\r\n\r\nSTART TRANSFER\r\n--" + b + "--\r\n";
+    };
+    std::string const tricky = "RIFF\r\n--" + b.substr(0, 10) + "\r\n\r\n-\r";
+    return put(dir / "form", "\x07" + form("kick.wav", "RIFF0123456789")) &&
+           put(dir / "tricky", "\x04" + form("C:\\x\\kick.wav", tricky)) &&
+           put(dir / "empty-name", "\x01" + form("", "")) &&
+           put(dir / "only-file", "\x09--" + b +
+                                      "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"a.mp3\"\r\n\r\nID3\r\n--" +
+                                      b + "--\r\n") &&
+           put(dir / "short-head", "\x02--" + b + "\r\n\r\nxx");
+}
+
+// Frame files as the knob caches write them: the 28-byte header, then frames.
+bool frames(fs::path const& dir) {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto file = [&](std::uint32_t w, std::uint32_t h, std::uint32_t count) {
+        std::uint32_t const row = 4 * w, frame = row * h;
+        return le32(1) + le32(w) + le32(h) + le32(count) + le32(frame) + le32(row) + le32(0x2002) +
+               std::string(std::size_t(frame) * count, '\x7f');
+    };
+    return put(dir / "knob.bin", file(8, 8, 3)) && put(dir / "empty.bin", file(4, 4, 0)) &&
+           put(dir / "short.bin", file(16, 2, 2).substr(0, 100));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +134,8 @@ int main(int argc, char** argv) {
         char const* target;
         bool (*make)(fs::path const&);
     } const sets[] = {{"plist", plists}, {"xml_chunk", chunks}, {"quicktime", movies}, {"decoder", songs},
-                     {"download_request", requests}};
+                     {"download_request", requests}, {"upload_multipart", uploads},
+                     {"mapped_frames", frames}};
     for (auto const& set : sets) {
         fs::path const dir = root / set.target;
         std::error_code ec;

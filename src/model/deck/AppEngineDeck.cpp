@@ -1,5 +1,7 @@
 #include "model/deck/AppEngineDeck.h"
 
+#include <utility>
+
 #include "audio/engine/DspEngine.h"
 #include "foundation/timers/NXTargetAction.h"
 #include "model/center/StateChangeDelay.h"
@@ -15,6 +17,7 @@ std::shared_ptr<AppEngineDeck> AppEngineDeck::create() {
 AppEngineDeck::AppEngineDeck(Key) {}
 
 AppEngineDeck::~AppEngineDeck() {
+  if (exporter_) exporter_->exportCancel();
   if (engineDeck_) engineDeck_->SetAppEngineDeck(nullptr);
   if (deckPhisic_ && deckPhisic_->delegate() == this) deckPhisic_->setDelegate(nullptr);
 }
@@ -40,6 +43,12 @@ void AppEngineDeck::setupIndexEnginePhisic(int index, AppEngine* engine, std::sh
 }
 
 void AppEngineDeck::setAppEngine(AppEngine* engine) {
+  if (!engine) {
+    // Unbound, nothing of the song may call back: the timers and a copy
+    // would keep this deck alive past its engine.
+    stopTimers();
+    if (exporter_) std::exchange(exporter_, nullptr)->exportCancel();
+  }
   if (engineDeck_) engineDeck_->SetAppEngineDeck(nullptr);
   appEngine_ = engine;
   engineDeck_ = engine ? &engine->getDspEngine()->mEngineDecks[index_ == 1 ? 1 : 0] : nullptr;

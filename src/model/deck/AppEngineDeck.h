@@ -10,27 +10,46 @@
 //   AppEngineDeckLevels.cpp     volume, equaliser, headphone send, meter, mute
 //   AppEngineDeckPitch.cpp      pitch, the pitch slider and its range
 //   AppEngineDeckUpdates.cpp    the display-frame and 0.1 s ticks, analysis pause
+//   AppEngineDeckLoading.cpp    the picker, the query memory, the library copy,
+//                               demo and start-up songs, clear
+//   AppEngineDeckAnalysis.cpp   ready states, auto-play, analysis events
+//   AppEngineDeckEndOfTrack.cpp seek, end of track, the next song
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "audio/engine/DspEngineDeckDelegate.h"
+#include "audio/import/AVAssetAsyncExporter.h"
 #include "model/deck/AppEngineDeckDelegate.h"
 #include "model/physics/DeckPhisicDelegate.h"
+#include "model/services/Handles.h"
+#include "model/services/MediaPickerPanel.h"
+#include "platform/defaults/Value.h"
 #include "platform/media/MediaItem.h"
 
 class AppEngine;
+class AutoMix;
+class DJSong;
 class DeckPhisic;
+class NXTimer;
 class DspEngineDeck;
 class StateChangeDelay;
 
 namespace Orbel::Tessel::FX::Zenta::Engine {
 class Deck;
+class FXSection;
 }
 
 class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
                       public DeckPhisicDelegate,
-                      public DspEngineDeckDelegate {
+                      public DspEngineDeckDelegate,
+                      public MediaSelectorDelegate,
+                      public AVAssetAsyncExporterDelegate {
   struct Key {};
 
  public:
@@ -132,6 +151,84 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   void lowPriorityUiTime();
   void preanalisysPause(bool pause);
 
+  // --- The road of a song: picker, copy, load, analysis, end of track -------
+  // Picking.
+  void showMediaPicker();
+  void didSelect(MediaPickerPanel& sender) override;
+  void didCancel(MediaPickerPanel& sender) override;
+  float didRequestBPMForMediaItem(MediaPickerPanel& sender, const platform::media::MediaItemPtr& item) override;
+  void delayedDidSelectMedia();
+  void doOpenFromMediaSelectorDontShowAgain();
+  void doSelectMedia();
+  // Opening.
+  void openMediaItem(const platform::media::MediaItemPtr& item);
+  void openAudioUrl(const std::string& url);
+  // False when the file cannot be played; the deck then stays empty.
+  bool loadAudioPath(const std::string& path);
+  void openDemoPath(const std::string& name);
+  void openStartupSong();
+  bool openLastSongInUserSettings();
+  void cleanStartupSong();
+  void clear();
+  void stopTimers();
+  int artworkSidePixelsForCurrentDevice() const;
+  void onAVAssetAsyncExporterCompleteWithPath(AVAssetAsyncExporter& exporter, const std::string& path) override;
+  void onAVAssetAsyncExporterFailedWithError(AVAssetAsyncExporter& exporter, const std::string& error) override;
+  // Query memory, "DeckQuery-<index>.plist" in the private folder.
+  std::string collectionPathForDeck() const;
+  void saveLastMediaItemsQuery();
+  void loadLastMediaItemsQuery();
+  void cleanLastMediaItemsQuery();
+  // Ready states, from inside the engine deck's Open.
+  void doReadyToPlay(std::uint64_t load) override;
+  void doReadyToPlayWithWaveform(std::uint64_t load) override;
+  void doReadyToPlayWithFullAnalisys(std::uint64_t load) override;
+  void checkAutoPlay();
+  void doBothDecksSyncInfoChanged();
+  // Analysis events, on the main thread.
+  void onAnalyzeFileWaveformLoadStarts(std::uint64_t load) override;
+  void onAnalyzeFileWaveformLoadEnds(std::uint64_t load) override;
+  void onAnalyzeFileBpmAndLevelExtracted(std::uint64_t load) override;
+  void onAnalyzeFileAnalisysStarts(std::uint64_t load) override;
+  void onAnalyzeFileAnalisysEnds(std::uint64_t load) override;
+  void onAnalyzeFileDone(std::uint64_t load) override;
+  void onAnalyzeFileError(std::uint64_t load) override;
+  void waveformUpdateTick();
+  void preanalisysUpdateTick();
+  // The waveform bytes so far; none before there are any.
+  std::optional<std::vector<std::uint8_t>> waveData();
+  // Beats as fractions of the song.
+  std::vector<float> beatsList() const;
+  void updateAllCues();
+  // Seek, clamped to 0..1, then to the nearest beat.
+  void setPlaybackPosition(float position);
+  // End of track.
+  void processEndOfSong();
+  bool trackEndModeIsNextSong() const;
+  void playNextSongInAllSongs();
+  void updateAllStatesAndValues();
+
+  const std::string& audioPath() const { return audioPath_; }
+  const std::string& mediaText() const { return mediaText_; }
+  const ImageHandle& mediaImage() const { return mediaImage_; }
+  const TextureHandle& textureArtwork() const { return textureArtwork_; }
+  const std::shared_ptr<DJSong>& songForMedia() const { return songForMedia_; }
+  const std::shared_ptr<AVAssetAsyncExporter>& exporter() const { return exporter_; }
+  bool hasFullAnalisys() const { return hasFullAnalisys_; }
+  float temporaryBpmFromDatabase() const { return temporaryBpmFromDatabase_; }
+  bool dontSetWorkingBpmTouchedByUser() const { return dontSetWorkingBpmTouchedByUser_; }
+  bool syncIsSynced() const { return syncIsSynced_; }
+  bool syncOverlapStatus() const { return syncOverlapStatus_; }
+  void setSyncOverlapStatus(bool status) { syncOverlapStatus_ = status; }
+  const std::vector<platform::media::MediaItemPtr>& queryMediaItems() const { return queryMediaItems_; }
+  int queryMediaIndex() const { return queryMediaIndex_; }
+  const platform::Value::Dictionary& queryMediaQuery() const { return queryMediaQuery_; }
+  bool endTrackTrigger() const { return endTrackTrigger_; }
+  // The automatic mix this deck reports its position to; not owned.
+  void setAutoMix(AutoMix* autoMix) { autoMix_ = autoMix; }
+  AutoMix* autoMix() const { return autoMix_; }
+  // --- End of the road of a song ----------------------------------------------
+
   float effectParameterX() const { return effectParameterX_; }
   float effectParameterY() const { return effectParameterY_; }
   int filterCurrentType() const { return filterCurrentType_; }
@@ -169,4 +266,79 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   std::unique_ptr<StateChangeDelay> deckTouchingDelay_;
   float adjustFactor_ = 1.0f;
   bool autoPlayAllowed_ = false;
+
+  // --- Effects (AppEngineDeckEffects.cpp) ------------------------------------------
+  // The XY pad, the mode and the chained filter drive the engine deck's
+  // effect section; every group of engine calls is made under the engine
+  // lock. Effects start disabled on index 0, each at its default mode.
+ public:
+  static constexpr int kNumEffects = 12;
+  // 0..11; other indexes are ignored.
+  void setEffectSelected(int index);
+  int effectSelected() const { return effectSelected_; }
+  void setEffectEnabled(bool enabled);
+  bool effectEnabled() const { return effectEnabled_; }
+  // The filter follows the pad's Y and the effect its X.
+  void setEffectFilterOn(bool on);
+  bool effectFilterOn() const { return effectFilterOn_; }
+  // Only kept for the screens.
+  void setEffectLatchOn(bool on) { effectLatchOn_ = on; }
+  bool effectLatchOn() const { return effectLatchOn_; }
+  // The selected effect's mode, remembered per effect; a mode beyond the
+  // effect's list (0 or 1 for a one-entry list) is ignored.
+  void setEffectParameterMode(int mode);
+  int effectParameterMode() const { return effectParameterMode_; }
+  int effectThirdParam(int index) const;
+  // 0..1 each: stores both and applies them.
+  void setEffectParameterXAndY(float x, float y);
+  // Store without applying (set-up).
+  void setEffectParameterX(float x) { effectParameterX_ = x; }
+  void setEffectParameterY(float y) { effectParameterY_ = y; }
+  // Nonzero turns the chained filter on; switches, applies no pad values.
+  void deckFxChainedFilterOn(int on);
+  // The auto-wah in TILT mode: the device's tilt drives Y.
+  bool needsAccelerometer() const;
+  void accelerometerUpdate(float value);
+  // The engine deck's effect section and the engine lock; null while unbound.
+  Orbel::Tessel::FX::Zenta::Engine::FXSection* deckFxSection() const;
+  std::atomic<int>* dspEngineLock() const;
+
+ private:
+  static std::array<int, kNumEffects> defaultEffectThirdParams();
+  void updateEffects();
+  void updateEffectMode();
+  void updateEffect();
+  void updateEffectWithFilterOn();
+  void updateEffectWithFilterOff();
+  // Sends a type that differs from the last one sent; the caller holds the lock.
+  void setFilterType(int type);
+
+  int effectSelected_ = 0;
+  bool effectEnabled_ = false;
+  bool effectFilterOn_ = false;
+  bool effectLatchOn_ = false;
+  std::array<int, kNumEffects> effectThirdParam_ = defaultEffectThirdParams();
+  int effectParameterMode_ = effectThirdParam_[0];
+
+  // --- The road of a song ------------------------------------------------------
+  void setMediaText(const platform::media::MediaItem& item);
+  void showArtwork();
+  std::shared_ptr<NXTimer> waveformUpdateTimer_;
+  std::shared_ptr<NXTimer> preanalisysUpdateTimer_;
+  std::string audioPath_;
+  std::shared_ptr<AVAssetAsyncExporter> exporter_;
+  ImageHandle mediaImage_;
+  std::string mediaText_;
+  TextureHandle textureArtwork_;
+  std::shared_ptr<DJSong> songForMedia_;
+  float temporaryBpmFromDatabase_ = 0.0f;
+  bool hasFullAnalisys_ = false;
+  bool dontSetWorkingBpmTouchedByUser_ = false;
+  bool syncIsSynced_ = false;
+  bool syncOverlapStatus_ = false;
+  bool endTrackTrigger_ = false;
+  std::vector<platform::media::MediaItemPtr> queryMediaItems_;
+  int queryMediaIndex_ = 0;
+  platform::Value::Dictionary queryMediaQuery_;
+  AutoMix* autoMix_ = nullptr;
 };

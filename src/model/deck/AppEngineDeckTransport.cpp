@@ -65,10 +65,6 @@ void AppEngineDeck::deckSpeedChanged(float ratio) {
   if (auto* deck = dspDeck()) deck->SetPlatterSpeed(ratio);
 }
 
-void AppEngineDeck::deckPositionChanged(float) {
-  // A needle drop seeks once seeking exists; until then it is ignored.
-}
-
 bool AppEngineDeck::conditionsForDrift() const {
   return frictionOn_ && canPlay_ && engineDeck_ && !engineDeck_->IsDeepCalculating() &&
          engineDeck_->IsDeepBeatsAvailable();

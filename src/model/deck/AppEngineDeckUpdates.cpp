@@ -2,6 +2,7 @@
 
 #include "audio/engine/DspEngine.h"
 #include "model/deck/AppEngineDeck.h"
+#include "model/deck/AutoMix.h"
 #include "model/physics/DeckPhisic.h"
 
 void AppEngineDeck::displayLinkTime() {
@@ -14,6 +15,16 @@ void AppEngineDeck::lowPriorityUiTime() {
   if (!engineDeck_) return;
   const double position = engineDeck_->GetPosition();
   if (delegate_) delegate_->onAppEngineDeckUpdatePosition(*this, position);
+  if (autoMix_) autoMix_->deckPosition(*this, position);
+  // Once per arrival at the end: it arms again only below it.
+  if (position >= 1.0) {
+    if (!endTrackTrigger_) {
+      endTrackTrigger_ = true;
+      processEndOfSong();
+    }
+  } else {
+    endTrackTrigger_ = false;
+  }
 }
 
 void AppEngineDeck::preanalisysPause(bool pause) {

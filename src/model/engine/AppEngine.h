@@ -20,16 +20,17 @@
 
 #include "model/deck/AppEngineDeck.h"
 #include "model/engine/AppEngineDelegate.h"
+#include "model/engine/TiltAccelerometer.h"
 
 class DspEngine;
 class NXXmlNode;
 
-class AppEngine {
+class AppEngine : public TiltAccelerometerDelegate {
  public:
   // Reaches the centre under construction for the physics objects and the
   // audio device.
   AppEngine();
-  ~AppEngine();
+  ~AppEngine() override;
   AppEngine(const AppEngine&) = delete;
   AppEngine& operator=(const AppEngine&) = delete;
 
@@ -122,6 +123,10 @@ class AppEngine {
 
   void digitalDeckModeChanged();
 
+  // --- Decks -----------------------------------------------------------------
+  // Stops both decks, A then B, then clears them.
+  void clearAndStopDecks();
+
  private:
   std::unique_ptr<DspEngine> dspEngine_;
   bool driftUpdateEnabled_ = false;
@@ -151,4 +156,24 @@ class AppEngine {
   bool detectedValidXSync_ = false;
   bool calculatingXSync_ = false;
   int nestedPreanalisysPause_ = 0;
+
+  // --- Deck effects and tilt ---------------------------------------------------
+  // AppEngineEffects.cpp: the effects' names, mode lists and default modes.
+  // AppEngineTilt.cpp: the tilt reader that drives the auto-wah's Y.
+ public:
+  // The interface effect's name and its X, Y and mode labels; any pointer
+  // may be null. An index outside 0..11 writes nothing.
+  static void getEffectIndexNameParam1Param2Param3(int index, std::string* name, std::string* param1,
+                                                   std::string* param2, std::string* param3);
+  // The names of the effect's modes; empty (no list) for other indexes.
+  static std::vector<std::string> getEffectThirdParamList(int index);
+  static int defaultForEffectParam(int index);
+  // The tilt reader runs while either deck lets the tilt drive its pad.
+  void checkNeedsAccelerometer();
+  void onTiltAccelerometerChangedValue(float value) override;
+  TiltAccelerometer& tiltAccelerometer() const { return *tiltAccelerometer_; }
+
+ private:
+  static std::unique_ptr<TiltAccelerometer> makeTiltAccelerometer();
+  std::unique_ptr<TiltAccelerometer> tiltAccelerometer_ = makeTiltAccelerometer();
 };

@@ -67,3 +67,10 @@ void AppEngine::preanalisysPause(bool pause) {
     trackB_->preanalisysPause(false);
   }
 }
+
+void AppEngine::clearAndStopDecks() {
+  trackA_->setFrictionOn(false);
+  trackB_->setFrictionOn(false);
+  trackA_->clear();
+  trackB_->clear();
+}

@@ -14,8 +14,11 @@
 #include "model/services/MakerServerServices.h"
 #include "model/services/PanelService.h"
 #include "model/services/ProgressPanelService.h"
+#include "model/services/StatusBarOrientation.h"
 #include "model/services/TiltSource.h"
 #include "platform/defaults/UserDefaults.h"
+
+class MediaLibraryModel;
 
 struct AppServices {
   std::shared_ptr<AlertService> alerts;
@@ -25,7 +28,12 @@ struct AppServices {
   std::shared_ptr<ArtworkTextureService> artwork;
   std::shared_ptr<IdleTimerService> idleTimer;
   std::shared_ptr<TiltSource> tilt;
+  // None reads as portrait for the whole run.
+  std::shared_ptr<StatusBarOrientation> statusBar;
   std::shared_ptr<platform::UserDefaults> userDefaults;
+  // The music-library model the decks pick from and restore their lists
+  // with; none means the application's shared one.
+  std::shared_ptr<MediaLibraryModel> mediaLibraryModel;
   // The engine's audio device, made when the engine is.
   std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
   // Made by the application centre at its creation.

@@ -1,7 +1,9 @@
 #pragma once
 // Images of the bundle's resources and the copies the model asks for.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/services/Handles.h"
 
@@ -14,4 +16,7 @@ class ImageService {
   virtual float scaleOfImage(const ImageHandle& image) = 0;
   // The image stretched to the size (scale 1); none for no image.
   virtual ImageHandle imageCopyResized(const ImageHandle& image, float width, float height) = 0;
+  // A song's embedded picture (encoded bytes) as a square image of the side
+  // in pixels; none when the bytes are no image.
+  virtual ImageHandle imageWithDataSquare(const std::vector<std::uint8_t>& bytes, int side) = 0;
 };

@@ -279,11 +279,13 @@ bool CreateBackup(const fs::path& songsFolder, const fs::path& archive) {
     Fd folder(::open(songsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         return false;
-    std::string temporary = (archive.parent_path() / ("." + archive.filename().string() + ".XXXXXX")).string();
-    Fd reserved(::mkostemp(temporary.data(), O_CLOEXEC));
+    // Our temporary form, locked for as long as `reserved` is open, so a
+    // backup killed half-way is cleared by a later run like any dead write.
+    std::string temporary;
+    std::error_code error;
+    Fd reserved(platform::files::OpenTemporaryBeside(archive, temporary, error));
     if (!reserved.valid())
         return false;
-    reserved.reset();
     zipFile zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
     bool ok = zip != nullptr;
     if (ok) {

@@ -61,6 +61,25 @@ void removeStaleOnce(const fs::path& folder) {
 
 }  // namespace
 
+int OpenTemporaryBeside(const fs::path& target, std::string& path, std::error_code& error) {
+    error.clear();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    removeStaleOnce(folder);
+    std::string leaf(kTempPrefix);
+    leaf.append(kTempRandom, 'X');
+    leaf += kTempSuffix;
+    path = (folder / leaf).string();
+    int fd = ::mkostemps(path.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
+    if (fd < 0) {
+        error = lastError();
+        path.clear();
+        return -1;
+    }
+    // Held until the file is renamed or removed; dies with the process.
+    ::flock(fd, LOCK_EX);
+    return fd;
+}
+
 int RemoveStaleTemporaries(const fs::path& folder) {
     int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
@@ -85,18 +104,10 @@ bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> b
         return false;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    removeStaleOnce(folder);
-    std::string leaf(kTempPrefix);
-    leaf.append(kTempRandom, 'X');
-    leaf += kTempSuffix;
-    std::string tmp = (folder / leaf).string();
-    int fd = ::mkostemps(tmp.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
-    if (fd < 0) {
-        error = lastError();
+    std::string tmp;
+    int fd = OpenTemporaryBeside(target, tmp, error);
+    if (fd < 0)
         return false;
-    }
-    // Held until the file is renamed or removed; dies with the process.
-    ::flock(fd, LOCK_EX);
     // Keep the mode of the file being replaced; a new file is private to the user.
     mode_t mode = 0600;
     struct stat st {};

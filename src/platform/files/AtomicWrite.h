@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -25,6 +26,12 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view t
 // Writes every byte to the open file, going on after interrupted or short
 // writes; false (errno set) on the first failure.
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
+// A new, locked temporary file of our name form in target's folder, for
+// writers that finish with a rename of their own. The lock lasts while the
+// descriptor is open: keep it open until the file is renamed or removed.
+// Returns the descriptor (path set), or -1 with error set.
+int OpenTemporaryBeside(const std::filesystem::path& target, std::string& path, std::error_code& error);
 
 // Removes the temporary files of writes that died in the folder: those of our
 // own name form that no live writer holds. Returns how many were removed.

@@ -1,5 +1,7 @@
 #include "platform/files/Rename.h"
 
+#include "platform/files/AtomicWrite.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -85,11 +87,9 @@ bool CopyNoReplace(const fs::path& from, const fs::path& to, std::error_code& er
         ::close(in);
         return false;
     }
-    const fs::path folder = to.has_parent_path() ? to.parent_path() : fs::path(".");
-    std::string tmp = (folder / ("." + to.filename().string() + ".XXXXXX")).string();
-    int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+    std::string tmp;
+    int out = OpenTemporaryBeside(to, tmp, error);
     if (out < 0) {
-        error = lastError();
         ::close(in);
         return false;
     }
@@ -97,14 +97,13 @@ bool CopyNoReplace(const fs::path& from, const fs::path& to, std::error_code& er
     if (!ok)
         error = lastError();
     ::close(in);
-    if (::close(out) != 0 && ok) {
-        ok = false;
-        error = lastError();
-    }
+    // Renamed while still open, so the lock keeps clean-ups off it.
     if (ok)
         ok = RenameNoReplace(tmp, to, error);
     if (!ok)
         ::unlink(tmp.c_str());
+    if (::close(out) != 0 && ok)
+        error = lastError();  // after fsync and the rename the copy stands
     return ok;
 }
 

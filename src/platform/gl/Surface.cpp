@@ -2,7 +2,9 @@
 
 namespace platform::gl {
 
-Surface::Surface(int widthPixels, int heightPixels) : fb_(Context::shared(), widthPixels, heightPixels) {}
+Surface::Surface(int widthPixels, int heightPixels) : Surface(Context::shared(), widthPixels, heightPixels) {}
+
+Surface::Surface(Context& context, int widthPixels, int heightPixels) : fb_(context, widthPixels, heightPixels) {}
 
 void Surface::present() {
     // The compositor reads the texture from its own context.

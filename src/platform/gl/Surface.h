@@ -15,6 +15,9 @@ class Surface {
 public:
     // Throws std::runtime_error when GL cannot give one of that size.
     Surface(int widthPixels, int heightPixels);
+    // The same in another context of the shared context's group (the
+    // compositor samples its texture from its own).
+    Surface(Context& context, int widthPixels, int heightPixels);
 
     int widthPixels() const { return fb_.width(); }
     int heightPixels() const { return fb_.height(); }

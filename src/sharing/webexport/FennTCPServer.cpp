@@ -28,12 +28,16 @@ bool FennTCPServer::start(ServerError* error) {
     // Connections are taken while a touch is tracked too.
     mSocket->schedule(platform::runloop::RunLoop::current(), platform::runloop::Mode::Common,
                       [this](int fd, sockaddr_in const& peer) { onAccepted(fd, peer); });
-    // The download server is never published as a network service; the upload
-    // server publishes its own.
+    // Published only when a service type is set (the download server sets none).
+    if (!mType.empty()) {
+        mPublisher = std::make_unique<platform::net::ServicePublisher>();
+        mPublisher->publish(mType, mDomain, mName, mSocket->port());
+    }
     return true;
 }
 
 bool FennTCPServer::stop() {
+    mPublisher.reset();
     if (mSocket) mSocket->invalidate();
     mSocket.reset();
     mBound.reset();

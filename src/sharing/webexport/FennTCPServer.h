@@ -11,6 +11,7 @@
 
 #include "platform/net/LanAddress.h"
 #include "platform/net/ListeningSocket.h"
+#include "platform/net/ServicePublisher.h"
 #include "platform/net/Streams.h"
 
 namespace sharing::webexport {
@@ -61,6 +62,7 @@ public:
     void setBindAddress(std::optional<platform::net::LanAddress> address) { mBindAddress = std::move(address); }
     std::optional<platform::net::LanAddress> const& boundAddress() const { return mBound; }
     bool isRunning() const { return mSocket != nullptr; }
+    platform::net::ServicePublisher* publisher() const { return mPublisher.get(); }
 
 protected:
     // Peers turned away are closed before any stream exists.
@@ -75,6 +77,7 @@ private:
     std::optional<platform::net::LanAddress> mBindAddress;
     std::optional<platform::net::LanAddress> mBound;
     std::unique_ptr<platform::net::ListeningSocket> mSocket;
+    std::unique_ptr<platform::net::ServicePublisher> mPublisher;
 };
 
 }  // namespace sharing::webexport

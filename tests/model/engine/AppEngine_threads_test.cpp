@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "model/support/CenterRig.h"
+#include "model/support/RenderThread.h"
 
 using model_test::CenterRig;
+using model_test::RenderThread;
 
 TEST(AppEngine, ControlsMoveWhileTheRenderThreadRuns) {
   CenterRig r;
@@ -17,17 +16,8 @@ TEST(AppEngine, ControlsMoveWhileTheRenderThreadRuns) {
   r.center->applicationDidBecomeActive();
   ASSERT_TRUE(r.pump(128));
 
-  std::atomic<bool> stop{false};
-  std::atomic<long> pieces{0};
-  std::thread render([&] {
-    float in[128] = {}, out[256];
-    while (!stop.load()) {
-      r.rig.hardware->Pump(128, in, 1, out);
-      pieces.fetch_add(1);
-    }
-  });
-
-  for (int i = 0; pieces.load() < 2000 || i < 500; ++i) {
+  RenderThread render(r);
+  for (int i = 0; render.pieces() < 2000 || i < 500; ++i) {
     const float v = static_cast<float>(i % 11) / 10.0f;
     e.setCrossfade(v);
     e.setCrossFaderCurve(i % 3);
@@ -52,7 +42,6 @@ TEST(AppEngine, ControlsMoveWhileTheRenderThreadRuns) {
     (void)e.masterOutMeter();
     (void)e.decksBeatDrift();
   }
-  stop = true;
-  render.join();
-  EXPECT_GE(pieces.load(), 2000);
+  render.stop();
+  EXPECT_GE(render.pieces(), 2000);
 }

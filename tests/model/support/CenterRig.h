@@ -26,6 +26,9 @@ class DeckDelegateDouble : public AppEngineDeckDelegate {
   void onAppEngineDeckUpdatePosition(AppEngineDeck&, double position) override {
     add("updatePosition " + std::to_string(position));
   }
+  void onAppEngineDeckEffectUpdatedXY(AppEngineDeck& deck) override {
+    add("effectUpdatedXY " + std::to_string(deck.effectParameterX()) + " " + std::to_string(deck.effectParameterY()));
+  }
 
  private:
   void add(const std::string& what) { log_.add(name_ + "." + what); }

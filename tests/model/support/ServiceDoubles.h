@@ -37,6 +37,11 @@ class MainControllerDouble : public MainControllerService {
   void stopDisplayLinkAnimation() override;
   ScreenService* landscapeController() override { return &landscape_; }
   ScreenService* portraitController() override { return &portrait_; }
+  // The shell's delayed set-up as far as the model takes part: registers,
+  // loads the settings and the factory packs, forgets the decks' songs after
+  // a run that did not end cleanly, and opens deck A's start-up song after
+  // 1 s and deck B's after 2 s.
+  void delayedViewDidLoad();
 
   int displayLinkInterval() const { return interval_; }
   bool displayLinkRuns() const { return running_; }
@@ -172,6 +177,8 @@ class ImagesDouble : public ImageService {
   float scaleOfImage(const ImageHandle& image) override;
   // Named "<name> <w>x<h>".
   ImageHandle imageCopyResized(const ImageHandle& image, float width, float height) override;
+  // Named "picture <byte count> <side>".
+  ImageHandle imageWithDataSquare(const std::vector<std::uint8_t>& bytes, int side) override;
 
  private:
   CallLog& log_;

@@ -2,6 +2,11 @@
 
 #include <charconv>
 
+#include "foundation/timers/SimplifiedDelay.h"
+#include "libraries/samples/DJSamplesDatabase.h"
+#include "model/center/AppCenter.h"
+#include "model/engine/AppEngine.h"
+
 namespace model_test {
 
 namespace {
@@ -30,6 +35,20 @@ void MainControllerDouble::setDisplayLinkInterval(int n) {
 void MainControllerDouble::startDisplayLinkAnimation() {
   running_ = true;
   log_.add("main.startDisplayLinkAnimation");
+}
+
+void MainControllerDouble::delayedViewDidLoad() {
+  AppCenter& center = AppCenter::shared();
+  center.setMainController(this);
+  center.loadSettings();
+  if (const auto& samples = center.samplesDatabase()) samples->loadPack1Pack2Pack3(true, true, true);
+  AppEngine& engine = *center.engine();
+  if (!center.hadLastAppGoodTermination()) {
+    engine.trackA()->cleanStartupSong();
+    engine.trackB()->cleanStartupSong();
+  }
+  SimplifiedDelay::performSelectorAfterDelay(engine.trackA(), &AppEngineDeck::openStartupSong, 1.0);
+  SimplifiedDelay::performSelectorAfterDelay(engine.trackB(), &AppEngineDeck::openStartupSong, 2.0);
 }
 
 void MainControllerDouble::stopDisplayLinkAnimation() {
@@ -184,6 +203,12 @@ ImageHandle ImagesDouble::imageCopyResized(const ImageHandle& image, float width
   if (!image) return {};
   std::string name = nameOf(image) + " " + number(width) + "x" + number(height);
   log_.add("images.imageCopyResized " + name);
+  return ImageHandle(std::make_shared<NamedObject>(NamedObject{name, 1.0f}));
+}
+
+ImageHandle ImagesDouble::imageWithDataSquare(const std::vector<std::uint8_t>& bytes, int side) {
+  std::string name = "picture " + std::to_string(bytes.size()) + " " + std::to_string(side);
+  log_.add("images.imageWithDataSquare " + name);
   return ImageHandle(std::make_shared<NamedObject>(NamedObject{name, 1.0f}));
 }
 

@@ -74,3 +74,17 @@ TEST(Rename, MissingSourceOrFolderFails) {
     EXPECT_FALSE(fs::exists(dir / "b"));
     EXPECT_EQ(entries(dir.path()), 1);
 }
+
+// The copy's temporary file has the short name of every atomic write, so any
+// leaf the name check passes can be copied to, and a copy killed half-way is
+// cleared like any dead write.
+TEST(Rename, CopyToTheLongestLeafLeavesNoTemporary) {
+    orbel::test::TempFolder dir;
+    const fs::path from = dir.path() / "a.wav";
+    put(from, "RIFF");
+    const fs::path to = dir.path() / (std::string(251, 'x') + ".wav");
+    std::error_code error;
+    ASSERT_TRUE(CopyNoReplace(from, to, error)) << error.message();
+    EXPECT_EQ(get(to), "RIFF");
+    EXPECT_EQ(entries(dir.path()), 2);
+}

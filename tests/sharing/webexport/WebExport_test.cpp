@@ -23,6 +23,7 @@
 #include "platform/files/Folders.h"
 #include "platform/files/TestHome.h"
 #include "platform/runloop/RunLoop.h"
+#include "support/LoopbackClient.h"
 #include "sharing/webexport/FennHttpServer.h"
 #include "sharing/webexport/HttpText.h"
 
@@ -44,51 +45,7 @@ void SetMTime(fs::path const& p, std::time_t when) {
     ::utimensat(AT_FDCWD, p.c_str(), times, 0);
 }
 
-class Client {
-public:
-    explicit Client(std::uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sin{};
-        sin.sin_family = AF_INET;
-        sin.sin_port = htons(port);
-        sin.sin_addr.s_addr = htonl(0x7F000001);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sin), sizeof sin) == 0;
-        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
-    }
-    ~Client() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool connected() const { return connected_; }
-    void send(std::string const& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), long(bytes.size())); }
-    void shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
-    // Pumps the loop until the server closes the connection (or a second of
-    // real time goes by); returns what arrived.
-    std::string receiveAll(RunLoop& loop, double seconds = 5.0) {
-        std::string got;
-        auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            loop.runDue();
-            char buffer[65536];
-            ssize_t const n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n > 0) {
-                got.append(buffer, std::size_t(n));
-                continue;
-            }
-            if (n == 0) {
-                closed_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return got;
-    }
-    bool closed() const { return closed_; }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-    bool closed_ = false;
-};
+using Client = orbel::test::LoopbackClient;
 
 struct Reply {
     std::string status;  // the first line
@@ -134,7 +91,7 @@ protected:
     Reply Get(FennHttpServer& server, std::string const& request) {
         Client c(server.boundPort());
         EXPECT_TRUE(c.connected());
-        c.send(request);
+        c.send(loop_, request);
         Reply r = Split(c.receiveAll(loop_));
         EXPECT_TRUE(c.closed()) << request;
         return r;
@@ -324,17 +281,17 @@ TEST_F(DownloadServer, RequestsOverSeveralReadsAndClientsThatLeave) {
     auto server = Serve((folder_ / "a.wav").string());
     {
         Client c(server->boundPort());
-        c.send("GET " + (folder_ / "a.wav").string());
+        c.send(loop_, "GET " + (folder_ / "a.wav").string());
         for (int i = 0; i < 20; ++i) loop_.runDue();
-        c.send(" HTTP/1.1\r\n");
+        c.send(loop_, " HTTP/1.1\r\n");
         for (int i = 0; i < 20; ++i) loop_.runDue();
-        c.send("\r\n");
+        c.send(loop_, "\r\n");
         EXPECT_EQ(Split(c.receiveAll(loop_)).body, "abc");
     }
     {
         // Five bytes, then the client goes: nothing is sent and the session is freed.
         Client c(server->boundPort());
-        c.send("GET /");
+        c.send(loop_, "GET /");
         c.shutdownWrite();
         EXPECT_EQ(c.receiveAll(loop_), "");
         EXPECT_TRUE(c.closed());
@@ -433,6 +390,25 @@ TEST(DownloadText, SizesDatesAndTemplates) {
     EXPECT_FALSE(DecodePercent("/a%zz"));
     EXPECT_FALSE(DecodePercent("/a%00"));
     EXPECT_FALSE(DecodePercent("/a%ff"));
+}
+
+TEST_F(DownloadServer, ServiceTypeSetPublishesAndServesWithoutADaemon) {
+    WriteFile(folder_ / "a.wav", "abc");
+    FennHttpServer server;
+    server.setBindAddress(Loopback());
+    server.setPort(0);
+    server.setType("_http._tcp.");
+    server.setUserInfo((folder_ / "a.wav").string());
+    ASSERT_TRUE(server.start());
+    ASSERT_NE(server.publisher(), nullptr);
+    EXPECT_EQ(Get(server, "GET " + (folder_ / "a.wav").string() + " HTTP/1.1\r\n\r\n").body, "abc");
+    server.stop();
+    EXPECT_EQ(server.publisher(), nullptr);
+    FennHttpServer plain;
+    plain.setBindAddress(Loopback());
+    plain.setPort(0);
+    ASSERT_TRUE(plain.start());
+    EXPECT_EQ(plain.publisher(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "tessel/tk/Utils.h"
 
@@ -24,6 +25,8 @@ void Module::Resolution(int bits) {
     int const drop = 16 - std::clamp(bits, 1, 16);
     mMask = (0xFFFF >> drop) << drop;
 }
+
+int Module::GetResolution() const { return 16 - std::countr_zero(static_cast<unsigned>(mMask)); }
 
 namespace {
 

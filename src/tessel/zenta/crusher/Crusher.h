@@ -28,6 +28,8 @@ public:
     void Decimation(int n);
     // Bits kept, clamped to 1..16.
     void Resolution(int bits);
+    // The bits the mask keeps.
+    int GetResolution() const;
 
     bool mInitialized = false;
     float mSampleRate = 0.0f;
@@ -46,6 +48,8 @@ public:
     void Gain(float dB);
     void Decimation(int n);
     void Resolution(int bits);
+    int GetResolution() const { return mLeft.GetResolution(); }
+    int GetDecimation() const { return mLeft.mDecimation; }
 };
 
 }  // namespace Orbel::Tessel::FX::Zenta::Crusher

@@ -25,6 +25,7 @@ public:
     void SetBPM(float bpm, int frame, float measurePos);
 
     void Feedback(float feedback);
+    float GetFeedback() const { return mCore.mLeft.mFeedback; }
     void Variation(TK::BPM::Tuplet variation);
     void Time(TK::BPM::TimeDivision time);
 

@@ -100,7 +100,11 @@ void Stereo::DryWetMix(float mix) {
 
 void Stereo::Reverse(bool on) { mReverse = on; }
 
-void Stereo::ReverbTime(float seconds) { mCore.DecayTime(seconds); }
+void Stereo::ReverbTime(float seconds) {
+    // The core keeps its decay when given NaN.
+    if (!std::isnan(seconds)) mReverbTime = seconds;
+    mCore.DecayTime(seconds);
+}
 
 void Stereo::Process(float const** in, float** out, int n) {
     if (n <= 0) return;

@@ -27,12 +27,15 @@ public:
     void DryWetMix(float mix);
     void Reverse(bool on);
     void ReverbTime(float seconds);
+    // The last time set, in seconds; 0 before any.
+    float GetReverbTime() const { return mReverbTime; }
 
     bool mInitialized = false;
     int mMaxBufferSize = 0;
     float mSampleRate = 0.0f;
     float mTempo = 0.0f;
     float mDryWetMix = 0.0f;
+    float mReverbTime = 0.0f;
     bool mReverse = false;
     int mPhase = 0;
     int mBeatLength = 0;

@@ -8,7 +8,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
 #include <taglib/tag.h>
 
 extern "C" {
@@ -230,6 +235,40 @@ std::string readBytes(std::filesystem::path const& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace orbel::test
+
+namespace orbel::test {
+
+void pictureSong(std::filesystem::path const& path, std::string const& picture)
+{
+    TagLib::ByteVector const data(picture.data(), static_cast<unsigned>(picture.size()));
+    TagLib::FileRef ref(path.c_str(), false);
+    bool saved = false;
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(ref.file())) {
+        auto* frame = new TagLib::ID3v2::AttachedPictureFrame;  // the tag owns it
+        frame->setMimeType("image/png");
+        frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        frame->setPicture(data);
+        mpeg->ID3v2Tag(true)->addFrame(frame);
+        saved = mpeg->save();
+    } else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(ref.file())) {
+        TagLib::MP4::CoverArtList covers;
+        covers.append(TagLib::MP4::CoverArt(TagLib::MP4::CoverArt::PNG, data));
+        mp4->tag()->setItem("covr", TagLib::MP4::Item(covers));
+        saved = mp4->save();
+    } else if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(ref.file())) {
+        auto* art = new TagLib::FLAC::Picture;  // the file owns it
+        art->setType(TagLib::FLAC::Picture::FrontCover);
+        art->setMimeType("image/png");
+        art->setData(data);
+        flac->addPicture(art);
+        saved = flac->save();
+    }
+    if (!saved) {
+        throw std::runtime_error("cannot add a picture to " + path.string());
+    }
 }
 
 }  // namespace orbel::test

@@ -40,6 +40,10 @@ void tagSong(std::filesystem::path const& path, SongTags const& tags);
 // sample entry becomes "drms", as such files carry.
 void protectSong(std::filesystem::path const& path);
 
+// Embeds the bytes as the front cover picture (MP3, M4A and FLAC songs);
+// throws when the file cannot take one.
+void pictureSong(std::filesystem::path const& path, std::string const& picture);
+
 void writeBytes(std::filesystem::path const& path, std::string const& bytes);
 std::string readBytes(std::filesystem::path const& path);
 

@@ -1,0 +1,2 @@
+// The widgets' tests run in the view layer's test environment.
+#include "../platform/ui/UiEnvironment_fixture.cpp"
