@@ -15,20 +15,20 @@ std::string localized(UXTableHelperSection const& section, std::string const& te
 }  // namespace
 
 UXTableHelperSection::UXTableHelperSection() {
-    footerView = std::make_shared<View>();
-    footerLabel = std::make_shared<Label>();
-    footerLabel->setFont(Font::systemFontOfSize(13));
-    footerLabel->setTextColor(Color{0.33f, 0.33f, 0.33f, 1});
-    footerLabel->setBackgroundColor(std::nullopt);
-    footerLabel->setTextAlignment(TextAlignment::Left);
-    footerLabel->setNumberOfLines(0);
+    footerView_ = std::make_shared<View>();
+    footerLabel_ = std::make_shared<Label>();
+    footerLabel_->setFont(Font::systemFontOfSize(13));
+    footerLabel_->setTextColor(Color{0.33f, 0.33f, 0.33f, 1});
+    footerLabel_->setBackgroundColor(std::nullopt);
+    footerLabel_->setTextAlignment(TextAlignment::Left);
+    footerLabel_->setNumberOfLines(0);
 }
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSection::addRow(std::string const& t) {
     auto row = std::make_shared<UXTableHelperSectionRow>();
-    row->title = localized(*this, t);
+    row->setTitle(localized(*this, t));
     row->setParent(std::static_pointer_cast<UXTableHelperSection>(shared_from_this()));
-    rows.push_back(row);
+    rows_.push_back(row);
     return row;
 }
 
@@ -39,9 +39,9 @@ void UXTableHelperSection::addTogglesGroupWithTitles(std::string const& name, st
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSection::addTogglesGroupItemWithTitleAndIndex(
     std::string const& name, std::string const& t, int index) {
     auto row = addRow(t);
-    row->accessoryType = TableViewCellAccessory::None;
-    row->groupA = name;
-    row->groupIndex = index;
+    row->setAccessoryType(TableViewCellAccessory::None);
+    row->setGroupA(name);
+    row->setGroupIndex(index);
     // The row is its own action's object: held weakly, or it would own itself.
     row->action().setTargetWithActionWithObject(std::static_pointer_cast<UXTableHelperSection>(shared_from_this()),
                                                 &UXTableHelperSection::touchedWeakRowInTogglesGroup,
@@ -54,8 +54,8 @@ void UXTableHelperSection::touchedWeakRowInTogglesGroup(std::weak_ptr<UXTableHel
 }
 
 void UXTableHelperSection::touchedRowInTogglesGroup(std::shared_ptr<UXTableHelperSectionRow> row) {
-    if (!row || !row->groupA) return;
-    togglesGroupSetSelection(*row->groupA, row->groupIndex);
+    if (!row || !row->groupA()) return;
+    togglesGroupSetSelection(*row->groupA(), row->groupIndex());
     if (auto sections = parent())
         if (auto table = sections->reference()) table->reloadData();
     if (row->groupAction().target() && row->groupAction().action()) row->groupAction().performCall();
@@ -63,23 +63,23 @@ void UXTableHelperSection::touchedRowInTogglesGroup(std::shared_ptr<UXTableHelpe
 
 bool UXTableHelperSection::togglesGroupSetSelection(std::string const& name, int index) {
     bool matched = false;
-    for (auto const& r : rows) {
-        if (r->groupA != name) continue;
+    for (auto const& r : rows_) {
+        if (r->groupA() != name) continue;
         matched = true;
-        r->accessoryType = r->groupIndex == index ? TableViewCellAccessory::Checkmark : TableViewCellAccessory::None;
-        r->reloadViews = true;
+        r->setAccessoryType(r->groupIndex() == index ? TableViewCellAccessory::Checkmark : TableViewCellAccessory::None);
+        r->setReloadViews(true);
     }
     return matched;
 }
 
 int UXTableHelperSection::getTogglesGroupSelection(std::string const& name) const {
-    for (auto const& r : rows)
-        if (r->groupA == name && r->accessoryType == TableViewCellAccessory::Checkmark) return r->groupIndex;
+    for (auto const& r : rows_)
+        if (r->groupA() == name && r->accessoryType() == TableViewCellAccessory::Checkmark) return r->groupIndex();
     return -1;
 }
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSection::getRowWithReference(std::string const& ref) const {
-    for (auto const& r : rows)
-        if (r->ref == ref) return r;
+    for (auto const& r : rows_)
+        if (r->ref() == ref) return r;
     return nullptr;
 }

@@ -21,8 +21,8 @@ public:
                                                                                   std::string const& title, int index);
     template <class T, class M>
     void setGroupActionTargetWithSelector(std::string const& name, std::shared_ptr<T> const& target, M selector) {
-        for (auto const& r : rows)
-            if (r->groupA == name) r->setGroupActionTargetWithSelector(target, selector);
+        for (auto const& r : rows_)
+            if (r->groupA() == name) r->setGroupActionTargetWithSelector(target, selector);
     }
     // A member was touched: its group's selection, its table reloaded, then the group action.
     void touchedRowInTogglesGroup(std::shared_ptr<UXTableHelperSectionRow> row);
@@ -32,16 +32,27 @@ public:
     int getTogglesGroupSelection(std::string const& name) const;
     std::shared_ptr<UXTableHelperSectionRow> getRowWithReference(std::string const& ref) const;
 
-    std::shared_ptr<platform::ui::View> footerView;
-    std::shared_ptr<platform::ui::Label> footerLabel;
-    int footerMoreHeight = 20;
-    std::string footer;
-    std::string title;
-    std::vector<std::shared_ptr<UXTableHelperSectionRow>> rows;
+    std::shared_ptr<platform::ui::View> const& footerView() const { return footerView_; }
+    void setFooterView(std::shared_ptr<platform::ui::View> v) { footerView_ = std::move(v); }
+    std::shared_ptr<platform::ui::Label> const& footerLabel() const { return footerLabel_; }
+    void setFooterLabel(std::shared_ptr<platform::ui::Label> v) { footerLabel_ = std::move(v); }
+    int footerMoreHeight() const { return footerMoreHeight_; }
+    void setFooterMoreHeight(int v) { footerMoreHeight_ = v; }
+    std::string const& footer() const { return footer_; }
+    void setFooter(std::string v) { footer_ = std::move(v); }
+    std::string const& title() const { return title_; }
+    void setTitle(std::string v) { title_ = std::move(v); }
+    std::vector<std::shared_ptr<UXTableHelperSectionRow>> const& rows() const { return rows_; }
 
     std::shared_ptr<UXTableHelperSections> parent() const { return parent_.lock(); }
     void setParent(std::weak_ptr<UXTableHelperSections> p) { parent_ = std::move(p); }
 
 private:
+    std::shared_ptr<platform::ui::View> footerView_;
+    std::shared_ptr<platform::ui::Label> footerLabel_;
+    int footerMoreHeight_ = 20;
+    std::string footer_;
+    std::string title_;
+    std::vector<std::shared_ptr<UXTableHelperSectionRow>> rows_;
     std::weak_ptr<UXTableHelperSections> parent_;
 };

@@ -26,54 +26,54 @@ std::shared_ptr<UXTableHelper> builderOf(UXTableHelperSectionRow const& row) {
 UXTableHelperSectionRow::UXTableHelperSectionRow() : serial_(nextRowSerial()) {}
 
 void UXTableHelperSectionRow::becomeSwitch(bool on) {
-    switchObject = std::make_shared<Switch>(Rect{0, 0, 100, 30});
-    switchObject->setOn(on);
+    switchObject_ = std::make_shared<Switch>(Rect{0, 0, 100, 30});
+    switchObject_->setOn(on);
 }
 
 void UXTableHelperSectionRow::becomeSlider(float value) {
-    sliderObject = std::make_shared<Slider>(Rect{0, 0, 100, 30});
-    sliderObject->setValue(value);
+    sliderObject_ = std::make_shared<Slider>(Rect{0, 0, 100, 30});
+    sliderObject_->setValue(value);
 }
 
 void UXTableHelperSectionRow::becomeTextField(std::string const& text) {
-    textFieldObject = std::make_shared<TextField>();
-    textFieldObject->setText(text);
-    textFieldObject->setBackgroundColor(Color{0, 0, 0, 0});
-    textFieldObject->setDelegate(std::static_pointer_cast<UXTableHelperSectionRow>(shared_from_this()));
+    textFieldObject_ = std::make_shared<TextField>();
+    textFieldObject_->setText(text);
+    textFieldObject_->setBackgroundColor(Color{0, 0, 0, 0});
+    textFieldObject_->setDelegate(std::static_pointer_cast<UXTableHelperSectionRow>(shared_from_this()));
 }
 
 void UXTableHelperSectionRow::becomeTextFieldWithPlaceHolder(std::string const& text, std::string const& placeholder) {
     becomeTextField(text);
-    textFieldObject->setPlaceholder(placeholder);
+    textFieldObject_->setPlaceholder(placeholder);
 }
 
 void UXTableHelperSectionRow::becomeTextView(std::string const& text) {
-    textViewObject = std::make_shared<TextView>(Rect{0, 0, 100, 30});
-    textViewObject->setText(text);
-    textViewObject->setBackgroundColor(Color{0, 0, 0, 0});
+    textViewObject_ = std::make_shared<TextView>(Rect{0, 0, 100, 30});
+    textViewObject_->setText(text);
+    textViewObject_->setBackgroundColor(Color{0, 0, 0, 0});
 }
 
 void UXTableHelperSectionRow::becomeImage(std::shared_ptr<Image> image) {
-    imageViewObject = std::make_shared<ImageView>(image);
-    imageViewObject->setBackgroundColor(Color{0, 0, 0, 0});
+    imageViewObject_ = std::make_shared<ImageView>(image);
+    imageViewObject_->setBackgroundColor(Color{0, 0, 0, 0});
     Size s = image ? image->size() : Size{};
     // An image of no width has no aspect to keep: it gets the no-image size.
     if (s.width <= 0) {
-        imageViewObject->setFrame({0, 0, 100, 30});
-        height = 40;
+        imageViewObject_->setFrame({0, 0, 100, 30});
+        height_ = 40;
         return;
     }
     float w = std::min(s.width, 100.f);
     float h = w * s.height / s.width;
-    imageViewObject->setFrame({0, 0, w, h});
-    height = int(std::trunc(h + 10));
+    imageViewObject_->setFrame({0, 0, w, h});
+    height_ = int(std::trunc(h + 10));
 }
 
 void UXTableHelperSectionRow::becomeImageWithSize(std::shared_ptr<Image> image, Size size) {
-    imageViewObject = std::make_shared<ImageView>(std::move(image));
-    imageViewObject->setBackgroundColor(Color{0, 0, 0, 0});
-    imageViewObject->setFrame({0, 0, size.width, size.height});
-    height = int(std::trunc(size.height));
+    imageViewObject_ = std::make_shared<ImageView>(std::move(image));
+    imageViewObject_->setBackgroundColor(Color{0, 0, 0, 0});
+    imageViewObject_->setFrame({0, 0, size.width, size.height});
+    height_ = int(std::trunc(size.height));
 }
 
 void UXTableHelperSectionRow::scrollAtVisible() {
@@ -94,7 +94,7 @@ bool UXTableHelperSectionRow::textFieldShouldReturn(TextField& field) {
     if (next == self) {
         field.resignFirstResponder();
     } else {
-        next->textFieldObject->becomeFirstResponder();
+        next->textFieldObject()->becomeFirstResponder();
         next->scrollAtVisible();
     }
     return true;

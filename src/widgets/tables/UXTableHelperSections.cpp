@@ -17,35 +17,35 @@ std::shared_ptr<UXTableHelperSection> UXTableHelperSections::addSectionWithFoote
     auto translate = [&](std::string const& s) { return localize && builder ? builder->localize(s) : s; };
     auto section = std::make_shared<UXTableHelperSection>();
     section->setParent(std::static_pointer_cast<UXTableHelperSections>(shared_from_this()));
-    section->title = translate(t);
+    section->setTitle(translate(t));
     if (footer && !footer->empty()) {
-        section->footer = translate(*footer);
-        section->footerLabel->setText(section->footer);
+        section->setFooter(translate(*footer));
+        section->footerLabel()->setText(section->footer());
         float width = float(builder ? builder->preferredCellWidth() : 290);
-        Size size = text::measure(section->footer, section->footerLabel->font(), width);
+        Size size = text::measure(section->footer(), section->footerLabel()->font(), width);
         size.height = std::min(size.height, kFooterHeightLimit);
         float x = float(builder ? builder->preferredFooterLabelOriginX() : 20);
-        section->footerLabel->setFrame({x, 10, size.width, size.height});
-        section->footerView->addSubview(section->footerLabel);
+        section->footerLabel()->setFrame({x, 10, size.width, size.height});
+        section->footerView()->addSubview(section->footerLabel());
     }
-    sections.push_back(section);
+    sections_.push_back(section);
     return section;
 }
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSections::getRowWithReference(std::string const& ref) const {
-    for (auto const& s : sections)
+    for (auto const& s : sections_)
         if (auto r = s->getRowWithReference(ref)) return r;
     return nullptr;
 }
 
 bool UXTableHelperSections::togglesGroupSetSelection(std::string const& name, int index) {
-    for (auto const& s : sections)
+    for (auto const& s : sections_)
         if (s->togglesGroupSetSelection(name, index)) return true;
     return false;
 }
 
 int UXTableHelperSections::getTogglesGroupSelection(std::string const& name) const {
-    for (auto const& s : sections)
+    for (auto const& s : sections_)
         if (int i = s->getTogglesGroupSelection(name); i != -1) return i;
     return -1;
 }

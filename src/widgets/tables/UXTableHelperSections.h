@@ -26,9 +26,13 @@ public:
     bool togglesGroupSetSelection(std::string const& name, int index);
     int getTogglesGroupSelection(std::string const& name) const;
 
-    std::vector<std::shared_ptr<UXTableHelperSection>> sections;
-    std::string title;
-    std::shared_ptr<platform::ui::ViewController> viewController;
+    std::vector<std::shared_ptr<UXTableHelperSection>> const& sections() const { return sections_; }
+    // Forgets the sections; the entry stays.
+    void removeAllSections() { sections_.clear(); }
+    std::string const& title() const { return title_; }
+    void setTitle(std::string v) { title_ = std::move(v); }
+    std::shared_ptr<platform::ui::ViewController> const& viewController() const { return viewController_; }
+    void setViewController(std::shared_ptr<platform::ui::ViewController> v) { viewController_ = std::move(v); }
 
     std::shared_ptr<platform::ui::TableView> reference() const { return reference_.lock(); }
     void setReference(std::weak_ptr<platform::ui::TableView> t) { reference_ = std::move(t); }
@@ -36,6 +40,9 @@ public:
     void setParent(std::weak_ptr<UXTableHelper> p) { parent_ = std::move(p); }
 
 private:
+    std::vector<std::shared_ptr<UXTableHelperSection>> sections_;
+    std::string title_;
+    std::shared_ptr<platform::ui::ViewController> viewController_;
     std::weak_ptr<platform::ui::TableView> reference_;
     std::weak_ptr<UXTableHelper> parent_;
 };

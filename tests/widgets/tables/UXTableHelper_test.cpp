@@ -78,46 +78,46 @@ TEST_F(TableHelperTest, ControlsArePlacedByKind) {
     sw->becomeSwitch(true);
     auto cell = cellFor({0, 0});
     EXPECT_EQ(cell->contentView()->bounds(), (Rect{0, 0, 320, 44}));
-    EXPECT_EQ(sw->switchObject->frame(), (Rect{241, 8.5f, 79, 27}));
-    EXPECT_EQ(sw->switchObject->superview(), cell->contentView());
+    EXPECT_EQ(sw->switchObject()->frame(), (Rect{241, 8.5f, 79, 27}));
+    EXPECT_EQ(sw->switchObject()->superview(), cell->contentView());
     EXPECT_EQ(cell->textLabel()->text(), "Switch");
     EXPECT_EQ(cell->selectionStyle(), TableViewCellSelectionStyle::None);
-    sw->contentRightMargin = 10;
+    sw->setContentRightMargin(10);
     cellFor({0, 0});
-    EXPECT_EQ(sw->switchObject->frame().x(), 231);
+    EXPECT_EQ(sw->switchObject()->frame().x(), 231);
 
     auto slider = section->addRow("Slider");
     slider->becomeSlider(0.5f);
     cellFor({0, 1});
-    EXPECT_EQ(slider->sliderObject->frame(), (Rect{160, 7, 130, 30}));
-    slider->accessoryType = TableViewCellAccessory::DisclosureIndicator;
+    EXPECT_EQ(slider->sliderObject()->frame(), (Rect{160, 7, 130, 30}));
+    slider->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
     cellFor({0, 1});
-    EXPECT_EQ(slider->sliderObject->frame().x(), 145);
-    slider->sliderBounds = {100, 0, 1, 0};
-    slider->contentRightMargin = 5;
+    EXPECT_EQ(slider->sliderObject()->frame().x(), 145);
+    slider->setSliderBounds({100, 0, 1, 0});
+    slider->setContentRightMargin(5);
     auto sliderCell = cellFor({0, 1});
-    EXPECT_EQ(slider->sliderObject->frame(),
+    EXPECT_EQ(slider->sliderObject()->frame(),
               (Rect{100, 0, sliderCell->contentView()->bounds().width() - 100 - 5, 44}));
 
     auto field = section->addRow("Name");
     field->becomeTextFieldWithPlaceHolder("Ann", "your name");
     cellFor({0, 2});
-    EXPECT_EQ(field->textFieldObject->frame(), (Rect{310, 0, 0, 44})) << "its own width, at the right";
-    EXPECT_EQ(field->textFieldObject->placeholder(), "your name");
-    field->title.clear();
+    EXPECT_EQ(field->textFieldObject()->frame(), (Rect{310, 0, 0, 44})) << "its own width, at the right";
+    EXPECT_EQ(field->textFieldObject()->placeholder(), "your name");
+    field->setTitle("");
     cellFor({0, 2});
-    EXPECT_EQ(field->textFieldObject->frame(), (Rect{10, 0, 300, 44}));
-    field->textFieldBounds = {120, 5, 10, 10};
+    EXPECT_EQ(field->textFieldObject()->frame(), (Rect{10, 0, 300, 44}));
+    field->setTextFieldBounds({120, 5, 10, 10});
     cellFor({0, 2});
-    EXPECT_EQ(field->textFieldObject->frame(), (Rect{120, 0, 200, 44}));
+    EXPECT_EQ(field->textFieldObject()->frame(), (Rect{120, 0, 200, 44}));
 
     auto text = section->addRow("Notes");
     text->becomeTextView("a\nb");
     cellFor({0, 3});
-    EXPECT_EQ(text->textViewObject->frame(), (Rect{310 - 100, 10, 100, 64}));
+    EXPECT_EQ(text->textViewObject()->frame(), (Rect{310 - 100, 10, 100, 64}));
 
     auto button = section->addRow("Go");
-    button->beButton = true;
+    button->setBeButton(true);
     auto buttonCell = cellFor({0, 4});
     ASSERT_EQ(buttonCell->contentView()->subviews().size(), 1u);
     auto label = std::dynamic_pointer_cast<Label>(buttonCell->contentView()->subviews()[0]);
@@ -127,9 +127,9 @@ TEST_F(TableHelperTest, ControlsArePlacedByKind) {
     EXPECT_EQ(label->textColor(), (Color{0, 0.25f, 0.5f, 1}));
     EXPECT_EQ(buttonCell->textLabel()->text(), "");
     EXPECT_EQ(buttonCell->selectionStyle(), TableViewCellSelectionStyle::Blue);
-    button->buttonIsEnabled = false;
+    button->setButtonIsEnabled(false);
     EXPECT_EQ(cellFor({0, 4})->selectionStyle(), TableViewCellSelectionStyle::None);
-    button->contentIsLoading = true;
+    button->setContentIsLoading(true);
     buttonCell = cellFor({0, 4});
     auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(buttonCell->contentView()->subviews().at(0));
     ASSERT_TRUE(spinner);
@@ -138,14 +138,14 @@ TEST_F(TableHelperTest, ControlsArePlacedByKind) {
     EXPECT_EQ(buttonCell->contentView()->subviews().size(), 1u) << "the cell's old views were removed";
 
     auto plain = section->addRow("Plain");
-    plain->detail = "more";
+    plain->setDetail("more");
     auto plainCell = cellFor({0, 5});
     EXPECT_EQ(plainCell->selectionStyle(), TableViewCellSelectionStyle::Blue);
     EXPECT_EQ(plainCell->detailTextLabel()->text(), "more");
-    plain->subView = std::make_shared<View>();
+    plain->setSubView(std::make_shared<View>());
     EXPECT_EQ(cellFor({0, 5})->selectionStyle(), TableViewCellSelectionStyle::None);
-    EXPECT_EQ(plain->subView->frame(), (Rect{0, 0, 320, 44}));
-    plain->cellIsInteractive = true;
+    EXPECT_EQ(plain->subView()->frame(), (Rect{0, 0, 320, 44}));
+    plain->setCellIsInteractive(true);
     EXPECT_EQ(cellFor({0, 5})->selectionStyle(), TableViewCellSelectionStyle::Blue);
 }
 
@@ -159,22 +159,23 @@ TEST_F(TableHelperTest, ImagesKeepTheirAspectWithinAHundredPoints) {
     for (auto c : {Case{200, 100, {190, 5, 100, 50}, 60}, Case{50, 80, {240, 5, 50, 80}, 90},
                    Case{-1, 0, {190, 5, 100, 30}, 40}, Case{0, 10, {190, 5, 100, 30}, 40}}) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        section->rows.clear();
+        builder->cleanForTable(table.get());
+        section = entry->addSectionWithFooter("Section", std::nullopt);
         auto row = section->addRow("Image");
         row->becomeImage(c.w < 0 ? nullptr : imageOf(c.w, c.h));
-        EXPECT_EQ(row->height, c.rowHeight);
+        EXPECT_EQ(row->height(), c.rowHeight);
         auto cell = cellFor({0, 0});
-        EXPECT_EQ(row->imageViewObject->frame(), c.frame);
+        EXPECT_EQ(row->imageViewObject()->frame(), c.frame);
         EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), float(c.rowHeight));
         EXPECT_EQ(cell->selectionStyle(), TableViewCellSelectionStyle::None);
     }
     auto sized = section->addRow("Sized");
     sized->becomeImageWithSize(imageOf(10, 10), {64, 33.7f});
-    EXPECT_EQ(sized->height, 33);
-    sized->imageBounds = {1, 2, 3, 4};
-    sized->accessoryType = TableViewCellAccessory::DisclosureIndicator;
+    EXPECT_EQ(sized->height(), 33);
+    sized->setImageBounds({1, 2, 3, 4});
+    sized->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
     EXPECT_EQ(cellFor({0, 1})->selectionStyle(), TableViewCellSelectionStyle::Blue);
-    EXPECT_EQ(sized->imageViewObject->frame(), (Rect{1, 2, 3, 4}));
+    EXPECT_EQ(sized->imageViewObject()->frame(), (Rect{1, 2, 3, 4}));
 }
 
 TEST_F(TableHelperTest, FootersTitlesAndTheLocalizer) {
@@ -183,20 +184,20 @@ TEST_F(TableHelperTest, FootersTitlesAndTheLocalizer) {
     EXPECT_EQ(builder->localize(""), "");
     auto titled = builder->addForTableWithTitle(table, "Page");
     EXPECT_EQ(titled, entry) << "the same entry, emptied";
-    EXPECT_TRUE(entry->sections.empty());
-    EXPECT_EQ(entry->title, "T:Page");
+    EXPECT_TRUE(entry->sections().empty());
+    EXPECT_EQ(entry->title(), "T:Page");
     auto first = entry->addSectionWithFooter("One", std::string("A footer long enough to wrap over more than one line "
                                                                 "at the cell's width of two hundred and ninety"));
     auto second = entry->addSectionWithFooterAndLocalize("Two", std::nullopt, false);
     auto row = first->addRow("Row");
-    row->detail = "d";
-    EXPECT_EQ(row->title, "T:Row");
+    row->setDetail("d");
+    EXPECT_EQ(row->title(), "T:Row");
     table->reloadData();
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->detailTextLabel()->text(), "T:d");
     EXPECT_EQ(builder->tableViewTitleForHeaderInSection(*table, 0), "T:One");
     EXPECT_EQ(builder->tableViewTitleForHeaderInSection(*table, 1), "Two");
-    EXPECT_EQ(first->footer.rfind("T:A footer", 0), 0u);
-    Rect label = first->footerLabel->frame();
+    EXPECT_EQ(first->footer().rfind("T:A footer", 0), 0u);
+    Rect label = first->footerLabel()->frame();
     EXPECT_EQ(label.x(), 20);
     EXPECT_EQ(label.y(), 10);
     EXPECT_LE(label.width(), 290);
@@ -207,8 +208,8 @@ TEST_F(TableHelperTest, FootersTitlesAndTheLocalizer) {
     EXPECT_EQ(builder->tableViewViewForFooterInSection(*table, 2), nullptr);
     EXPECT_FALSE(builder->tableViewTitleForHeaderInSection(*table, -1));
     EXPECT_EQ(builder->tableViewGetStructRowForIndexPath(*table, {0, 1}), nullptr);
-    EXPECT_EQ(table->footerViewForSection(0), first->footerView);
-    EXPECT_EQ(first->footerLabel->superview(), first->footerView);
+    EXPECT_EQ(table->footerViewForSection(0), first->footerView());
+    EXPECT_EQ(first->footerLabel()->superview(), first->footerView());
     EXPECT_EQ(builder->numberOfSectionsInTableView(*std::make_shared<TableView>()), 0);
 }
 
@@ -219,19 +220,19 @@ TEST_F(TableHelperTest, ToggleGroupsOfOneNameInTwoSections) {
     other->setGroupActionTargetWithSelector("mode", actions, &Actions::group);
     auto checks = [](UXTableHelperSection const& s) {
         std::string out;
-        for (auto const& r : s.rows) out += r->accessoryType == TableViewCellAccessory::Checkmark ? "v" : "-";
+        for (auto const& r : s.rows()) out += r->accessoryType() == TableViewCellAccessory::Checkmark ? "v" : "-";
         return out;
     };
     EXPECT_EQ(builder->getTogglesGroupSelection("mode"), -1) << "no member checked at first";
     builder->togglesGroupSetSelection("mode", 1);
     EXPECT_EQ(checks(*section), "-v-");
     EXPECT_EQ(checks(*other), "---") << "only the first section that has the group";
-    EXPECT_FALSE(section->rows[0]->reloadViews) << "the builder reloaded the table, which built the cells again";
+    EXPECT_FALSE(section->rows()[0]->reloadViews()) << "the builder reloaded the table, which built the cells again";
     EXPECT_TRUE(other->togglesGroupSetSelection("mode", -1));
-    EXPECT_TRUE(other->rows[0]->reloadViews);
+    EXPECT_TRUE(other->rows()[0]->reloadViews());
     EXPECT_FALSE(other->togglesGroupSetSelection("nothing", 0));
     table->reloadData();
-    EXPECT_FALSE(other->rows[0]->reloadViews);
+    EXPECT_FALSE(other->rows()[0]->reloadViews());
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->accessoryType(), TableViewCellAccessory::Checkmark);
 
     // A touch on the second section's last member.
@@ -247,7 +248,7 @@ TEST_F(TableHelperTest, ToggleGroupsOfOneNameInTwoSections) {
     EXPECT_EQ(builder->getTogglesGroupSelection("none"), -1);
     EXPECT_FALSE(table->indexPathForSelectedRow()) << "deselected after the tap";
 
-    std::weak_ptr<UXTableHelperSectionRow> member = other->rows[0];
+    std::weak_ptr<UXTableHelperSectionRow> member = other->rows()[0];
     builder->clearAll();
     entry.reset();
     other.reset();
@@ -267,19 +268,19 @@ TEST_F(TableHelperTest, TapsAccessoriesAndDeletesCallTheirActions) {
     sw->becomeSwitch(false);
     sw->setActionTargetWithSelector(actions, &Actions::plain);
     auto deletable = section->addRow("Delete me");
-    deletable->editingStyle = TableViewCellEditingStyle::Delete;
+    deletable->setEditingStyle(TableViewCellEditingStyle::Delete);
     deletable->setDeleteActionTargetWithSelector(actions, &Actions::deleted);
     auto accessory = section->addRow("Detail");
-    accessory->accessoryType = TableViewCellAccessory::DetailDisclosureButton;
+    accessory->setAccessoryType(TableViewCellAccessory::DetailDisclosureButton);
     accessory->setAccessoryTargetWithSelector(actions, &Actions::tapped, std::any(3));
     table->reloadData();
 
     for (int r : {0, 1, 2, 3}) builder->tableViewDidSelectRowAtIndexPath(*table, {0, r});
     EXPECT_EQ(actions->calls, (std::vector<std::string>{"tapped 7", "tapped"})) << "control rows never act on a tap";
     actions->calls.clear();
-    slider->sliderObject->sendActionsForControlEvents(ControlEvent::ValueChanged);
-    slider->sliderActionOnMouseUp = true;  // read when the action is set
-    sw->switchObject->sendActionsForControlEvents(ControlEvent::ValueChanged);
+    slider->sliderObject()->sendActionsForControlEvents(ControlEvent::ValueChanged);
+    slider->setSliderActionOnMouseUp(true);  // read when the action is set
+    sw->switchObject()->sendActionsForControlEvents(ControlEvent::ValueChanged);
     EXPECT_EQ(actions->calls, (std::vector<std::string>{"plain", "plain"}));
     actions->calls.clear();
 
@@ -316,15 +317,15 @@ TEST_F(TableHelperTest, ReturnMovesAlongTheTextFieldsOfAllTables) {
     second->setTableDelegate(builder);
     auto f1 = section->addRow("One");
     f1->becomeTextField("1");
-    f1->ref = "one";
+    f1->setRef("one");
     auto f2 = section->addRow("Two");
     f2->becomeTextField("2");
-    f2->textFieldObject->setUserInteractionEnabled(false);
+    f2->textFieldObject()->setUserInteractionEnabled(false);
     auto lower = secondEntry->addSectionWithFooter("Lower", std::nullopt);
     for (int i = 0; i < 5; ++i) lower->addRow("filler");
     auto f3 = lower->addRow("Three");
     f3->becomeTextField("3");
-    f3->ref = "three";
+    f3->setRef("three");
     for (int i = 0; i < 5; ++i) lower->addRow("filler");
     table->reloadData();
     second->reloadData();
@@ -335,12 +336,12 @@ TEST_F(TableHelperTest, ReturnMovesAlongTheTextFieldsOfAllTables) {
     EXPECT_EQ(builder->indexPathForRow(*f3), (IndexPath{0, 5}));
     EXPECT_EQ(builder->getNextResponderRow(f1), f3) << "a field that takes no input is passed over";
     EXPECT_EQ(builder->getNextResponderRow(f2), f2);
-    EXPECT_EQ(builder->getRowForField(f3->textFieldObject.get()), f3);
+    EXPECT_EQ(builder->getRowForField(f3->textFieldObject().get()), f3);
 
-    ASSERT_TRUE(f1->textFieldObject->becomeFirstResponder());
+    ASSERT_TRUE(f1->textFieldObject()->becomeFirstResponder());
     EXPECT_EQ(builder->getResponderRow(), f1);
     keyboard::keyDown(keyboard::Key::Return);
-    EXPECT_TRUE(f3->textFieldObject->isFirstResponder());
+    EXPECT_TRUE(f3->textFieldObject()->isFirstResponder());
     EXPECT_EQ(builder->getResponderRow(), f3);
     clock->advance(1);
     EXPECT_EQ(second->contentOffset().y, 22 + 5 * 44 + 22 - 50) << "row 5 of the other table in its middle";
@@ -366,7 +367,7 @@ TEST_F(TableHelperTest, NewTablesArePushedOnTheNavigationStack) {
     builder->getSectionsForTableView(page.get())->addSectionWithFooter("S", std::nullopt)->addRow("r");
     builder->navigationAnimatedPushCurrentTable();
     EXPECT_EQ(nav->topViewController(), controller);
-    builder->getSectionsForTableView(page.get())->title = "Renamed";
+    builder->getSectionsForTableView(page.get())->setTitle("Renamed");
     builder->updateCurrentTableViewTitle();
     EXPECT_EQ(nav->titleLabel()->text(), "Renamed");
     window->layoutIfNeeded();
