@@ -25,7 +25,7 @@ struct Rgb {
 // One palette for the whole deck.
 constexpr Rgb kFaceTop{0.20, 0.21, 0.24}, kFaceBottom{0.11, 0.115, 0.13}, kEdge{0.04, 0.04, 0.05};
 constexpr Rgb kBevel{0.36, 0.37, 0.41}, kRed{1.0, 0.16, 0.12}, kRedDim{0.42, 0.05, 0.05};
-constexpr Rgb kVinyl{0.055, 0.058, 0.065}, kGroove{0.085, 0.088, 0.098}, kMetalLight{0.62, 0.64, 0.68};
+constexpr Rgb kVinyl{0.055, 0.058, 0.065}, kGroove{0.10, 0.104, 0.115}, kMetalLight{0.62, 0.64, 0.68};
 constexpr Rgb kMetalDark{0.22, 0.23, 0.26}, kDot{0.80, 0.82, 0.86};
 
 void source(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
@@ -93,7 +93,7 @@ void styledBackground(cairo_t* cr, DJStyleTables::Background const& b, bool on) 
     cairo_save(cr);
     cairo_clip(cr);
     roundedRect(cr, inset + line, inset + line, W - 2 * (inset + line), H - 2 * (inset + line), radius - line);
-    if (on) verticalGradient(cr, inset, H - inset, {0.30, 0.07, 0.07}, {0.14, 0.03, 0.035});
+    if (on) verticalGradient(cr, inset, H - inset, {0.22, 0.05, 0.05}, {0.10, 0.02, 0.025});
     else verticalGradient(cr, inset, H - inset, kFaceTop, kFaceBottom);
     cairo_fill(cr);
     // A light top edge; the lit face has a red rim around its middle.
