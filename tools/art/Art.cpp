@@ -187,8 +187,7 @@ void bullets(cairo_t* cr, double s, int n, double radius) {
 
 // Pivot at the top-right corner; the stylus near (8, 120), so the needle
 // runs from the outer groove to the label as the arm turns by 20 degrees.
-void arm(cairo_t* cr, double w, double h) {
-    (void)h;
+void arm(cairo_t* cr, double w) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, w - 3, 3);
     cairo_curve_to(cr, 70, 40, 40, 60, 17, 108);
@@ -403,8 +402,6 @@ void write(Canvas c, std::filesystem::path const& file) {
     std::filesystem::rename(temporary, file);
 }
 
-using Painter = void (*)(cairo_t*, double w, double h, Entry const&);
-
 // One picture at both scales, drawn in points.
 void drawBoth(Entry const& e, std::string const& name, double w, double h, std::filesystem::path const& folder,
               std::vector<std::string>& written, auto&& paint, bool opaque = false) {
@@ -451,7 +448,7 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
         double radius = number(e, "radius", w / 2 - 2);
         return both(e.name, w, h, [&](cairo_t* cr) { bullets(cr, w, n, radius); });
     }
-    if (e.kind == "arm") return both(e.name, w, h, [&](cairo_t* cr) { arm(cr, w, h); });
+    if (e.kind == "arm") return both(e.name, w, h, [&](cairo_t* cr) { arm(cr, w); });
     if (e.kind == "dot") {
         Rgb c{};
         if (std::sscanf(text(e, "rgb").c_str(), "%lf,%lf,%lf", &c.r, &c.g, &c.b) != 3)
