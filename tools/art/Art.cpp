@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 #include <sstream>
 
@@ -223,35 +224,29 @@ void arm(cairo_t* cr, double w) {
     cairo_fill(cr);
 }
 
-void dot(cairo_t* cr, double s, Rgb colour) {
+// A round piece with a dark rim, lit from the top left: cue dots and the pin.
+void litDisc(cairo_t* cr, double s, double rim, double rimAlpha, double light,
+             std::initializer_list<std::pair<double, Rgb>> stops) {
     double const c = s / 2;
     disc(cr, c, c, s / 2 - 0.3);
-    source(cr, kEdge, 0.9);
+    source(cr, kEdge, rimAlpha);
     cairo_fill(cr);
-    disc(cr, c, c, s / 2 - 0.9);
-    cairo_pattern_t* p = cairo_pattern_create_radial(c - s * 0.15, c - s * 0.15, 0, c, c, s / 2);
-    cairo_pattern_add_color_stop_rgb(p, 0, std::min(1.0, colour.r + 0.45), std::min(1.0, colour.g + 0.45),
-                                     std::min(1.0, colour.b + 0.45));
-    cairo_pattern_add_color_stop_rgb(p, 0.6, colour.r, colour.g, colour.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, colour.r * 0.6, colour.g * 0.6, colour.b * 0.6);
+    disc(cr, c, c, s / 2 - rim);
+    cairo_pattern_t* p = cairo_pattern_create_radial(c - s * light, c - s * light, 0, c, c, s / 2);
+    for (auto [at, colour] : stops) cairo_pattern_add_color_stop_rgb(p, at, colour.r, colour.g, colour.b);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
 }
 
+void dot(cairo_t* cr, double s, Rgb c) {
+    Rgb const bright{std::min(1.0, c.r + 0.45), std::min(1.0, c.g + 0.45), std::min(1.0, c.b + 0.45)};
+    litDisc(cr, s, 0.9, 0.9, 0.15, {{0, bright}, {0.6, c}, {1, {c.r * 0.6, c.g * 0.6, c.b * 0.6}}});
+}
+
 void pin(cairo_t* cr, double s) {
-    double const c = s / 2;
-    disc(cr, c, c, s / 2 - 0.3);
-    source(cr, kEdge, 0.8);
-    cairo_fill(cr);
-    disc(cr, c, c, s / 2 - 1.2);
-    cairo_pattern_t* p = cairo_pattern_create_radial(c - s * 0.12, c - s * 0.12, 0, c, c, s / 2);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.95, 0.96, 0.98);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.38, 0.39, 0.43);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    disc(cr, c, c, s * 0.16);
+    litDisc(cr, s, 1.2, 0.8, 0.12, {{0, {0.95, 0.96, 0.98}}, {1, {0.38, 0.39, 0.43}}});
+    disc(cr, s / 2, s / 2, s * 0.16);
     source(cr, kMetalDark);
     cairo_fill(cr);
 }
@@ -312,13 +307,18 @@ void segment(cairo_t* cr, double x, double y, double w, double h, Rgb colour, bo
     cairo_fill(cr);
 }
 
-void fader(cairo_t* cr, double w, double h) {
-    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.18);
-    verticalGradient(cr, 0, h, {0.42, 0.43, 0.47}, {0.16, 0.165, 0.18});
+// A rounded cap lit from above with a dark outline: fader knobs and cursors.
+void cap(cairo_t* cr, double w, double h, double roundness, Rgb top, Rgb bottom) {
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * roundness);
+    verticalGradient(cr, 0, h, top, bottom);
     cairo_fill_preserve(cr);
     source(cr, kEdge);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
+}
+
+void fader(cairo_t* cr, double w, double h) {
+    cap(cr, w, h, 0.18, {0.42, 0.43, 0.47}, {0.16, 0.165, 0.18});
     bool const across = w >= h;  // a wide cap rides a vertical slot
     for (int k = -1; k <= 1; ++k) {
         if (across) {
@@ -335,12 +335,7 @@ void fader(cairo_t* cr, double w, double h) {
 }
 
 void cursor(cairo_t* cr, double w, double h) {
-    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.3);
-    verticalGradient(cr, 0, h, {0.85, 0.86, 0.9}, {0.45, 0.46, 0.5});
-    cairo_fill_preserve(cr);
-    source(cr, kEdge);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    cap(cr, w, h, 0.3, {0.85, 0.86, 0.9}, {0.45, 0.46, 0.5});
     if (w >= h) cairo_move_to(cr, w / 2, h * 0.2), cairo_line_to(cr, w / 2, h * 0.8);
     else cairo_move_to(cr, w * 0.2, h / 2), cairo_line_to(cr, w * 0.8, h / 2);
     source(cr, kRed);
