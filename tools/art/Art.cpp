@@ -376,26 +376,34 @@ void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) 
 
 // ---- writing
 
-struct Canvas {
+// A drawing surface freed however the drawing ends (a bad parameter throws).
+class Canvas {
+public:
+    Canvas(int w, int h, bool opaque)
+        : surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h)),
+          cr(cairo_create(surface)) {}
+    ~Canvas() {
+        if (cr != nullptr) cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    Canvas(Canvas const&) = delete;
+    Canvas& operator=(Canvas const&) = delete;
+
+    // Written whole: to a temporary file beside it, then renamed.
+    void write(std::filesystem::path const& file) {
+        cairo_destroy(cr);
+        cr = nullptr;
+        cairo_surface_flush(surface);
+        auto temporary = file;
+        temporary += ".tmp";
+        if (cairo_surface_write_to_png(surface, temporary.c_str()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error("cannot write " + temporary.string());
+        std::filesystem::rename(temporary, file);
+    }
+
     cairo_surface_t* surface;
     cairo_t* cr;
 };
-
-Canvas canvas(int w, int h, bool opaque) {
-    cairo_surface_t* s = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
-    return {s, cairo_create(s)};
-}
-
-void write(Canvas c, std::filesystem::path const& file) {
-    cairo_destroy(c.cr);
-    cairo_surface_flush(c.surface);
-    auto temporary = file;
-    temporary += ".tmp";
-    auto status = cairo_surface_write_to_png(c.surface, temporary.c_str());
-    cairo_surface_destroy(c.surface);
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + temporary.string());
-    std::filesystem::rename(temporary, file);
-}
 
 // One picture at both scales, drawn in points.
 void drawBoth(Entry const& e, std::string const& name, double w, double h, std::filesystem::path const& folder,
@@ -404,11 +412,11 @@ void drawBoth(Entry const& e, std::string const& name, double w, double h, std::
         int const pw = int(std::lround(w * scale)), ph = int(std::lround(h * scale));
         if (pw <= 0 || ph <= 0 || pw > 8192 || ph > 8192)
             throw ManifestError("line " + std::to_string(e.line) + ": bad size for " + name);
-        Canvas c = canvas(pw, ph, opaque);
+        Canvas c(pw, ph, opaque);
         cairo_scale(c.cr, scale, scale);
         paint(c.cr);
         std::string const leaf = name + (scale == 2 ? "@2x.png" : ".png");
-        write(c, folder / leaf);
+        c.write(folder / leaf);
         written.push_back(leaf);
     }
 }
@@ -424,10 +432,10 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
         std::string look = text(e, "look");
         if (look != "off" && look != "on") throw ManifestError("line " + std::to_string(e.line) + ": look=off|on");
         for (auto const* b : {&DJStyleTables::kSingle, &DJStyleTables::kDouble}) {
-            Canvas c = canvas(b->width, b->height, false);
+            Canvas c(b->width, b->height, false);
             styledBackground(c.cr, *b, look == "on");
             std::string const leaf = e.name + (b == &DJStyleTables::kDouble ? "@2x.png" : ".png");
-            write(c, folder / leaf);
+            c.write(folder / leaf);
             written.push_back(leaf);
         }
         return;
