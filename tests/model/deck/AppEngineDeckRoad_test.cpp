@@ -172,8 +172,8 @@ TEST(AppEngineDeck, APickedSongIsCopiedOpenedAndAnalysedIntoItsRecord) {
 
   const Lines lines = without(r.take("A."), "A.cue");
   // The copy starts by clearing the deck.
-  const Lines expected{"A.syncInfoChanged", "A.cleanup", "A.syncInfoChanged", "A.importStarts", "A.importEnds", "A.updatePlayStatus", "A.canStartPlayback",
-                       "A.syncInfoChanged", "A.waveformLoadStarts", "A.waveformUpdateAmount"};
+  const Lines expected{"A.syncInfoChanged", "A.cleanup", "A.syncInfoChanged", "A.importStarts", "A.importEnds", "A.updatePlayStatus", "A.updateLoop",
+                       "A.canStartPlayback", "A.syncInfoChanged", "A.waveformLoadStarts", "A.waveformUpdateAmount"};
   ASSERT_GE(lines.size(), expected.size());
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
   for (const char* event : {"A.waveformUpdate", "A.preanalisysStart", "A.preanalisysEnd", "A.preanalisysDisplay"})
@@ -239,11 +239,11 @@ TEST(AppEngineDeck, ReadyStatesFollowTheFilesTheSongHas) {
     bool full;
   };
   const Case cases[] = {
-      {"both files", {}, {"A.updatePlayStatus", "A.canStartPlayback", "A.waveformUpdate", "A.preanalisysDisplay",
+      {"both files", {}, {"A.updatePlayStatus", "A.updateLoop", "A.canStartPlayback", "A.waveformUpdate", "A.preanalisysDisplay",
                           "A.syncInfoChanged", "B.syncInfoChanged"}, true},
-      {"waveform only", {beats}, {"A.updatePlayStatus", "A.canStartPlayback", "A.waveformUpdate",
+      {"waveform only", {beats}, {"A.updatePlayStatus", "A.updateLoop", "A.canStartPlayback", "A.waveformUpdate",
                                   "A.syncInfoChanged", "B.syncInfoChanged"}, false},
-      {"no files", {beats, waveform}, {"A.updatePlayStatus", "A.canStartPlayback", "A.syncInfoChanged",
+      {"no files", {beats, waveform}, {"A.updatePlayStatus", "A.updateLoop", "A.canStartPlayback", "A.syncInfoChanged",
                                        "B.syncInfoChanged"}, false},
   };
   for (const auto& c : cases) {
