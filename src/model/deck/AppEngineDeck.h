@@ -14,9 +14,6 @@
 //                               demo and start-up songs, clear
 //   AppEngineDeckAnalysis.cpp   ready states, auto-play, analysis events
 //   AppEngineDeckEndOfTrack.cpp seek, end of track, the next song
-//   AppEngineDeckTempo.cpp      tempo, sync, tap tempo, ×2/×0.5, bend, auto level
-//   AppEngineDeckLoops.cpp      beat loops and their wrap
-//   AppEngineDeckCues.cpp       the four cue points of the song record
 
 #include <array>
 #include <atomic>
