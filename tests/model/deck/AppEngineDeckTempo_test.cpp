@@ -43,19 +43,6 @@ void beatSongs(CenterRig& r, const std::vector<model_test::BeatSong>& songs) {
   r.rig.scanLibrary();
 }
 
-void pickAndLoad(CenterRig& r, AppEngineDeck& deck, int row) {
-  deck.showMediaPicker();
-  r.rig.chooseSong(row);
-  r.rig.panels->lastMediaSelector()->pick();
-  r.rig.step(0.2);
-  ASSERT_TRUE(r.rig.pumpUntil([&] { return deck.canPlay(); }));
-}
-
-void pickAndAnalyse(CenterRig& r, AppEngineDeck& deck, int row) {
-  pickAndLoad(r, deck, row);
-  ASSERT_TRUE(r.rig.pumpUntil([&] { return deck.hasFullAnalisys(); }));
-}
-
 float dBToLinear(float dB) { return std::pow(10.0f, dB / 20.0f); }
 
 }  // namespace
@@ -102,7 +89,7 @@ TEST(AppEngineDeckTempo, FactorScalesTheDatabaseTempoWithinHalfAndDouble) {
   CenterRig r;
   beatSongs(r, {{10.0, 120.0}});
   AppEngineDeck& deck = r.deckA();
-  pickAndAnalyse(r, deck, 0);
+  ASSERT_TRUE(r.pickAndAnalyse(deck, 0));
   const float bpm = deck.databaseBpmForMediaItem(deck.mediaItem());
   ASSERT_GT(bpm, 0.0f);
   struct Case {
@@ -225,7 +212,7 @@ TEST(AppEngineDeckTempo, ASyncBeforeTheAnalysesEndShowsAnEstimateUntilTheyDo) {
   AppEngineDeck& a = r.deckA();
   AppEngineDeck& b = r.deckB();
   a.openDemoPath("Fool.mp3");
-  pickAndLoad(r, b, 0);
+  ASSERT_TRUE(r.pickAndLoad(b, 0));
   b.preanalisysPause(true);
   ASSERT_FALSE(b.hasFullAnalisys());
   b.syncToOtherDeck();
@@ -312,7 +299,7 @@ TEST(AppEngineDeckCues, EmptyAndOutsideCuesDoNothingAndStoredOnesSurviveAReload)
   AppEngineDeck& deck = r.deckA();
   LoopCueDelegate delegate(r.rig.log);
   deck.setDelegate(&delegate);
-  pickAndAnalyse(r, deck, 0);
+  ASSERT_TRUE(r.pickAndAnalyse(deck, 0));
 
   deck.trackPositionChanged(0.5);
   r.take();
@@ -330,7 +317,7 @@ TEST(AppEngineDeckCues, EmptyAndOutsideCuesDoNothingAndStoredOnesSurviveAReload)
   const float stored = deck.songForMedia()->cues()[1].position();
   const auto item = deck.mediaItem();
   deck.clear();
-  pickAndLoad(r, deck, 0);
+  ASSERT_TRUE(r.pickAndLoad(deck, 0));
   ASSERT_TRUE(deck.isCueReady(1));
   EXPECT_FLOAT_EQ(deck.songForMedia()->cues()[1].position(), stored);
   const auto record = r.center->songsDatabase()->findSongByMediaItem(*item);

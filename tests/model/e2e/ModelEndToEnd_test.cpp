@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -59,21 +60,19 @@ struct Shell {
   }
 };
 
-void pick(CenterRig& r, AppEngineDeck& deck, int row) {
-  deck.showMediaPicker();
-  r.rig.chooseSong(row);
-  r.rig.panels->lastMediaSelector()->pick();
-  r.rig.step(0.2);
-  ASSERT_TRUE(r.rig.pumpUntil([&] { return deck.hasFullAnalisys(); }, 120.0));
-}
-
-// Sign changes per second of the left channel over [from, from + seconds).
-double crossingsPerSecond(const std::vector<float>& left, double from, double seconds) {
+// The power of one frequency in the left channel over [from, from + seconds)
+// (Goertzel).
+double powerAt(const std::vector<float>& left, double hz, double from, double seconds) {
   const auto begin = static_cast<std::size_t>(from * 44100.0);
   const auto end = std::min(left.size(), static_cast<std::size_t>((from + seconds) * 44100.0));
-  int crossings = 0;
-  for (std::size_t i = begin + 1; i < end; ++i) crossings += (left[i - 1] < 0.0f) != (left[i] < 0.0f);
-  return crossings / seconds;
+  const double k = 2.0 * std::cos(2.0 * std::numbers::pi * hz / 44100.0);
+  double s1 = 0.0, s2 = 0.0;
+  for (std::size_t i = begin; i < end; ++i) {
+    const double s0 = left[i] + k * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
 }  // namespace
@@ -97,7 +96,7 @@ TEST(ModelEndToEnd, TwoSongsPlayedSyncedLoopedCuedAndRecorded) {
   AppEngineDeck& b = r.deckB();
 
   // 2. Song A played for 2 s.
-  pick(r, a, 0);
+  ASSERT_TRUE(r.pickAndAnalyse(a, 0));
   ASSERT_NEAR(a.getBPM(), 120.0f, 1.0f);
   a.playbackToOn();
   shell.run(2.0);
@@ -105,7 +104,7 @@ TEST(ModelEndToEnd, TwoSongsPlayedSyncedLoopedCuedAndRecorded) {
   EXPECT_FLOAT_EQ(a.engineDeck()->mpDspDeck->mSpeed.load(), 1.0f);
 
   // 3. Song B synced to A.
-  pick(r, b, 1);
+  ASSERT_TRUE(r.pickAndAnalyse(b, 1));
   ASSERT_NEAR(b.getBPM(), 126.0f, 1.0f);
   b.playbackToOn();
   shell.run(0.5);
@@ -175,9 +174,11 @@ TEST(ModelEndToEnd, TwoSongsPlayedSyncedLoopedCuedAndRecorded) {
   float peak = 0.0f;
   for (const float v : left) peak = std::max(peak, std::fabs(v));
   EXPECT_GT(peak, 0.05f) << "not silent";
-  // A's 220 Hz tone crosses zero about 440 times a second, B's about 3350.
-  EXPECT_LT(crossingsPerSecond(left, 0.5, 1.0), 1000.0);
-  EXPECT_GT(crossingsPerSecond(left, 2.5, 1.0), 2500.0);
+  // Each song's tone at the speed it plays.
+  const double toneA = 220.0 * a.pitch();
+  const double toneB = 1760.0 * b.pitch();
+  EXPECT_GT(powerAt(left, toneA, 0.5, 1.0), 10.0 * powerAt(left, toneB, 0.5, 1.0)) << "first half: A";
+  EXPECT_GT(powerAt(left, toneB, 2.5, 1.0), 10.0 * powerAt(left, toneA, 2.5, 1.0)) << "second half: B";
 
   // 6. Resigning: the settings and the tempo cache on disk, a good termination.
   r.center->saveSettings();
