@@ -156,8 +156,6 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   void startRecordingSampleForEntry(int pad);
   void stopRecordingSample();
   bool recordingSampleActive() const { return recordingSampleActive_; }
-  // The nominal tempo: the detected tempo times the pitch ratio.
-  float getRunningBPM() const;
   // --- End of sample recording -----------------------------------------------
 
   // --- Updates ---------------------------------------------------------------
@@ -347,6 +345,7 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   // The database's tempo while the deck holds one, else the nominal tempo
   // once the fast estimate is there, else 0.
   float getBPM() const;
+  // The nominal tempo: the detected tempo times the pitch ratio.
   float getRunningBPM() const;
   void propagatePitchChangeAdjustRange();
   void adjustPitchRange();
