@@ -13,23 +13,16 @@
 #include "model/analysis/BatchAnalyzer.h"
 #include "model/songs/DJSongsDatabase.h"
 #include "model/support/CenterRig.h"
-#include "platform/export/FileUrl.h"
+#include "model/support/CountingDelegates.h"
 
 using model_test::CenterRig;
 using orbel::test::SongFormat;
-using platform::media::MediaItem;
 using platform::media::MediaItemCollection;
 using platform::media::MediaItemPtr;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 namespace {
-
-class BatchDelegate : public BatchAnalyzerDelegate {
- public:
-  void onBatchAnalyzerClosed() override { ++closed; }
-  int closed = 0;
-};
 
 struct BatchRig {
   BatchRig() {
@@ -61,12 +54,7 @@ struct BatchRig {
     return out;
   }
   MediaItemPtr item(std::uint64_t id, const fs::path& file, int type = platform::media::kMediaTypeMusic) {
-    MediaItem made;
-    made.persistentID = id;
-    made.mediaType = type;
-    made.assetURL = file.empty() ? std::string() : platform::exporting::fileUrlFromPath(file);
-    made.title = "song " + std::to_string(id);
-    return std::make_shared<const MediaItem>(made);
+    return model_test::itemForFile(id, file, type);
   }
   bool copiesFolderEmpty() const {
     const fs::path folder = AVAssetExporter::destinationFolder();
@@ -75,7 +63,7 @@ struct BatchRig {
 
   CenterRig r;
   std::shared_ptr<BatchAnalyzer> analyzer = r.center->batchAnalyzer();
-  BatchDelegate delegate;
+  model_test::CountingBatchDelegate delegate;
 };
 
 }  // namespace

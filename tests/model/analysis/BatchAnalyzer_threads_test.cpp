@@ -9,17 +9,12 @@
 #include "model/analysis/BatchAnalyzer.h"
 #include "model/songs/DJSongsDatabase.h"
 #include "model/support/CenterRig.h"
+#include "model/support/CountingDelegates.h"
 
 using model_test::CenterRig;
 using orbel::test::SongFormat;
 
 namespace {
-
-class BatchDelegate : public BatchAnalyzerDelegate {
- public:
-  void onBatchAnalyzerClosed() override { ++closed; }
-  int closed = 0;
-};
 
 // Steps the test clock, so the panel ticks, until done() holds.
 bool stepUntil(CenterRig& r, const std::function<bool()>& done, double seconds = 120.0) {
@@ -45,7 +40,7 @@ TEST(BatchAnalyzer, TicksReadTheRunningAnalysisAndStopJoinsIt) {
   const platform::media::MediaItemCollection collection({item});
   const auto analyzer = r.center->batchAnalyzer();
   DJSongsDatabase& songs = *r.center->songsDatabase();
-  BatchDelegate delegate;
+  model_test::CountingBatchDelegate delegate;
   analyzer->setDelegate(&delegate);
 
   analyzer->runInViewWithCollection({}, collection);

@@ -6,30 +6,21 @@
 #include "model/automix/AutoMix.h"
 #include "model/automix/TimeMeasurement.h"
 #include "model/support/CenterRig.h"
-#include "platform/export/FileUrl.h"
+#include "model/support/CountingDelegates.h"
 
 using model_test::CenterRig;
 using model_test::EngineDelegateDouble;
 using orbel::test::SongFormat;
-using platform::media::MediaItem;
 using platform::media::MediaItemPtr;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 namespace {
 
-MediaItemPtr itemOf(std::uint64_t id, const fs::path& file) {
-  MediaItem made;
-  made.persistentID = id;
-  made.assetURL = platform::exporting::fileUrlFromPath(file);
-  made.title = "song " + std::to_string(id);
-  return std::make_shared<const MediaItem>(made);
-}
-
 struct MixRig {
   MixRig() {
     song = r.rig.addSong("s.flac", {SongFormat::Flac, 1.0}, {"S", "", "", "", 0});
-    items = {itemOf(1, song), itemOf(2, song), itemOf(3, song)};
+    items = {model_test::itemForFile(1, song), model_test::itemForFile(2, song), model_test::itemForFile(3, song)};
     r.engine->setDelegate(&engineDelegate);
   }
   ~MixRig() { r.engine->setDelegate(nullptr); }
@@ -59,7 +50,7 @@ TEST(AutoMix, NextItemFollowsTheOtherDecksSong) {
   const Case cases[] = {
       {m.items[0], m.items[1]},
       {m.items[2], m.items[0]},
-      {itemOf(99, m.song), m.items[0]},  // outside the list
+      {model_test::itemForFile(99, m.song), m.items[0]},  // outside the list
   };
   for (const Case& c : cases) {
     b.openMediaItem(c.onB);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "model/route/BuiltInRouteNotifier.h"
+#include "model/support/CountingDelegates.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ class RouteSourceDouble : public InputRouteSource {
   ListenerId next = 1;
   int adds = 0;
   int removes = 0;
-};
-
-class NotifierDelegate : public BuiltInRouteNotifierDelegate {
- public:
-  void onBuiltInRouteNotifierChanged() override { ++changes; }
-  int changes = 0;
 };
 
 }  // namespace
@@ -77,7 +72,7 @@ TEST(BuiltInRouteNotifier, RouteNamesGiveTheirInputTexts) {
 TEST(BuiltInRouteNotifier, TheListenerLivesWhileADelegateIsSet) {
   auto source = std::make_shared<RouteSourceDouble>();
   source->name = "Speaker";
-  NotifierDelegate first, second;
+  model_test::CountingRouteDelegate first, second;
   {
     BuiltInRouteNotifier notifier(source);
     EXPECT_EQ(notifier.builtInRouteString(), "Input: None");

@@ -6,19 +6,10 @@
 #include <cstdlib>
 
 #include "model/route/BuiltInRouteNotifier.h"
+#include "model/support/CountingDelegates.h"
 #include "model/route/MonitoredInputRoute.h"
 #include "model/support/ModelRig.h"
 #include "platform/audio/DummyPulse.h"
-
-namespace {
-
-class NotifierDelegate : public BuiltInRouteNotifierDelegate {
- public:
-  void onBuiltInRouteNotifierChanged() override { ++changes; }
-  int changes = 0;
-};
-
-}  // namespace
 
 TEST(MonitoredInputRoute, ARouteChangeOfTheSoundServerReachesTheDelegate) {
   model_test::ModelRig rig;
@@ -30,7 +21,7 @@ TEST(MonitoredInputRoute, ARouteChangeOfTheSoundServerReachesTheDelegate) {
   BuiltInRouteNotifier notifier(source);
   notifier.setWantsToUseBuiltInInput(true);
   EXPECT_EQ(notifier.builtInRouteString(), "Input: None");
-  NotifierDelegate delegate;
+  model_test::CountingRouteDelegate delegate;
   notifier.setDelegate(&delegate);
 
   ASSERT_TRUE(server.Control({"load-module", "module-null-source", "source_name=mic"}));
