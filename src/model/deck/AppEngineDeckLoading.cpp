@@ -3,8 +3,6 @@
 // start-up songs, and clearing the deck again.
 
 #include <charconv>
-#include <filesystem>
-#include <system_error>
 
 #include "audio/engine/DspEngine.h"
 #include "audio/import/AVAssetExporter.h"
