@@ -3,6 +3,7 @@
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/UiTestSupport.h"
 #include "screens/utils/DJWidgetsLayout.h"
+#include "screens/waveform/WaveformViewController.h"
 #include "widgets/buttons/UXButtonsLayout.h"
 #include "widgets/gl/UXGLLayout.h"
 
@@ -18,6 +19,7 @@ ScreenRig::ScreenRig() {
     registerUXGLLayoutClasses();
     registerUXButtonLayoutClasses();
     registerDJWidgetsLayoutClasses();
+    WaveformViewController::registerLayoutClasses();
     platform::ui::Image::clearCache();
     platform::ui::Screen::main().setScale(2);
     window = std::make_shared<platform::ui::Window>();
