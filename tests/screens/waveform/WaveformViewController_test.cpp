@@ -220,6 +220,18 @@ TEST_F(WaveformView, TilesComeFromAFixedPoolAndResampleOnlyWhenTheirIndexChanges
     EXPECT_EQ(resamples() - before, 1 + pool);
 }
 
+TEST_F(WaveformView, TilesTakeTheCentresRectifiedModeWhenTheDataIsSentAgain) {
+    song(60);
+    auto const tile = [&]() -> WaveformDisplayView& {
+        return static_cast<WaveformDisplayView&>(*controller->wavesDisplay()->subviews().at(0));
+    };
+    EXPECT_FALSE(tile().rectifiedMode());
+    rig.model.center->setWaveformRectifiedMode(1);
+    EXPECT_FALSE(tile().rectifiedMode());
+    controller->setWaveData(controller->waveData());
+    EXPECT_TRUE(tile().rectifiedMode());
+}
+
 TEST_F(WaveformView, ProgressLineStartsAtATenthAndFadesOverASecond) {
     controller->setProgressLevel(0.5f);
     auto const& line = *controller->progressLine();
