@@ -14,6 +14,7 @@
 //                               demo and start-up songs, clear
 //   AppEngineDeckAnalysis.cpp   ready states, auto-play, analysis events
 //   AppEngineDeckEndOfTrack.cpp seek, end of track, the next song
+//   AppEngineDeckSampleRecording.cpp  recording a sample at the deck's tempo
 
 #include <array>
 #include <atomic>
@@ -146,6 +147,17 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   // The live-input tempo state changed.
   void validXSyncDetectedChanged();
 
+  // --- Sample recording ------------------------------------------------------
+  // Records the audio input into the pad (0..8) of the bank on the pads,
+  // counted in at this deck's running tempo; while it runs the 0.1 s tick
+  // reports each change of the metronome lamp.
+  void startRecordingSampleForEntry(int pad);
+  void stopRecordingSample();
+  bool recordingSampleActive() const { return recordingSampleActive_; }
+  // The nominal tempo: the detected tempo times the pitch ratio.
+  float getRunningBPM() const;
+  // --- End of sample recording -----------------------------------------------
+
   // --- Updates ---------------------------------------------------------------
   void displayLinkTime();
   void lowPriorityUiTime();
@@ -241,6 +253,13 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   void updateDriftConditions();
   // Band 0 low, 1 mid, 2 high.
   void applyEqBand(int band, float v);
+
+  // --- Sample recording ------------------------------------------------------
+  // Step 2 of the 0.1 s tick.
+  void reportRecordingMetronome();
+  bool recordingSampleActive_ = false;
+  bool recordingSampleBlinkState_ = false;
+  // --- End of sample recording -----------------------------------------------
 
   int index_ = 0;
   AppEngine* appEngine_ = nullptr;

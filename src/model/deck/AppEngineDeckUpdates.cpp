@@ -16,6 +16,7 @@ void AppEngineDeck::lowPriorityUiTime() {
   const double position = engineDeck_->GetPosition();
   if (delegate_) delegate_->onAppEngineDeckUpdatePosition(*this, position);
   if (autoMix_) autoMix_->deckPosition(*this, position);
+  reportRecordingMetronome();
   // Once per arrival at the end: it arms again only below it.
   if (position >= 1.0) {
     if (!endTrackTrigger_) {

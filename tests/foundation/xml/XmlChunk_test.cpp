@@ -1,5 +1,6 @@
 #include "foundation/xml/XmlChunk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -140,8 +141,9 @@ TEST(XmlChunkEnumerator, GoesOnPastSixteenBitsOfElements) {
 
 // Tags that never close where a scan expects them: each "<" must not search
 // the rest of the text anew.
+// Four times the text must cost about four times as much, not sixteen: the
+// ratio of best-of-three times, so a slow or busy machine does not decide it.
 TEST(XmlChunk, ScanIsLinearInTheText) {
-    const std::size_t kBytes = 4 << 20;
     struct Case {
         const char* unit;
         const char* tail;
@@ -150,17 +152,25 @@ TEST(XmlChunk, ScanIsLinearInTheText) {
         {"< ", ">"},              // many "<" before one ">"
         {"<a b", "><a>v</a>"},    // start tags whose names end at a space
     };
-    for (const auto& c : cases) {
+    auto best = [](const Case& c, std::size_t bytes) {
         std::string xml;
-        xml.reserve(kBytes + 16);
-        while (xml.size() < kBytes)
+        xml.reserve(bytes + 16);
+        while (xml.size() < bytes)
             xml += c.unit;
         xml += c.tail;
-        const auto start = std::chrono::steady_clock::now();
-        chunkByXmlChunk(xml, "a");
-        chunksByXmlChunk(xml, "a");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 2.0) << c.unit;
+        double fastest = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            chunkByXmlChunk(xml, "a");
+            chunksByXmlChunk(xml, "a");
+            fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return fastest;
+    };
+    for (const auto& c : cases) {
+        const double small = best(c, 256 << 10);
+        const double large = best(c, 1 << 20);
+        EXPECT_LT(large, 9.0 * std::max(small, 1e-4)) << c.unit << ": " << small << " s, then " << large << " s";
     }
 }
 
