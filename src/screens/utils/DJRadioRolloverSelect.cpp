@@ -2,12 +2,6 @@
 
 using namespace platform::ui;
 
-void DJRadioRolloverSelect::touchesBegan(Touches const& touches, Event const&) {
-    if (!takesTouches(touches) || value() != 0) return;
-    setValue(1);
-    sendActionsForControlEvents(ControlEvent::ValueChanged);
-}
-
 void DJRadioRolloverSelect::touchesMoved(Touches const& touches, Event const&) {
     if (!takesTouches(touches) || !radioFamily()) return;
     auto family = radioFamily();  // a member's event may replace the family
@@ -22,11 +16,6 @@ void DJRadioRolloverSelect::touchesMoved(Touches const& touches, Event const&) {
     }
 }
 
-void DJRadioRolloverSelect::touchesEnded(Touches const& touches, Event const&) {
-    if (!takesTouches(touches) || value() != 1) return;
-    sendActionsForControlEvents(ControlEvent::TouchUpInside);
-}
-
 void DJRadioRolloverLatch::touchesBegan(Touches const& touches, Event const&) {
     if (!takesTouches(touches)) return;
     setValue(value() == 0 ? 1 : 0);
@@ -39,5 +28,5 @@ void DJRadioRolloverLatch::touchesMoved(Touches const& touches, Event const& eve
 }
 
 void DJRadioRolloverLatch::touchesEnded(Touches const& touches, Event const& event) {
-    if (!latchedOn_) DJRadioRolloverSelect::touchesEnded(touches, event);
+    if (!latchedOn_) UXRadioSingle::touchesEnded(touches, event);
 }

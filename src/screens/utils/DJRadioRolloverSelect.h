@@ -6,13 +6,12 @@
 
 #include "widgets/buttons/UXSwitches.h"
 
+// Touch down and up are the radio button's own.
 class DJRadioRolloverSelect : public UXRadioSingle {
 public:
     using UXRadioSingle::UXRadioSingle;
 
-    void touchesBegan(platform::ui::Touches const& touches, platform::ui::Event const& event) override;
     void touchesMoved(platform::ui::Touches const& touches, platform::ui::Event const& event) override;
-    void touchesEnded(platform::ui::Touches const& touches, platform::ui::Event const& event) override;
 };
 
 class DJRadioRolloverLatch : public DJRadioRolloverSelect {
