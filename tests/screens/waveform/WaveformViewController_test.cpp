@@ -259,6 +259,16 @@ TEST_F(WaveformView, DrawnEnvelopeCursorAndProgressLine) {
     EXPECT_GT(rig.probe({20, 102, 100, 3}, {0, 0, 0}), 0.95);
     EXPECT_GT(rig.probe({160, 105, 1, 40}, {255, 217, 0}), 0.9);
     EXPECT_GT(rig.probe({2, 148, 310, 1}, {255, 0, 0}), 0.9);
+
+    // Just started: a tenth of the width; faded out a second after 0.
+    controller->setProgressLevel(0.0001f);
+    rig.frame();
+    EXPECT_GT(rig.probe({2, 148, 29, 1}, {255, 0, 0}), 0.9);
+    EXPECT_EQ(rig.probe({34, 148, 280, 1}, {255, 0, 0}), 0);
+    controller->setProgressLevel(0);
+    rig.step(1.1);
+    rig.frame();
+    EXPECT_EQ(rig.probe({2, 148, 29, 1}, {255, 0, 0}), 0);
 }
 
 }  // namespace
