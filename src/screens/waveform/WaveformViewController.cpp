@@ -36,7 +36,11 @@ void WaveformViewController::registerLayoutClasses() {
                                                                  &WaveformViewController::setWavesDisplay);
     LayoutRegistry::registerOutlet<WaveformViewController, View>("wavePositionCursor",
                                                                  &WaveformViewController::setWavePositionCursor);
-    LayoutRegistry::registerOutlet<WaveformViewController, View>("activity", &WaveformViewController::setActivity);
+    // The view layer's wheel has no layout name of its own yet.
+    if (!LayoutRegistry::hasClass("ActivityIndicatorView"))
+        LayoutRegistry::registerClass<ActivityIndicatorView>("ActivityIndicatorView");
+    LayoutRegistry::registerOutlet<WaveformViewController, ActivityIndicatorView>(
+        "activity", &WaveformViewController::setActivity);
     LayoutRegistry::registerOutlet<WaveformViewController, Label>("preanalisysLabel",
                                                                   &WaveformViewController::setPreanalisysLabel);
 }

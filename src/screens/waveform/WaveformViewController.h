@@ -4,6 +4,7 @@
 // seeks. Zoom and offset ease one step per position update. Made from the
 // layout "WaveformViewController". Main thread only.
 
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "screens/waveform/WaveformViewControllerDelegate.h"
@@ -60,8 +61,8 @@ public:
     std::shared_ptr<View> const& wavePositionCursor() const { return wavePositionCursor_; }
     void setWavePositionCursor(std::shared_ptr<View> v) { wavePositionCursor_ = std::move(v); }
     // The activity indicator and the label are the hosts' to show and hide.
-    std::shared_ptr<View> const& activity() const { return activity_; }
-    void setActivity(std::shared_ptr<View> v) { activity_ = std::move(v); }
+    std::shared_ptr<platform::ui::ActivityIndicatorView> const& activity() const { return activity_; }
+    void setActivity(std::shared_ptr<platform::ui::ActivityIndicatorView> v) { activity_ = std::move(v); }
     std::shared_ptr<platform::ui::Label> const& preanalisysLabel() const { return preanalisysLabel_; }
     void setPreanalisysLabel(std::shared_ptr<platform::ui::Label> v) { preanalisysLabel_ = std::move(v); }
     std::shared_ptr<WaveformFingerTracker> const& fingerTracker() const { return fingerTracker_; }
@@ -90,7 +91,8 @@ public:
     void releaseOutlets();
 
 private:
-    std::shared_ptr<View> wavesDisplay_, wavePositionCursor_, activity_;
+    std::shared_ptr<View> wavesDisplay_, wavePositionCursor_;
+    std::shared_ptr<platform::ui::ActivityIndicatorView> activity_;
     std::shared_ptr<platform::ui::Label> preanalisysLabel_;
     float positionCursor_ = 0;
     std::shared_ptr<Bytes const> waveData_;

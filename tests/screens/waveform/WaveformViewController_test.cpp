@@ -179,6 +179,10 @@ TEST_F(WaveformView, TrackerOfNoWidthGivesZero) {
 }
 
 TEST_F(WaveformView, NoDataHidesStripAndCursorAtZoomOne) {
+    // The layout's outlets, the indicator and label left to the hosts.
+    ASSERT_TRUE(controller->activity());
+    ASSERT_TRUE(controller->preanalisysLabel());
+    EXPECT_TRUE(controller->activity()->isHidden());
     EXPECT_TRUE(controller->wavesDisplay()->isHidden());
     song(600);
     EXPECT_FALSE(controller->wavesDisplay()->isHidden());
