@@ -5,11 +5,6 @@
 #include "model/deck/AppEngineDeck.h"
 #include "model/engine/AppEngine.h"
 
-float AppEngineDeck::getRunningBPM() const {
-  const auto* deck = dspDeck();
-  return deck ? deck->GetNominalBPM() : 0.0f;
-}
-
 void AppEngineDeck::startRecordingSampleForEntry(int pad) {
   if (!appEngine_) return;
   appEngine_->startRecordingSampleForEntryWithBpm(pad, getRunningBPM());

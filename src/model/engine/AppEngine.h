@@ -194,6 +194,10 @@ class AppEngine : public TiltAccelerometerDelegate, public DJRB_MainViewDelegate
   // Stops both decks, A then B, then clears them.
   void clearAndStopDecks();
 
+  // --- Sync to the live input (AppEngineDecksSync.cpp) ------------------------
+  // Both decks follow the input's tempo while the input mode finds one.
+  void syncToXSync();
+
  private:
   std::unique_ptr<DspEngine> dspEngine_;
   bool driftUpdateEnabled_ = false;

@@ -21,7 +21,9 @@ namespace {
 // A sine the engine deck plays, so its effect section runs on every piece.
 class SineSong final : public Orbel::Tessel::FX::Zenta::Engine::Streamer {
  public:
-  int GetNumFrames() const override { return 441000; }
+  // An hour: however long a busy machine keeps the loop below going, the
+  // song has not ended when the sound is checked.
+  int GetNumFrames() const override { return 3600 * 44100; }
   int GetNumChannels() const override { return 2; }
   int GetFrames(float** out, int startFrame, int frames, bool) override {
     for (int j = 0; j < frames; ++j) {
