@@ -3,7 +3,10 @@
 // toggles and the news.
 #include "ShellRig.h"
 
+#include "foundation/paths/SomeFileManagerUtils.h"
 #include "foundation/timers/NXTimer.h"
+#include "model/deck/AppEngineDeck.h"
+#include "model/engine/AppEngine.h"
 #include "platform/files/AtomicWrite.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/ImageView.h"
@@ -52,6 +55,35 @@ TEST(AppMainController, LaunchRegistersBeforeTheSettingsAndHidesTheSplash) {
     EXPECT_TRUE(m.forbidRotationTimeout()->isRunning());
     EXPECT_TRUE(m.displayLink());
     EXPECT_EQ(m.glView()->deckPhisicA(), s.center().deckPhisicA());
+}
+
+TEST(AppMainController, DecksForgetTheirLastSongOnlyAfterAnUncleanEndAndOpenTheirsAtOneAndTwoSeconds) {
+    for (bool unclean : {false, true}) {
+        auto queries = [] {
+            return std::vector<std::filesystem::path>{
+                std::filesystem::path(SomeFileManagerUtils::pathInAppPrivate("DeckQuery-0.plist")),
+                std::filesystem::path(SomeFileManagerUtils::pathInAppPrivate("DeckQuery-1.plist"))};
+        };
+        ShellRig s(1, [&](model_test::ModelRig& rig) {
+            rig.userDefaults->setBoolForKey(unclean, "BadAppTermination");
+            rig.userDefaults->synchronize();
+            for (auto const& q : queries()) {
+                std::filesystem::create_directories(q.parent_path());
+                std::ofstream(q) << "x";
+            }
+        });
+        s.step(0.15);
+        for (auto const& q : queries()) EXPECT_EQ(std::filesystem::exists(q), !unclean) << unclean << " " << q;
+        s.step(0.9);  // 1.0 s after the set-up at 0.1 s is still to come
+        EXPECT_TRUE(s.center().engine()->trackA()->mediaText().empty());
+        s.step(0.1);
+        s.rig.pumpUntil([&] { return !s.center().engine()->trackA()->mediaText().empty(); }, 10);
+        EXPECT_FALSE(s.center().engine()->trackA()->mediaText().empty());
+        EXPECT_TRUE(s.center().engine()->trackB()->mediaText().empty());
+        s.step(1.0);
+        s.rig.pumpUntil([&] { return !s.center().engine()->trackB()->mediaText().empty(); }, 10);
+        EXPECT_FALSE(s.center().engine()->trackB()->mediaText().empty());
+    }
 }
 
 TEST(AppMainController, NewsAtTenSecondsAndATenSecondHoldOfSettingsPolls) {
