@@ -210,4 +210,25 @@ TEST(AppMainController, PanelTogglesKeepOneOfSettingsInfoAndHelp) {
     EXPECT_EQ(m.currentDisplayLinkInterval(), 1);
 }
 
+TEST(AppMainController, HelpLightsAtTouchDownAndFollowsTheHelpPanelHalfASecondLater) {
+    ShellRig s;
+    s.settle();
+    auto& m = s.main();
+    m.toggleSettingsPanel();
+    s.step(0.4);
+    auto help = s.portrait().helpButton();
+    auto centre = help->frame().center();
+    s.window().touchDown(1, centre);
+    s.window().touchUp(1, centre);
+    EXPECT_EQ(help->value(), 1.f);
+    s.step(0.02);
+    EXPECT_FALSE(m.settingsViewController()->isVisiblePanel());  // the chooser closes settings
+    s.step(0.5);
+    EXPECT_EQ(help->value(), 0.f);  // the chooser is no panel
+    m.onHelpShowQuickStartGuide();
+    m.updateTogglers();
+    EXPECT_EQ(help->value(), 1.f);
+    EXPECT_EQ(s.landscape().helpButton()->value(), 1.f);
+}
+
 }  // namespace
