@@ -49,6 +49,7 @@ struct Shell {
         }
     }
     ~Shell() {
+        main().tearDown();
         AppCenter::resetShared();
         AppCenter::setServices({});
         platform::runloop::RunLoop::main().reset();

@@ -9,7 +9,10 @@
 #include "model/engine/AppEngine.h"
 #include "platform/files/AtomicWrite.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -225,7 +228,21 @@ TEST(AppMainController, HelpLightsAtTouchDownAndFollowsTheHelpPanelHalfASecondLa
     EXPECT_FALSE(m.settingsViewController()->isVisiblePanel());  // the chooser closes settings
     s.step(0.5);
     EXPECT_EQ(help->value(), 0.f);  // the chooser is no panel
-    m.onHelpShowQuickStartGuide();
+
+    auto shown = platform::ui::AlertView::showing();
+    ASSERT_EQ(shown.size(), 1u);
+    auto chooser = std::dynamic_pointer_cast<platform::ui::AlertView>(shown.back());
+    ASSERT_TRUE(chooser);
+    auto titles = chooser->buttonTitles();
+    ASSERT_TRUE(chooser->cancelButtonIndex());
+    EXPECT_EQ(titles.at(std::size_t(*chooser->cancelButtonIndex())), "Cancel");
+    auto guide = std::find(titles.begin(), titles.end(), "Quick Start Guide");
+    ASSERT_NE(guide, titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "User's Manual"), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Info/Legal"), titles.end());
+    chooser->pressButtonAtIndex(int(guide - titles.begin()));
+    s.step(0.4);
+    EXPECT_TRUE(m.helpViewController()->isVisiblePanel());
     m.updateTogglers();
     EXPECT_EQ(help->value(), 1.f);
     EXPECT_EQ(s.landscape().helpButton()->value(), 1.f);

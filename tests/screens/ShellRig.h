@@ -35,7 +35,7 @@ struct ShellRig {
         AppCenter::shared().applicationDidBecomeActive();
     }
     ~ShellRig() {
-        if (launched) main().stopDisplayLinkAnimation();
+        if (launched) main().tearDown();
         AppCenter::resetShared();
         AppCenter::setServices({});
     }

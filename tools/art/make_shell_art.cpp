@@ -114,6 +114,10 @@ void arm(cairo_t* cr) {
 
 }  // namespace
 
+// Fontconfig keeps its patterns for the life of the process, which
+// LeakSanitizer reports at exit; they are not ours.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_shell_art <output folder>\n");

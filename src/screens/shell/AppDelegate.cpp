@@ -46,4 +46,5 @@ void AppDelegate::applicationWillResignActive(platform::ui::Application&) {
 
 void AppDelegate::applicationWillTerminate(platform::ui::Application&) {
     AppCenter::shared().applicationWillTerminate();
+    if (mainController_) mainController_->tearDown();
 }

@@ -148,8 +148,23 @@ void AppMainController::stopDisplayLinkAnimation() {
     if (!displayLink_) return;
     displayLink_->invalidate();
     displayLink_.reset();
-    if (lowPriorityUiTimer_) lowPriorityUiTimer_->stop();
+    if (lowPriorityUiTimer_) {
+        lowPriorityUiTimer_->stop();
+        lowPriorityUiTimer_->dismiss();  // it holds this controller
+    }
     lowPriorityUiTimer_.reset();
+}
+
+void AppMainController::tearDown() {
+    stopDisplayLinkAnimation();
+    // An open panel's animator holds the panel.
+    for (DJModalViewController* p : std::initializer_list<DJModalViewController*>{
+             settings_.get(), help_.get(), info_.get(), infoLegal_.get(), web_.get()})
+        if (p && p->viewAnimator()) p->viewAnimator()->dismiss();
+    if (forbidRotationTimeout_) {
+        forbidRotationTimeout_->stop();
+        forbidRotationTimeout_->dismiss();
+    }
 }
 
 void AppMainController::setDisplayLinkInterval(int n) {

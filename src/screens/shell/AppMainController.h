@@ -45,6 +45,9 @@ public:
     void setDisplayLinkInterval(int n) override;
     void displayLinkTime();
     void lowPriorityUiTime();
+    // At the end of the run: stops the clocks and lets go of the timers,
+    // which hold this controller.
+    void tearDown();
     ScreenService* landscapeController() override;
     ScreenService* portraitController() override;
 
