@@ -17,33 +17,21 @@
 #include <string>
 #include <vector>
 
-#include "audio/device/AudioHardware.h"
 #include "audio/engine/DspEngine.h"
+#include "support/EngineBench.h"
 #include "support/Figures.h"
 #include "support/PieceTimes.h"
 
 using Orbel::Tessel::FX::Zenta::Engine::Deck;
 using Orbel::Tessel::FX::Zenta::Engine::Decks;
 using Orbel::Tessel::FX::Zenta::Engine::Streamer;
+using orbel::bench::IdleHardware;
+using orbel::bench::WritePad;
 
 namespace {
 
 constexpr int kRequest = 128;
 constexpr double kSeconds = 120.0;
-
-// A device that is never started: the benchmark is the render thread.
-class IdleHardware final : public AudioHardware {
-public:
-    void Setup(int, AudioHardwareDelegate*) override {}
-    void Play() override {}
-    void Stop() override {}
-    void Unmute() override {}
-    bool AudioUnitInitAndPlay() override { return false; }
-    std::string getSystemInformations() override { return {}; }
-    char const* GetCurrentRoute() override { return "Speaker"; }
-    void CheckAtApplicationDidBecomeActive() override {}
-    void SetIgnoringInterruptionListener(bool) override {}
-};
 
 class MemorySong final : public Streamer {
 public:
@@ -70,33 +58,6 @@ private:
     std::vector<float> mTable;
     int mFrames;
 };
-
-// A 16-bit stereo WAV of a decaying tone.
-void WritePad(std::filesystem::path const& path, int frames, float hz) {
-    auto put = [](std::ofstream& f, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    std::ofstream f(path, std::ios::binary);
-    std::uint32_t const data = static_cast<std::uint32_t>(frames) * 4;
-    f.write("RIFF", 4);
-    put(f, 36 + data, 4);
-    f.write("WAVEfmt ", 8);
-    put(f, 16, 4);
-    put(f, 1, 2);
-    put(f, 2, 2);
-    put(f, 44100, 4);
-    put(f, 44100 * 4, 4);
-    put(f, 4, 2);
-    put(f, 16, 2);
-    f.write("data", 4);
-    put(f, data, 4);
-    for (int i = 0; i < frames; ++i) {
-        double const t = i / 44100.0;
-        auto const s = static_cast<std::int16_t>(12000.0 * std::exp(-t * 4.0) * std::sin(2.0 * M_PI * hz * t));
-        put(f, static_cast<std::uint16_t>(s), 2);
-        put(f, static_cast<std::uint16_t>(s), 2);
-    }
-}
 
 constexpr long long kRequests = static_cast<long long>(kSeconds * 44100.0) / kRequest;
 

@@ -27,9 +27,13 @@ TEST(StreamBuffer, RefillWaitsForACopyInProgressAndBarsNewOnes) {
         b.BeginRefill();
         refilling = true;
     });
+    // However late the loader thread starts, it bars new copies first, then
+    // waits for the one in progress.
+    auto const deadline = Clock::now() + std::chrono::seconds(10);
+    while (b.Valid() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(b.Valid());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(refilling);
-    EXPECT_FALSE(b.Valid());
     b.mState.fetch_and(~Pymo::StreamBuffer::kInUse);
     loader.join();
     EXPECT_TRUE(refilling);

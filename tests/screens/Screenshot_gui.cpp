@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -56,11 +57,16 @@ protected:
         ::unsetenv("ORBELDJ_RESOURCES");  // the build's own, beside the executable
     }
     void TearDown() override { fs::remove_all(home); }
-    // The pin (light, at the very centre) and the platter (dark, 60 points out).
+    // The pin (a light grey cap within 7 points of the centre, the label
+    // around it) and the platter (dark, 75 points out).
     static void expectDeckAt(Png const& p, float cx, float cy) {
-        auto pin = p.at(int(cx * 2), int(cy * 2));
-        EXPECT_GT(pin[0], 180) << "pin at " << cx << ", " << cy;
-        EXPECT_GT(pin[2], 180);
+        int lightest = 0;
+        for (float r = 2; r <= 6; r += 0.5f)
+            for (auto [dx, dy] : {std::pair{1.f, 0.f}, {-1.f, 0.f}, {0.f, 1.f}, {0.f, -1.f}}) {
+                auto c = p.at(int((cx + r * dx) * 2), int((cy + r * dy) * 2));
+                if (std::abs(c[0] - c[2]) < 40) lightest = std::max(lightest, std::min({c[0], c[1], c[2]}));
+            }
+        EXPECT_GT(lightest, 140) << "pin at " << cx << ", " << cy;
         for (auto [dx, dy] : {std::pair{75.f, 0.f}, {-75.f, 0.f}, {0.f, 75.f}, {0.f, -75.f}}) {
             auto platter = p.at(int((cx + dx) * 2), int((cy + dy) * 2));
             EXPECT_LT(platter[0], 90) << "platter at " << cx + dx << ", " << cy + dy;

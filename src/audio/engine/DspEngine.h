@@ -81,6 +81,12 @@ public:
     void SetSamplerSamplePlay(int slot, bool play);
     bool SamplerSampleIsPlaying(int slot) const;
     float GetSamplerSampleFileDuration(int slot) const;
+    // The same binding in two steps, so that no file is opened under mLock:
+    // prepare the file first, then swap it into the stopped slot with mLock
+    // held. The prepared object then holds the slot's old stream; let it go
+    // after the lock (see DspEngineSynth::Prepared).
+    static DspEngineSynth::Prepared PrepareSamplerSampleFile(char const* path);
+    bool BindSamplerSampleFile(int slot, DspEngineSynth::Prepared& file);
     // Pads 0..8: the preview slot 9 has no parameters.
     void SetSamplerSampleVolume(int pad, float x);
     void SetSamplerSamplePitch(int pad, float x);

@@ -23,6 +23,18 @@ bool DspEngine::SetSamplerSampleFile(int slot, char const* path, bool flag)
     return mSynths[slot].Load(path, flag);
 }
 
+DspEngineSynth::Prepared DspEngine::PrepareSamplerSampleFile(char const* path)
+{
+    return DspEngineSynth::Prepare(path);
+}
+
+bool DspEngine::BindSamplerSampleFile(int slot, DspEngineSynth::Prepared& file)
+{
+    if (!IsSlot(slot))
+        return false;
+    return mSynths[slot].BindPrepared(file);
+}
+
 void DspEngine::SetSamplerSamplePlay(int slot, bool play)
 {
     if (IsSlot(slot))

@@ -27,6 +27,32 @@ public:
     void SetVolume(float dB);
     void SetPitch(float speed);
 
+    // A file opened ahead of its binding: the open waits for the file's
+    // first blocks (or for a writer, on a pipe), so it is made outside the
+    // engine lock and only the swap is made under it. After BindPrepared it
+    // holds the slot's previous stream, which it closes when it goes: let it
+    // go outside the lock.
+    class Prepared {
+    public:
+        Prepared();
+        ~Prepared();
+        Prepared(Prepared&&) noexcept;
+        Prepared& operator=(Prepared&&) noexcept;
+        // A file was opened.
+        bool HasFile() const;
+
+    private:
+        friend class DspEngineSynth;
+        std::unique_ptr<DspEngineFileStream> mpStream;
+    };
+    // Main thread, outside the lock. A null path, or a file that cannot be
+    // opened, prepares an empty slot.
+    static Prepared Prepare(char const* path);
+    // Under the engine lock: the slot takes the prepared file (or becomes
+    // empty), the prepared object its old stream. True when the slot now
+    // holds a file.
+    bool BindPrepared(Prepared& prepared);
+
     DspEngine* mpEngine = nullptr;
     int mSlot = 0;
     std::unique_ptr<DspEngineFileStream> mpStream;

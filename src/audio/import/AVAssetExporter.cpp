@@ -47,6 +47,20 @@ void AVAssetExporter::cleanupDestinationFolder()
     removeAllFilesInFolder(destinationFolder());
 }
 
+bool AVAssetExporter::isCopyInDestinationFolder(std::filesystem::path const& file)
+{
+    if (file.empty())
+        return false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
+        return false;
+    auto const folder = std::filesystem::weakly_canonical(file.parent_path(), error);
+    if (error)
+        return false;
+    auto const copies = std::filesystem::weakly_canonical(destinationFolder(), error);
+    return !error && folder == copies;
+}
+
 void AVAssetExporter::removeAllFilesInFolder(std::filesystem::path const& folder)
 {
     auto const roots = platform::files::DesktopFolders().writableRoots();

@@ -33,6 +33,9 @@ public:
     // The private stand-in of the system temporary folder.
     static std::filesystem::path destinationFolder();
     static void cleanupDestinationFolder();
+    // A regular file (not a link) right inside the destination folder: a copy
+    // of ours, never a file of the user's music folder.
+    static bool isCopyInDestinationFolder(std::filesystem::path const& file);
     // Removes what the folder holds, never following links and never outside
     // the application's own folders; failures are ignored.
     static void removeAllFilesInFolder(std::filesystem::path const& folder);

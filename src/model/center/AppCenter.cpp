@@ -2,6 +2,7 @@
 
 #include "audio/import/AVAssetExporter.h"
 #include "libraries/recordings/DJRecordingsDatabase.h"
+#include "model/analysis/BatchAnalyzer.h"
 #include "libraries/samples/DJSamplesDatabase.h"
 #include "model/engine/AppEngine.h"
 #include "model/physics/DeckPhisic.h"
@@ -69,7 +70,8 @@ void AppCenter::init() {
   mediaSelector_.reset();
 
   songsDatabase_ = std::make_unique<DJSongsDatabase>();
-  // The library analyser, given songsDatabase_, comes with batch analysis.
+  batchAnalyzer_ = std::make_shared<BatchAnalyzer>();
+  batchAnalyzer_->setSongsDatabase(songsDatabase_.get());
 
   setRetainSettingsMode(1);
   setBackgroundAudioMode(0);

@@ -19,6 +19,7 @@
 #include "model/services/MediaPickerPanel.h"
 
 class AppEngine;
+class BatchAnalyzer;
 class DeckPhisic;
 class DJRecordingsDatabase;
 class DJSamplesDatabase;
@@ -139,4 +140,12 @@ class AppCenter {
   int backgroundAudioMode_ = 0;
   bool viewLockedByPanel_ = false;
   int panelOpenCounter_ = 0;
+
+  // --- Library analysis ------------------------------------------------------------
+ public:
+  const std::shared_ptr<BatchAnalyzer>& batchAnalyzer() const { return batchAnalyzer_; }
+
+ private:
+  // Declared last, so it goes before the song database it is given.
+  std::shared_ptr<BatchAnalyzer> batchAnalyzer_;
 };

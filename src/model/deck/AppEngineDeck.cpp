@@ -6,6 +6,7 @@
 #include "foundation/timers/NXTargetAction.h"
 #include "model/center/StateChangeDelay.h"
 #include "model/engine/AppEngine.h"
+#include "model/deck/TapTempo.h"
 #include "model/physics/DeckPhisic.h"
 
 std::shared_ptr<AppEngineDeck> AppEngineDeck::create() {
@@ -27,6 +28,7 @@ void AppEngineDeck::init() {
   filterCurrentType_ = -1;
   pitchRangeMax_ = pitchRange_ = 0.15f;
   adjustFactor_ = 1.0f;
+  tapTempo_ = std::make_unique<TapTempo>();
   deckTouchingDelay_ = std::make_unique<StateChangeDelay>();
   deckTouchingDelay_->setDelayTimeToOff(2.0);
   deckTouchingDelay_->setDelayTimeToOn(0.3);

@@ -14,6 +14,7 @@
 //                               demo and start-up songs, clear
 //   AppEngineDeckAnalysis.cpp   ready states, auto-play, analysis events
 //   AppEngineDeckEndOfTrack.cpp seek, end of track, the next song
+//   AppEngineDeckSampleRecording.cpp  recording a sample at the deck's tempo
 
 #include <array>
 #include <atomic>
@@ -35,6 +36,8 @@
 class AppEngine;
 class AutoMix;
 class DJSong;
+class DJSongCue;
+struct TapTempo;
 class DeckPhisic;
 class NXTimer;
 class DspEngineDeck;
@@ -146,6 +149,15 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   // The live-input tempo state changed.
   void validXSyncDetectedChanged();
 
+  // --- Sample recording ------------------------------------------------------
+  // Records the audio input into the pad (0..8) of the bank on the pads,
+  // counted in at this deck's running tempo; while it runs the 0.1 s tick
+  // reports each change of the metronome lamp.
+  void startRecordingSampleForEntry(int pad);
+  void stopRecordingSample();
+  bool recordingSampleActive() const { return recordingSampleActive_; }
+  // --- End of sample recording -----------------------------------------------
+
   // --- Updates ---------------------------------------------------------------
   void displayLinkTime();
   void lowPriorityUiTime();
@@ -242,6 +254,13 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   // Band 0 low, 1 mid, 2 high.
   void applyEqBand(int band, float v);
 
+  // --- Sample recording ------------------------------------------------------
+  // Step 2 of the 0.1 s tick.
+  void reportRecordingMetronome();
+  bool recordingSampleActive_ = false;
+  bool recordingSampleBlinkState_ = false;
+  // --- End of sample recording -----------------------------------------------
+
   int index_ = 0;
   AppEngine* appEngine_ = nullptr;
   AppEngineDeckDelegate* delegate_ = nullptr;
@@ -319,6 +338,70 @@ class AppEngineDeck : public std::enable_shared_from_this<AppEngineDeck>,
   bool effectLatchOn_ = false;
   std::array<int, kNumEffects> effectThirdParam_ = defaultEffectThirdParams();
   int effectParameterMode_ = effectThirdParam_[0];
+
+  // --- Tempo, sync, tap and bend (AppEngineDeckTempo.cpp); loops and cues
+  // (AppEngineDeckLoops.cpp, AppEngineDeckCues.cpp) -----------------------------
+ public:
+  // The database's tempo while the deck holds one, else the nominal tempo
+  // once the fast estimate is there, else 0.
+  float getBPM() const;
+  // The nominal tempo: the detected tempo times the pitch ratio.
+  float getRunningBPM() const;
+  void propagatePitchChangeAdjustRange();
+  void adjustPitchRange();
+  // Widens this deck to x when it needs less; answers this deck's need.
+  float checkMaxPitchRange(float x);
+  void syncToOtherDeck();
+  void syncToBpm(float bpm);
+  bool syncIsAvailable() const;
+  bool syncIsThisAvailable() const;
+  bool syncIsCalculating() const;
+  void checkToggleOffOverlapStatus();
+  // The sync lamp's duty, -1 for no lamp.
+  float beatDrift() const;
+  void adjustTapTempoTap();
+  float tapTempoBpm() const;
+  void adjustBpmFactor(float factor);
+  // Nonzero starts a bend, 0 ends it and restores the pitch.
+  void adjustBpmAmount(float amount);
+  float adjustContinuosBpmValue() const { return adjustContinuosBpmValue_; }
+  void checkAutoLevelAndAutoBpm();
+  float getDetectedLevelDB() const;
+
+  // 0 ends a loop, 1..8 loop 16 down to 1/8 beats.
+  void setLoopIndex(int index);
+  int loopIndex() const { return loopIndex_; }
+  bool loopIsActive() const { return loopIsActive_; }
+  double loopFrom() const { return loopFrom_; }
+  double loopTo() const { return loopTo_; }
+  double loopLongestEnd() const { return loopLongestEnd_; }
+  double degreesForLoopBegin() const { return degreesForLoopBegin_; }
+  // Sets the position without ending a loop or moving to a beat.
+  void trackPositionChanged(double position);
+  double getDurationSeconds() const;
+
+  // Cues 0..3; other indexes are ignored.
+  bool isCueReady(int index) const;
+  void storeCuePosition(int index);
+  void goToCuePosition(int index);
+  void resetCue(int index);
+  void resetAllCues();
+
+ private:
+  // The record's cue at index 0..3, null otherwise.
+  DJSongCue* cueAt(int index) const;
+  void saveSongForMedia() const;
+
+  std::unique_ptr<TapTempo> tapTempo_;
+  float adjustContinuosBpmValue_ = 0.0f;
+  float adjustContinuosBpmBefore_ = 0.0f;
+  int loopIndex_ = 0;
+  bool loopIsActive_ = false;
+  double loopFrom_ = 0.0;
+  double loopTo_ = 0.0;
+  double loopLongestEnd_ = 0.0;
+  double degreesForLoopBegin_ = 0.0;
+  double lastPosForLoopCheck_ = 0.0;
 
   // --- The road of a song ------------------------------------------------------
   void setMediaText(const platform::media::MediaItem& item);

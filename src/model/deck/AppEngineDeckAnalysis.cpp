@@ -20,15 +20,11 @@ void restartTimer(std::shared_ptr<NXTimer>& slot, const std::shared_ptr<AppEngin
   slot->run();
 }
 
-void saveSong(const std::shared_ptr<DJSong>& song) {
-  if (!song || !AppCenter::hasShared()) return;
-  if (DJSongsDatabase* songs = AppCenter::shared().songsDatabase()) songs->saveSongElement(*song);
-}
-
 }  // namespace
 
 void AppEngineDeck::doReadyToPlay(std::uint64_t) {
   setCanPlay(true);
+  setLoopIndex(0);
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckCanStartPlayback);
   doBothDecksSyncInfoChanged();
   checkAutoPlay();
@@ -36,21 +32,26 @@ void AppEngineDeck::doReadyToPlay(std::uint64_t) {
 
 void AppEngineDeck::doReadyToPlayWithWaveform(std::uint64_t) {
   setCanPlay(true);
+  setLoopIndex(0);
   temporaryBpmFromDatabase_ = 0.0f;
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckCanStartPlayback);
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckWaveformUpdate);
   doBothDecksSyncInfoChanged();
+  checkAutoLevelAndAutoBpm();
   checkAutoPlay();
 }
 
 void AppEngineDeck::doReadyToPlayWithFullAnalisys(std::uint64_t) {
   setCanPlay(true);
+  setLoopIndex(0);
   temporaryBpmFromDatabase_ = 0.0f;
   hasFullAnalisys_ = true;
+  checkToggleOffOverlapStatus();
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckCanStartPlayback);
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckWaveformUpdate);
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckPreanalisysDisplay);
   doBothDecksSyncInfoChanged();
+  checkAutoLevelAndAutoBpm();
   checkAutoPlay();
 }
 
@@ -75,7 +76,7 @@ void AppEngineDeck::onAnalyzeFileWaveformLoadEnds(std::uint64_t) {
   stopTimers();
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckWaveformUpdate);
   if (songForMedia_) songForMedia_->setHaveWaveform(true);
-  saveSong(songForMedia_);
+  saveSongForMedia();
 }
 
 void AppEngineDeck::onAnalyzeFileBpmAndLevelExtracted(std::uint64_t) {
@@ -83,10 +84,11 @@ void AppEngineDeck::onAnalyzeFileBpmAndLevelExtracted(std::uint64_t) {
   if (songForMedia_ && engineDeck_) {
     songForMedia_->setBpm(engineDeck_->GetAnalisysDetectedBPM());
     songForMedia_->setLevel(engineDeck_->GetDetectedLevel());
-    saveSong(songForMedia_);
+    saveSongForMedia();
     if (DJSongsDatabase* songs = AppCenter::shared().songsDatabase()) songs->markForSaveBpm();
   }
   doBothDecksSyncInfoChanged();
+  checkAutoLevelAndAutoBpm();
   updateDriftConditions();
 }
 
@@ -102,12 +104,13 @@ void AppEngineDeck::onAnalyzeFileDone(std::uint64_t) {
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckPreanalisysDisplay);
   doBothDecksSyncInfoChanged();
   if (songForMedia_) songForMedia_->setHaveBeats(true);
-  saveSong(songForMedia_);
+  saveSongForMedia();
 }
 
 void AppEngineDeck::onAnalyzeFileAnalisysEnds(std::uint64_t) {
   stopTimers();
   hasFullAnalisys_ = true;
+  checkToggleOffOverlapStatus();
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckPreanalisysEnd);
 }
 

@@ -10,6 +10,7 @@
 #include "tessel/zenta/engine/Deck.h"
 
 void AppEngineDeck::setPlaybackPosition(float position) {
+  if (loopIsActive_) setLoopIndex(0);
   if (!engineDeck_) return;
   // NaN seeks to the start.
   const double to = position >= 0.0f ? std::min(static_cast<double>(position), 1.0) : 0.0;

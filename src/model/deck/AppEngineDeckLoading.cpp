@@ -3,8 +3,6 @@
 // start-up songs, and clearing the deck again.
 
 #include <charconv>
-#include <filesystem>
-#include <system_error>
 
 #include "audio/engine/DspEngine.h"
 #include "audio/import/AVAssetExporter.h"
@@ -38,19 +36,6 @@ std::vector<platform::media::MediaItemPtr> songsOfModel(const MediaLibraryModel&
 }
 
 DJSongsDatabase* songsDatabase() { return AppCenter::hasShared() ? AppCenter::shared().songsDatabase() : nullptr; }
-
-// Only the importer's own copies may be deleted: a path given to
-// loadAudioPath may be a file of the user's music folder.
-bool isImportedCopy(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code error;
-  const std::filesystem::path file(path);
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return false;
-  const auto folder = std::filesystem::weakly_canonical(file.parent_path(), error);
-  if (error) return false;
-  const auto copies = std::filesystem::weakly_canonical(AVAssetExporter::destinationFolder(), error);
-  return !error && folder == copies;
-}
 
 std::string twoDigits(int v) {
   std::string text = std::to_string(v);
@@ -331,6 +316,7 @@ void AppEngineDeck::clear() {
   if (AppEngineDeck* other = otherDeck()) other->setSyncOverlapStatus(false);
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckCleanup);
   performDelegate(&AppEngineDeckDelegate::onAppEngineDeckSyncInfoChanged);
-  if (isImportedCopy(audioPath_)) SomeFileManagerUtils::pathRemove(audioPath_);
+  // A path given to loadAudioPath may be a file of the user's music folder.
+  if (AVAssetExporter::isCopyInDestinationFolder(audioPath_)) SomeFileManagerUtils::pathRemove(audioPath_);
   audioPath_.clear();
 }

@@ -1,5 +1,7 @@
 // The two ticks the mixer model drives; neither allocates.
 
+#include <algorithm>
+
 #include "audio/engine/DspEngine.h"
 #include "model/deck/AppEngineDeck.h"
 #include "model/deck/AutoMix.h"
@@ -9,6 +11,13 @@ void AppEngineDeck::displayLinkTime() {
   if (!engineDeck_) return;
   const double position = engineDeck_->GetPosition();
   if (deckPhisic_) deckPhisic_->setPositionFromEngine(static_cast<float>(position));
+  if (loopIsActive_) {
+    if (position < lastPosForLoopCheck_) {
+      performDelegate(&AppEngineDeckDelegate::onAppEngineDeckPositionOnStartLoop);
+      if (deckPhisic_) deckPhisic_->setDegrees(static_cast<float>(degreesForLoopBegin_));
+    }
+    lastPosForLoopCheck_ = position;
+  }
 }
 
 void AppEngineDeck::lowPriorityUiTime() {
@@ -16,6 +25,7 @@ void AppEngineDeck::lowPriorityUiTime() {
   const double position = engineDeck_->GetPosition();
   if (delegate_) delegate_->onAppEngineDeckUpdatePosition(*this, position);
   if (autoMix_) autoMix_->deckPosition(*this, position);
+  reportRecordingMetronome();
   // Once per arrival at the end: it arms again only below it.
   if (position >= 1.0) {
     if (!endTrackTrigger_) {
@@ -24,6 +34,10 @@ void AppEngineDeck::lowPriorityUiTime() {
     }
   } else {
     endTrackTrigger_ = false;
+  }
+  if (adjustContinuosBpmValue_ != 0.0f) {
+    setPitch(std::clamp(pitch_ + adjustContinuosBpmValue_ / 100.0f, 0.0f, 2.0f));
+    propagatePitchChange();
   }
 }
 

@@ -10,22 +10,29 @@
 //   AppEngineSettings.cpp   the <engine> block of "settings.xml"
 //   AppEngineUpdates.cpp    ticks, meters, live-input tempo, drift, pauses
 //   AppEngineRecording.cpp  the mix recording and activation
+//   AppEngineSampler.cpp    bank slots, pads, preview, sample recording, the
+//                           pads' headphone cue
+//   AppEngineRecorderBrowser.cpp  the recordings browser and its delegate
 //
 // The engine lock is not re-entrant: it is never held around an engine call
 // that takes it itself (Open, Close, SetPosition, RecordStart, RecordStop).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/deck/AppEngineDeck.h"
 #include "model/engine/AppEngineDelegate.h"
 #include "model/engine/TiltAccelerometer.h"
+#include "model/services/RecordingsBrowserPanel.h"
 
+class DJSamplesBank;
+class DJSamplesEntry;
 class DspEngine;
 class NXXmlNode;
 
-class AppEngine : public TiltAccelerometerDelegate {
+class AppEngine : public TiltAccelerometerDelegate, public DJRB_MainViewDelegate {
  public:
   // Reaches the centre under construction for the physics objects and the
   // audio device.
@@ -38,6 +45,66 @@ class AppEngine : public TiltAccelerometerDelegate {
   const std::shared_ptr<AppEngineDeck>& trackA() const { return trackA_; }
   const std::shared_ptr<AppEngineDeck>& trackB() const { return trackB_; }
   std::vector<std::shared_ptr<AppEngineDeck>> tracks() const { return {trackA_, trackB_}; }
+
+  // --- Sampler ----------------------------------------------------------------
+  // Engine slots 0..8 are the pads, slot 9 the browsers' preview. Bank slots
+  // are 0..3; other bank slots and pads are ignored (no title, getters 0).
+  // Pending pad changes go back to the bank before another bank is loaded,
+  // the pads are unloaded, or a browser opens.
+  void loadSamplerSlot(int slot);
+  void loadSamplerCurrentSlot();
+  void unloadSamplerSlots();
+  void samplerSyncToDatabase();
+  void samplerCloneFactoryToUser();
+  int currentSamplerSlot() const { return currentSamplerSlot_; }
+  void setCurrentSamplerSlot(int slot);
+  bool currentSlotBankIsFactory() const { return currentSlotBankIsFactory_; }
+  void setCurrentSlotBankIsFactory(bool factory) { currentSlotBankIsFactory_ = factory; }
+  bool currentSlotPendingUpdate() const { return currentSlotPendingUpdate_; }
+  void setCurrentSlotPendingUpdate(bool pending) { currentSlotPendingUpdate_ = pending; }
+  // Starts or stops the pad; the pad's sample length in seconds, 0 for none.
+  float samplerPadPlay(int pad, bool play);
+  bool samplerPadIsPlaying(int pad) const;
+  // None when the slot has no bank.
+  std::optional<std::string> getSamplePadTitle(int pad) const;
+  // 0..1, 0.5 the centre.
+  float getSamplePadVolume(int pad) const;
+  float getSamplePadPitch(int pad) const;
+  bool getSamplePadLooped(int pad) const;
+  float getSamplesVolume() const;
+  // A factory bank on the pads is first copied into a user bank in its slot.
+  void setSamplePadVolume(int pad, float volume);
+  void setSamplePadPitch(int pad, float pitch);
+  void setSamplePadLooped(int pad, bool looped);
+  void setSamplesVolume(float volume);
+  void setSamplePadEmpty(int pad);
+  // Plays the file on the preview slot; none stops and empties it.
+  void previewPlayAtPath(const std::optional<std::string>& path);
+  float previewGetDuration() const;
+  // The audio input into a new "Rec N" sample of the pad, after a count-in
+  // at the tempo; the stop binds the recording to the pad.
+  void startRecordingSampleForEntryWithBpm(int pad, float bpm);
+  void stopRecordingSample();
+  // The pad receiving the running sample recording, -1 when none runs.
+  int lastRecordingEntry() const { return lastRecordingEntry_; }
+  // 0 the pads' cue joins deck A's side, non-zero deck B's.
+  void setHpPadsDeck(int deck);
+  int hpPadsDeck() const { return hpPadsDeck_; }
+  void incSamplerHeadphoneSend();
+  void applySampleHeadphonesSend();
+  // What the mix gets: 0 none, 1 with deck A's side, 2 with deck B's.
+  void setSamplerHeadphoneSend(int send);
+  int samplerHeadphoneSend() const { return samplerHeadphoneSend_; }
+
+  // --- The recordings browser ---------------------------------------------------
+  void showRecorderBrowser();
+  bool onDJRBMainViewStartRecordingAtPath(RecordingsBrowserPanel& sender, const std::string& path) override;
+  void onDJRBMainViewStopRecording(RecordingsBrowserPanel& sender) override;
+  bool onDJRBMainViewIsRecording(RecordingsBrowserPanel& sender) override;
+  float onDJRBMainViewRecordedSeconds(RecordingsBrowserPanel& sender) override;
+  float onDJRBMainViewStartPreview(const std::optional<std::string>& path) override;
+  void onDJRBMainViewDidClose(RecordingsBrowserPanel& sender) override;
+  // --- End of sampler and recordings browser --------------------------------------
 
   // --- Settings --------------------------------------------------------------
   void setCrossfade(float x);
@@ -127,6 +194,10 @@ class AppEngine : public TiltAccelerometerDelegate {
   // Stops both decks, A then B, then clears them.
   void clearAndStopDecks();
 
+  // --- Sync to the live input (AppEngineDecksSync.cpp) ------------------------
+  // Both decks follow the input's tempo while the input mode finds one.
+  void syncToXSync();
+
  private:
   std::unique_ptr<DspEngine> dspEngine_;
   bool driftUpdateEnabled_ = false;
@@ -156,6 +227,18 @@ class AppEngine : public TiltAccelerometerDelegate {
   bool detectedValidXSync_ = false;
   bool calculatingXSync_ = false;
   int nestedPreanalisysPause_ = 0;
+
+  // --- Sampler ----------------------------------------------------------------
+  // The bank on the pads; none while the slot holds no bank.
+  std::shared_ptr<DJSamplesBank> currentBank() const;
+  std::shared_ptr<DJSamplesEntry> currentEntry(int pad) const;
+  int samplerHeadphoneSend_ = 0;
+  int currentSamplerSlot_ = 0;
+  bool currentSlotBankIsFactory_ = false;
+  bool currentSlotPendingUpdate_ = false;
+  int hpPadsDeck_ = 0;
+  // A member, not a global: two engines in one process keep their own.
+  int lastRecordingEntry_ = -1;
 
   // --- Deck effects and tilt ---------------------------------------------------
   // AppEngineEffects.cpp: the effects' names, mode lists and default modes.

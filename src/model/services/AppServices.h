@@ -18,6 +18,7 @@
 #include "model/services/TiltSource.h"
 #include "platform/defaults/UserDefaults.h"
 
+class InputRouteSource;
 class MediaLibraryModel;
 
 struct AppServices {
@@ -39,4 +40,9 @@ struct AppServices {
   // Made by the application centre at its creation.
   std::function<std::shared_ptr<MakerServerService>()> makeServerInteractions;
   std::function<std::shared_ptr<NewsService>()> makeServerNews;
+
+  // --- Input route -------------------------------------------------------------
+  // What the input route notifier reads and follows; none reads as no route
+  // detected.
+  std::shared_ptr<InputRouteSource> inputRoute;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gl/Context.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -14,11 +15,30 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace platform::ui {
 
 namespace {
+
+// The keys that edit text; the rest reach no one.
+std::optional<keyboard::Key> editingKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_BACKSPACE: return keyboard::Key::Backspace;
+        case SDLK_DELETE: return keyboard::Key::Delete;
+        case SDLK_LEFT: return keyboard::Key::Left;
+        case SDLK_RIGHT: return keyboard::Key::Right;
+        case SDLK_UP: return keyboard::Key::Up;
+        case SDLK_DOWN: return keyboard::Key::Down;
+        case SDLK_HOME: return keyboard::Key::Home;
+        case SDLK_END: return keyboard::Key::End;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return keyboard::Key::Return;
+        case SDLK_TAB: return keyboard::Key::Tab;
+        default: return std::nullopt;
+    }
+}
 
 constexpr std::uint64_t kMouseFinger = ~std::uint64_t(0);
 int gSignalPipe[2] = {-1, -1};
@@ -166,10 +186,14 @@ void Application::handleEvent(SDL_Event const& e) {
                 window->wheel({float(x) / scale, float(y) / scale}, float(e.wheel.x), float(-e.wheel.y));
             }
             break;
+        case SDL_TEXTINPUT: keyboard::insertText(e.text.text); break;
         case SDL_KEYDOWN:
             if (window && (e.key.keysym.mod & KMOD_CTRL) != 0) {
                 if (e.key.keysym.sym == SDLK_LEFT) window->turnLeft();
                 if (e.key.keysym.sym == SDLK_RIGHT) window->turnRight();
+                if (e.key.keysym.sym == SDLK_a) keyboard::keyDown(keyboard::Key::SelectAll);
+            } else if (auto key = editingKey(e.key.keysym.sym)) {
+                keyboard::keyDown(*key, (e.key.keysym.mod & KMOD_SHIFT) != 0 ? keyboard::kShift : 0);
             }
             break;
         default: break;

@@ -43,6 +43,7 @@ void ScrollView::moveTo(Point p) {
     Rect b = bounds();
     b.origin = p;
     setBounds(b);
+    didScroll();
     tell([this](ScrollViewDelegate& d) { d.scrollViewDidScroll(*this); });
 }
 

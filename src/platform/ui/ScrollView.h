@@ -62,6 +62,10 @@ public:
     void touchesCancelled(Touches const& touches, Event const& event) override;
     bool setLayoutAttribute(std::string_view name, std::string_view value) override;
 
+protected:
+    // After every change of the content offset, before the delegate hears of it.
+    virtual void didScroll() {}
+
 private:
     friend class Window;
     Point clamp(Point p) const;

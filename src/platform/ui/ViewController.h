@@ -27,6 +27,8 @@ public:
     explicit ViewController(std::string nibName = {}) : nibName_(std::move(nibName)) {}
     ~ViewController() override;
 
+    std::string const& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
     std::string const& nibName() const { return nibName_; }
     // Before the view is loaded; a layout file's "nibName" attribute sets it.
     void setNibName(std::string name) { nibName_ = std::move(name); }
@@ -60,6 +62,7 @@ public:
 private:
     friend class Window;
     std::string nibName_;
+    std::string title_;
     std::shared_ptr<View> view_;
     int orientation_ = Orientation::Portrait;
 };

@@ -106,6 +106,9 @@ TEST(DspEngineRealtime, TenSecondsAfterWarmUpTakeNoPageFault)
     ASSERT_TRUE(engine.RecordStart(rig.Path("mix.wav").c_str()));
     engine.StartRecordingSampleWithBpm(120.0f, rig.Path("take.wav").c_str());
 
+    // As the application does: locked pages are never taken back, so a
+    // machine short of memory cannot fault the code or data in again.
+    bool const locked = !kSanitized && ::mlockall(MCL_CURRENT | MCL_FUTURE) == 0;
     Requests requests;
     requests.Render(engine, kSecond, nullptr, true);
     long faults = 0;
@@ -125,6 +128,8 @@ TEST(DspEngineRealtime, TenSecondsAfterWarmUpTakeNoPageFault)
     for (auto& deck : engine.mEngineDecks)
         deck.Cleanup();
     platform::runloop::RunLoop::main().reset();
+    if (locked)
+        ::munlockall();
     if (kSanitized)
         GTEST_SKIP() << "page faults are not counted under a sanitizer";
     EXPECT_EQ(faults, 0);

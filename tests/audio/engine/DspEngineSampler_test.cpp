@@ -1,5 +1,7 @@
 #include "audio/engine/EngineTestSupport.h"
 
+#include "pymo/ScopedLock.h"
+#include "pymo/ThreadAudioStream.h"
 #include "support/RealtimeGuard.h"
 #include "tessel/tk/Utils.h"
 
@@ -126,6 +128,89 @@ TEST(DspEngine, APadWhoseFileFailsIsEmpty)
         engine.OnSamples(in, left.data(), right.data(), 128);
         EXPECT_EQ(left, std::vector<float>(128, 0.0f));
         EXPECT_EQ(right, std::vector<float>(128, 0.0f));
+    }
+}
+
+// The file is opened before the lock and swapped in under it; the slot's old
+// stream leaves with the prepared object, to be closed after the lock.
+TEST(DspEngine, PreparedSlotFilesAreSwappedInAndTheOldStreamLeavesWithThem)
+{
+    NullRig rig;
+    DspEngine& engine = *rig.engine;
+    std::string const first = rig.Path("first.wav");
+    std::string const second = rig.Path("second.wav");
+    ASSERT_EQ(WriteConstantWav(first, 4410, 0.25f), "");
+    ASSERT_EQ(WriteConstantWav(second, 8820, 0.5f), "");
+    engine.ApplicationDidBecomeActive();
+    rig.main.RunAll();
+    ASSERT_TRUE(engine.SetSamplerSampleFile(9, first.c_str(), false));
+    Pymo::ThreadAudioStream* const old = engine.mSynths[9].mpStream->mpAudioStream.load();
+
+    DspEngineSynth::Prepared file = DspEngine::PrepareSamplerSampleFile(second.c_str());
+    EXPECT_TRUE(file.HasFile());
+    EXPECT_FLOAT_EQ(engine.GetSamplerSampleFileDuration(9), 0.1f) << "preparing binds nothing";
+    {
+        Pymo::ScopedLock lock(&engine.mLock);
+        EXPECT_TRUE(engine.BindSamplerSampleFile(9, file));
+        engine.SetSamplerSamplePlay(9, true);
+    }
+    EXPECT_TRUE(file.HasFile()) << "it holds the slot's old stream now";
+    EXPECT_FLOAT_EQ(engine.GetSamplerSampleFileDuration(9), 0.2f);
+    EXPECT_EQ(engine.mMixer.mSampler.mSlots[9].stream.load(), engine.mSynths[9].mpStream.get());
+    EXPECT_NE(engine.mSynths[9].mpStream->mpAudioStream.load(), old);
+    std::vector<float> const out = rig.Pump(2);
+    EXPECT_GT(out[200], 0.4f);
+
+    // No path, a missing file and a moved-from object all empty the slot.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(engine.SetSamplerSampleFile(9, first.c_str(), false));
+        DspEngineSynth::Prepared none = DspEngine::PrepareSamplerSampleFile(i == 1 ? "/no/such.wav" : nullptr);
+        DspEngineSynth::Prepared moved = std::move(none);
+        DspEngineSynth::Prepared& bound = i == 2 ? none : moved;
+        EXPECT_FALSE(bound.HasFile());
+        {
+            Pymo::ScopedLock lock(&engine.mLock);
+            EXPECT_FALSE(engine.BindSamplerSampleFile(9, bound));
+        }
+        EXPECT_EQ(engine.mMixer.mSampler.mSlots[9].stream.load(), nullptr);
+        EXPECT_EQ(engine.GetSamplerSampleFileDuration(9), 0.0f);
+    }
+    DspEngineSynth::Prepared out_of_range = DspEngine::PrepareSamplerSampleFile(first.c_str());
+    EXPECT_FALSE(engine.BindSamplerSampleFile(10, out_of_range));
+    EXPECT_TRUE(out_of_range.HasFile()) << "an unknown slot takes nothing";
+}
+
+// A pad stopped and given a new file before the render thread ran a block
+// must not fade the new sample out from the old one's position.
+TEST(DspEngine, APadGivenANewFileRightAfterItsStopStaysSilent)
+{
+    NullRig rig;
+    DspEngine& engine = *rig.engine;
+    std::string const sample = rig.Path("pad.wav");
+    ASSERT_EQ(WriteConstantWav(sample, 44100, 0.5f), "");
+    engine.ApplicationDidBecomeActive();
+    rig.main.RunAll();
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared);
+        ASSERT_TRUE(engine.SetSamplerSampleFile(3, sample.c_str(), false));
+        engine.SetSamplerSamplePlay(3, true);
+        rig.Pump(8);
+        {
+            Pymo::ScopedLock lock(&engine.mLock);
+            engine.SetSamplerSamplePlay(3, false);
+        }
+        engine.SetSamplerSampleFile(3, nullptr, false);
+        if (prepared) {
+            DspEngineSynth::Prepared file = DspEngine::PrepareSamplerSampleFile(sample.c_str());
+            Pymo::ScopedLock lock(&engine.mLock);
+            engine.BindSamplerSampleFile(3, file);
+        } else {
+            ASSERT_TRUE(engine.SetSamplerSampleFile(3, sample.c_str(), false));
+        }
+        std::vector<float> const out = rig.Pump(2);
+        EXPECT_EQ(out, std::vector<float>(out.size(), 0.0f));
+        EXPECT_FALSE(engine.SamplerSampleIsPlaying(3));
     }
 }
 

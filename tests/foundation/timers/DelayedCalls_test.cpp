@@ -46,6 +46,27 @@ TEST_F(DelayedCallsTest, PerformAfterDelayKeepsReceiverAliveAndRunsOnceInDefault
   EXPECT_TRUE(watch.expired()) << "released once both calls ran";
 }
 
+TEST_F(DelayedCallsTest, CancelDropsOnlyTheReceiversPendingCallsAndReleasesIt) {
+  auto receiver = std::make_shared<Receiver>();
+  auto other = std::make_shared<Receiver>();
+  std::weak_ptr<Receiver> watch = receiver;
+  SimplifiedDelay::performSelectorAfterDelay(receiver, &Receiver::tick, 0.1);
+  SimplifiedDelay::performSmallDelaySelector(receiver, &Receiver::tick);
+  SimplifiedDelay::performSmallDelaySelector(other, &Receiver::tick);
+  SimplifiedDelay::cancelPreviousPerformRequestsWithTarget(receiver);
+  SimplifiedDelay::cancelPreviousPerformRequestsWithTarget(receiver);  // nothing left: no effect
+  int* none = nullptr;
+  SimplifiedDelay::cancelPreviousPerformRequestsWithTarget(none);  // never asked for: no effect
+  receiver.reset();
+  EXPECT_TRUE(watch.expired()) << "a cancelled call lets go of its receiver";
+  clock->advance(1.0);
+  EXPECT_EQ(other->calls, 1);
+  // A call made after the cancel still runs.
+  SimplifiedDelay::performSmallDelaySelector(other, &Receiver::tick);
+  clock->advance(1.0);
+  EXPECT_EQ(other->calls, 2);
+}
+
 TEST_F(DelayedCallsTest, ScheduledTimersRunInCommonModesAndHoldTheReceiver) {
   auto receiver = std::make_shared<Receiver>();
   std::weak_ptr<Receiver> watch = receiver;

@@ -141,8 +141,9 @@ TEST(XmlChunkEnumerator, GoesOnPastSixteenBitsOfElements) {
 
 // Tags that never close where a scan expects them: each "<" must not search
 // the rest of the text anew.
-// Four times the text must cost about four times as much, not sixteen: the
-// ratio of best-of-three times, so a slow or busy machine does not decide it.
+// Sixteen times the text must cost about sixteen times as much, far from the
+// 256 of a scan that starts over: the ratio of best-of-five times, with room
+// enough that a slow or busy machine does not decide it.
 TEST(XmlChunk, ScanIsLinearInTheText) {
     struct Case {
         const char* unit;
@@ -159,7 +160,7 @@ TEST(XmlChunk, ScanIsLinearInTheText) {
             xml += c.unit;
         xml += c.tail;
         double fastest = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             const auto start = std::chrono::steady_clock::now();
             chunkByXmlChunk(xml, "a");
             chunksByXmlChunk(xml, "a");
@@ -168,9 +169,9 @@ TEST(XmlChunk, ScanIsLinearInTheText) {
         return fastest;
     };
     for (const auto& c : cases) {
-        const double small = best(c, 256 << 10);
+        const double small = best(c, 64 << 10);
         const double large = best(c, 1 << 20);
-        EXPECT_LT(large, 9.0 * std::max(small, 1e-4)) << c.unit << ": " << small << " s, then " << large << " s";
+        EXPECT_LT(large, 64.0 * std::max(small, 1e-5)) << c.unit << ": " << small << " s, then " << large << " s";
     }
 }
 

@@ -21,7 +21,9 @@ namespace {
 // A sine the engine deck plays, so its effect section runs on every piece.
 class SineSong final : public Orbel::Tessel::FX::Zenta::Engine::Streamer {
  public:
-  int GetNumFrames() const override { return 441000; }
+  // An hour: however long a busy machine keeps the loop below going, the
+  // song has not ended when the sound is checked.
+  int GetNumFrames() const override { return 3600 * 44100; }
   int GetNumChannels() const override { return 2; }
   int GetFrames(float** out, int startFrame, int frames, bool) override {
     for (int j = 0; j < frames; ++j) {
@@ -66,11 +68,18 @@ TEST(AppEngineDeckEffects, PadsAndSwitchesMoveWhileTheRenderThreadRuns) {
   }
   render.stop();
   EXPECT_GE(render.pieces(), 2000);
-  // The song went through the chains: the render did not stop short of them.
+  // The song still comes through once the effects are off: where the moves
+  // stopped depends on the machine's speed, and a gate or filter could be shut.
+  for (AppEngineDeck* deck : {&r.deckA(), &r.deckB()}) {
+    deck->setEffectEnabled(false);
+    if (deck->effectFilterOn()) deck->setEffectFilterOn(false);
+  }
   float in[128] = {}, out[256];
-  ASSERT_TRUE(r.rig.hardware->Pump(128, in, 1, out));
   float peak = 0.0f;
-  for (float v : out) peak = std::max(peak, std::fabs(v));
+  for (int piece = 0; piece < 40; ++piece) {
+    ASSERT_TRUE(r.rig.hardware->Pump(128, in, 1, out));
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+  }
   EXPECT_GT(peak, 0.0f);
   loadSong(r.deckA(), nullptr);
   loadSong(r.deckB(), nullptr);

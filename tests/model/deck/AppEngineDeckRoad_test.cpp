@@ -82,16 +82,6 @@ void threeSongs(model_test::ModelRig& rig, double seconds = 2.0) {
   rig.scanLibrary();
 }
 
-// Picks the row through the picker double and runs the road until the deck
-// can play.
-void pickAndLoad(CenterRig& r, AppEngineDeck& deck, int row) {
-  deck.showMediaPicker();
-  r.rig.chooseSong(row);
-  r.rig.panels->lastMediaSelector()->pick();
-  r.rig.step(0.2);
-  ASSERT_TRUE(r.rig.pumpUntil([&] { return deck.canPlay(); }));
-}
-
 // A WAV of `frames` silent 16-bit stereo frames.
 void writeWav(const fs::path& path, std::uint32_t frames) {
   std::string bytes = "RIFF";
@@ -157,7 +147,7 @@ TEST(AppEngineDeck, APickedSongIsCopiedOpenedAndAnalysedIntoItsRecord) {
   deck.setDelegate(&delegate);
   r.take();
 
-  pickAndLoad(r, deck, 0);
+  ASSERT_TRUE(r.pickAndLoad(deck, 0));
   deck.preanalisysPause(true);  // holds the analysis so its timers can tick
   const auto item = deck.mediaItem();
   const std::string copy = (AVAssetExporter::destinationFolder() / ("D0-" + std::to_string(item->persistentID) + ".flac")).string();
@@ -172,8 +162,8 @@ TEST(AppEngineDeck, APickedSongIsCopiedOpenedAndAnalysedIntoItsRecord) {
 
   const Lines lines = without(r.take("A."), "A.cue");
   // The copy starts by clearing the deck.
-  const Lines expected{"A.syncInfoChanged", "A.cleanup", "A.syncInfoChanged", "A.importStarts", "A.importEnds", "A.updatePlayStatus", "A.canStartPlayback",
-                       "A.syncInfoChanged", "A.waveformLoadStarts", "A.waveformUpdateAmount"};
+  const Lines expected{"A.syncInfoChanged", "A.cleanup", "A.syncInfoChanged", "A.importStarts", "A.importEnds", "A.updatePlayStatus", "A.updateLoop",
+                       "A.canStartPlayback", "A.syncInfoChanged", "A.waveformLoadStarts", "A.waveformUpdateAmount"};
   ASSERT_GE(lines.size(), expected.size());
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
   for (const char* event : {"A.waveformUpdate", "A.preanalisysStart", "A.preanalisysEnd", "A.preanalisysDisplay"})
@@ -201,7 +191,7 @@ TEST(AppEngineDeck, TheNonAnsweringDelegateGetsThePlainWaveformTick) {
   AppEngineDeck& deck = r.deckA();
   RoadDelegate plain(r.rig.log, "P");
   deck.setDelegate(&plain);
-  pickAndLoad(r, deck, 0);
+  ASSERT_TRUE(r.pickAndLoad(deck, 0));
   deck.preanalisysPause(true);
   ASSERT_TRUE(r.rig.pumpUntil([&] { return logged(r, "P.waveformLoadStarts"); }));
   r.take();
@@ -221,7 +211,7 @@ TEST(AppEngineDeck, ReadyStatesFollowTheFilesTheSongHas) {
   RoadDelegate delegate(r.rig.log, "A");
   deck.setDelegate(&delegate);
 
-  pickAndLoad(r, deck, 0);
+  ASSERT_TRUE(r.pickAndLoad(deck, 0));
   const auto item = deck.mediaItem();
   ASSERT_TRUE(r.rig.pumpUntil([&] { return logged(r, "A.preanalisysDisplay"); }));
   const std::string beats = DJSongsDatabase::pathForBeatsAndBpmDataForItem(*item);
@@ -239,11 +229,11 @@ TEST(AppEngineDeck, ReadyStatesFollowTheFilesTheSongHas) {
     bool full;
   };
   const Case cases[] = {
-      {"both files", {}, {"A.updatePlayStatus", "A.canStartPlayback", "A.waveformUpdate", "A.preanalisysDisplay",
+      {"both files", {}, {"A.updatePlayStatus", "A.updateLoop", "A.canStartPlayback", "A.waveformUpdate", "A.preanalisysDisplay",
                           "A.syncInfoChanged", "B.syncInfoChanged"}, true},
-      {"waveform only", {beats}, {"A.updatePlayStatus", "A.canStartPlayback", "A.waveformUpdate",
+      {"waveform only", {beats}, {"A.updatePlayStatus", "A.updateLoop", "A.canStartPlayback", "A.waveformUpdate",
                                   "A.syncInfoChanged", "B.syncInfoChanged"}, false},
-      {"no files", {beats, waveform}, {"A.updatePlayStatus", "A.canStartPlayback", "A.syncInfoChanged",
+      {"no files", {beats, waveform}, {"A.updatePlayStatus", "A.updateLoop", "A.canStartPlayback", "A.syncInfoChanged",
                                        "B.syncInfoChanged"}, false},
   };
   for (const auto& c : cases) {
@@ -279,11 +269,11 @@ TEST(AppEngineDeck, TheSongSwitchWarningAsksOnlyAPlayingDeck) {
   threeSongs(r.rig, 1.0);
   AppEngineDeck& deck = r.deckA();
   r.engine->setSongSwitchWarning(1);
-  pickAndLoad(r, deck, 0);
+  ASSERT_TRUE(r.pickAndLoad(deck, 0));
 
   // Stopped: no question.
   r.take();
-  pickAndLoad(r, deck, 1);
+  ASSERT_TRUE(r.pickAndLoad(deck, 1));
   EXPECT_TRUE(r.rig.alerts->showing().empty());
   EXPECT_EQ(deck.mediaItem()->title, "Three");
 
@@ -433,7 +423,7 @@ TEST(AppEngineDeck, ClearDeletesOnlyTheImportersCopies) {
   CenterRig r;
   threeSongs(r.rig, 1.0);
   AppEngineDeck& deck = r.deckA();
-  pickAndLoad(r, deck, 0);
+  ASSERT_TRUE(r.pickAndLoad(deck, 0));
   const std::string copy = deck.audioPath();
   ASSERT_TRUE(fs::exists(copy));
   deck.clear();
@@ -537,7 +527,7 @@ TEST(AppEngineDeck, NextSongModeWrapsToTheFirstSongOfTheList) {
   CenterRig r;
   threeSongs(r.rig, 1.0);
   AppEngineDeck& deck = r.deckA();
-  pickAndLoad(r, deck, 2);
+  ASSERT_TRUE(r.pickAndLoad(deck, 2));
   EXPECT_EQ(deck.mediaItem()->title, "Two");
   r.engine->setTrackEndMode(1);
   deck.playbackToOn();
@@ -698,7 +688,7 @@ TEST(AppEngineDeck, TheAutoMixHearsTheTickUntilAPickClearsIt) {
   r.engine->lowPriorityUiTime();
   EXPECT_EQ(mix.reports[0], 1);
   EXPECT_EQ(mix.reports[1], 1);
-  pickAndLoad(r, r.deckB(), 0);
+  ASSERT_TRUE(r.pickAndLoad(r.deckB(), 0));
   EXPECT_FALSE(r.deckA().autoMix());
   EXPECT_FALSE(r.deckB().autoMix());
   r.engine->lowPriorityUiTime();

@@ -76,6 +76,20 @@ struct CenterRig {
     return out;
   }
 
+  // Picks the row through the picker double and runs the road until the deck
+  // can play; false when it never can.
+  bool pickAndLoad(AppEngineDeck& deck, int row) {
+    deck.showMediaPicker();
+    rig.chooseSong(row);
+    rig.panels->lastMediaSelector()->pick();
+    rig.step(0.2);
+    return rig.pumpUntil([&] { return deck.canPlay(); });
+  }
+  // The same, then until the song's analysis is complete.
+  bool pickAndAnalyse(AppEngineDeck& deck, int row) {
+    return pickAndLoad(deck, row) && rig.pumpUntil([&] { return deck.hasFullAnalisys(); }, 120.0);
+  }
+
   // Runs the render path for `frames` frames (a multiple of 4) in device
   // requests of at most 128, the mono input taken from `input` frame by
   // frame (silence without). False when the stream does not run.

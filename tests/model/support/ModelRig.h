@@ -84,9 +84,10 @@ struct ModelRig {
     s.userDefaults = userDefaults;
     s.mediaLibraryModel = mediaModel;
     s.makeAudioHardware = [this]() -> std::unique_ptr<AudioHardware> {
-      auto made = std::make_unique<NullAudioHardware>(
-          [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); },
-          hardwareOptions);
+      auto post = [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); };
+      std::unique_ptr<NullAudioHardware> made =
+          pacedHardware ? std::make_unique<PacedNullAudioHardware>(post, hardwareOptions)
+                        : std::make_unique<NullAudioHardware>(post, hardwareOptions);
       hardware = made.get();
       return made;
     };
@@ -118,6 +119,8 @@ struct ModelRig {
       std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
   // The device the services make next.
   NullAudioHardware::Options hardwareOptions;
+  // A device that renders in real time on its own thread while it plays.
+  bool pacedHardware = false;
   // What the services made last.
   NullAudioHardware* hardware = nullptr;
   std::shared_ptr<ServerInteractionsDouble> server;

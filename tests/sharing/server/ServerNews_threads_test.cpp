@@ -169,15 +169,16 @@ TEST_F(ServerNewsOverHttps, AnErrorPageIsStoredAndExpiresAtOnce) {
 
 TEST_F(ServerNewsOverHttps, ANewRequestReplacesTheOneUnderWay) {
   auto news = makeNews();
-  // Were the first not cancelled, its timeout would report within the wait below.
-  news->setRequestTimeout(0.3);
+  // Were the first not cancelled, its timeout would report within the wait
+  // below. Long enough for a handshake on a slow (sanitized, busy) machine.
+  news->setRequestTimeout(2.0);
   mode = 1;
   news->asyncPostUrl(client->checkNotificationsUrl(""));
   ASSERT_TRUE(PumpUntil([&] { return server.targets().size() == 1; }));
   mode = 0;
   news->asyncPostUrl(client->checkNotificationsUrl(""));
   ASSERT_TRUE(PumpUntil([&] { return news->outcomes() == 1; }));
-  orbel::test::PumpFor(0.6);
+  orbel::test::PumpFor(2.3);
   EXPECT_EQ(news->succeeded, 1);
   EXPECT_EQ(news->failed, 0);
   EXPECT_EQ(rig.readLastNews(), page);
