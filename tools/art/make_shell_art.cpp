@@ -1,5 +1,5 @@
 // Draws the pictures of the application shell and its stand-in screens: the
-// two splashes and the top bar with its buttons. All at scale 2.
+// two splashes and the top bar with its buttons.
 //
 //   make_shell_art <output folder>
 
@@ -15,17 +15,23 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// Each picture at 1x and at 2x ("@2x"), as every layout's image must be.
 bool draw(std::string const& folder, std::string const& name, int wPoints, int hPoints,
           std::function<void(cairo_t*)> const& paint) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wPoints * 2, hPoints * 2);
-    cairo_t* cr = cairo_create(s);
-    cairo_scale(cr, 2, 2);
-    paint(cr);
-    cairo_destroy(cr);
-    std::string file = folder + "/" + name + "@2x.png";
-    bool ok = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    if (!ok) std::fprintf(stderr, "make_shell_art: cannot write %s\n", file.c_str());
+    bool ok = true;
+    for (int scale : {1, 2}) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wPoints * scale, hPoints * scale);
+        cairo_t* cr = cairo_create(s);
+        cairo_scale(cr, scale, scale);
+        paint(cr);
+        cairo_destroy(cr);
+        std::string file = folder + "/" + name + (scale == 2 ? "@2x.png" : ".png");
+        if (cairo_surface_write_to_png(s, file.c_str()) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "make_shell_art: cannot write %s\n", file.c_str());
+            ok = false;
+        }
+        cairo_surface_destroy(s);
+    }
     return ok;
 }
 
