@@ -1,13 +1,15 @@
 # make test       install what is missing, configure, build, run every test
 # make test-asan  the same with AddressSanitizer + UndefinedBehaviorSanitizer
 # make test-tsan  ThreadSanitizer build of the tests labelled "threads"
+# make run        the same set-up, then start the application (ARGS="--audio null" ...)
 # make bench      optimised build, then every benchmark
 # make fuzz       clang libFuzzer build of tests/fuzz, each target run FUZZ_SECONDS
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps test test-asan test-tsan bench fuzz clean
+.PHONY: deps test run test-asan test-tsan bench fuzz clean
+ARGS ?=
 
 deps:
 	@bash scripts/install-deps
@@ -16,6 +18,11 @@ test: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+run: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target orbeldj
+	build/app/orbeldj $(ARGS)
 
 test-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBEL_SANITIZE=address $(CMAKE_FLAGS)

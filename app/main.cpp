@@ -1,0 +1,125 @@
+// orbeldj: the application.
+//
+//   orbeldj [--audio null|default] [--orientation 1..4]
+//           [--screenshot FILE --after SECONDS]
+
+#include "audio/device/AudioHardware.h"
+#include "audio/device/NullAudioHardware.h"
+#include "model/center/AppCenter.h"
+#include "model/services/AppServices.h"
+#include "model/services/PanelService.h"
+#include "platform/files/Folders.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Window.h"
+#include "screens/shell/AppDelegate.h"
+#include "screens/shell/ShellServices.h"
+#include "sharing/server/MakerServerFactories.h"
+#include "widgets/alerts/UXAlertService.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Options {
+    bool nullAudio = false;
+    int orientation = 1;
+    std::string screenshot;
+    double after = 3.0;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: orbeldj [--audio null|default] [--orientation 1..4] [--screenshot FILE --after SECONDS]\n");
+}
+
+template <class T>
+bool number(std::string_view text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--audio") {
+            if (!value(v) || (v != "null" && v != "default")) return false;
+            o.nullAudio = v == "null";
+        } else if (a == "--orientation") {
+            if (!value(v) || !number(v, o.orientation) || o.orientation < 1 || o.orientation > 4) return false;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return false;
+            o.screenshot = std::string(v);
+        } else if (a == "--after") {
+            if (!value(v) || !number(v, o.after) || !(o.after >= 0)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+AppServices makeServices(Options const& o) {
+    AppServices s;
+    s.alerts = std::make_shared<UXAlertService>();
+    s.panels = std::make_shared<PanelRegistry>();
+    s.images = std::make_shared<ShellImageService>();
+    s.artwork = std::make_shared<ShellArtworkTextureService>();
+    s.statusBar = std::make_shared<StatusBarOrientation>();
+    s.userDefaults = std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
+    auto post = [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); };
+    if (o.nullAudio)
+        s.makeAudioHardware = [post]() -> std::unique_ptr<AudioHardware> {
+            return std::make_unique<PacedNullAudioHardware>(post);
+        };
+    else
+        s.makeAudioHardware = [post]() { return AudioHardware::Create(post); };
+    installMakerServerFactories(s);
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    AppCenter::setServices(makeServices(options));
+    auto delegate = std::make_shared<AppDelegate>(options.orientation);
+    auto& app = platform::ui::Application::shared();
+
+    std::shared_ptr<platform::runloop::Timer> shot;
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        std::string file = options.screenshot;
+        shot = platform::runloop::RunLoop::main().scheduleTimer(
+            options.after, false,
+            [delegate, file, &status, &app] {
+                auto window = delegate->mainWindow();
+                auto picture = window ? window->snapshot() : nullptr;
+                if (!picture || !picture->writePng(file)) {
+                    std::fprintf(stderr, "orbeldj: cannot write the screenshot %s\n", file.c_str());
+                    status = 1;
+                }
+                app.terminate();  // ends as a close of the window does
+            },
+            platform::runloop::Mode::Common);
+    }
+    int result = app.run(delegate, std::vector<std::string>(argv + 1, argv + argc));
+    return result != 0 ? result : status;
+}

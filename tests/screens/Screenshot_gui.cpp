@@ -1,0 +1,105 @@
+// The executable itself, headless: its screenshot after three seconds on the
+// null device shows both decks, each pin and platter at its view's centre.
+#include "platform/ui/Image.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int runApp(std::vector<std::string> args) {
+    args.insert(args.begin(), ORBELDJ_BINARY);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, ORBELDJ_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Png {
+    cairo_surface_t* s;
+    explicit Png(fs::path const& f) : s(cairo_image_surface_create_from_png(f.c_str())) {}
+    ~Png() { cairo_surface_destroy(s); }
+    int width() const { return cairo_image_surface_get_width(s); }
+    int height() const { return cairo_image_surface_get_height(s); }
+    std::array<int, 3> at(int x, int y) const {
+        auto const* row = cairo_image_surface_get_data(s) + std::size_t(y) * cairo_image_surface_get_stride(s);
+        auto px = reinterpret_cast<std::uint32_t const*>(row)[x];
+        return {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
+    }
+};
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        home = fs::temp_directory_path() / ("orbeldj-gui-" + std::to_string(::getpid()));
+        fs::create_directories(home);
+        ::setenv("ORBELDJ_HOME", home.c_str(), 1);
+        ::unsetenv("ORBELDJ_RESOURCES");  // the build's own, beside the executable
+    }
+    void TearDown() override { fs::remove_all(home); }
+    // The pin (a light grey cap within 7 points of the centre, the label
+    // around it) and the platter (dark, 75 points out).
+    static void expectDeckAt(Png const& p, float cx, float cy) {
+        int lightest = 0;
+        for (float r = 2; r <= 6; r += 0.5f)
+            for (auto [dx, dy] : {std::pair{1.f, 0.f}, {-1.f, 0.f}, {0.f, 1.f}, {0.f, -1.f}}) {
+                auto c = p.at(int((cx + r * dx) * 2), int((cy + r * dy) * 2));
+                if (std::abs(c[0] - c[2]) < 40) lightest = std::max(lightest, std::min({c[0], c[1], c[2]}));
+            }
+        EXPECT_GT(lightest, 140) << "pin at " << cx << ", " << cy;
+        for (auto [dx, dy] : {std::pair{75.f, 0.f}, {-75.f, 0.f}, {0.f, 75.f}, {0.f, -75.f}}) {
+            auto platter = p.at(int((cx + dx) * 2), int((cy + dy) * 2));
+            EXPECT_LT(platter[0], 90) << "platter at " << cx + dx << ", " << cy + dy;
+            EXPECT_LT(std::abs(platter[0] - platter[2]), 30);
+        }
+    }
+    fs::path home;
+};
+
+TEST_F(Screenshot, PortraitShowsBothTurntables) {
+    auto file = home / "p.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", file, "--after", "3"}), 0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+    expectDeckAt(p, 60 + 99.5f, 36 + 99.5f);
+    expectDeckAt(p, 60 + 99.5f, 260 + 99.5f);
+}
+
+TEST_F(Screenshot, LandscapeShowsBothTurntables) {
+    auto file = home / "l.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "3"}), 0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 960);
+    ASSERT_EQ(p.height(), 640);
+    expectDeckAt(p, 12 + 99.5f, 76 + 99.5f);
+    expectDeckAt(p, 250 + 99.5f, 76 + 99.5f);
+}
+
+TEST(ScreenshotOptions, BadOptionsAreRefused) {
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"--orientation", "5"}, {"--orientation", "x"}, {"--audio", "loud"}, {"--after", "-1"}, {"--bogus"}})
+        EXPECT_EQ(runApp(args), 2) << args[0];
+}
+
+}  // namespace
