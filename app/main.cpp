@@ -50,21 +50,26 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string_view& v) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc)
+                return false;
             v = argv[++i];
             return true;
         };
         std::string_view v;
         if (a == "--audio") {
-            if (!value(v) || (v != "null" && v != "default")) return false;
+            if (!value(v) || (v != "null" && v != "default"))
+                return false;
             o.nullAudio = v == "null";
         } else if (a == "--orientation") {
-            if (!value(v) || !number(v, o.orientation) || o.orientation < 1 || o.orientation > 4) return false;
+            if (!value(v) || !number(v, o.orientation) || o.orientation < 1 || o.orientation > 4)
+                return false;
         } else if (a == "--screenshot") {
-            if (!value(v) || v.empty()) return false;
+            if (!value(v) || v.empty())
+                return false;
             o.screenshot = std::string(v);
         } else if (a == "--after") {
-            if (!value(v) || !number(v, o.after) || !(o.after >= 0)) return false;
+            if (!value(v) || !number(v, o.after) || !(o.after >= 0))
+                return false;
         } else {
             return false;
         }

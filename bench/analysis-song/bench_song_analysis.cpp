@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
         interleaved[2 * i] = song.left[i];
         interleaved[2 * i + 1] = song.right[i];
     }
-    if (!orbel::test::EncodeAudio(gSong, orbel::test::AudioFormat::Mp3, interleaved, 2, 44100).empty()) return 1;
+    if (!orbel::test::EncodeAudio(gSong, orbel::test::AudioFormat::Mp3, interleaved, 2, 44100).empty())
+        return 1;
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     orbel::bench::PrintFigure("song_analysis_realtime_factor",

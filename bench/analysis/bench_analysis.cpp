@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    orbel::bench::PrintFigure("beat_detection_realtime_factor", reporter.Counter("BM_BeatDetection", "realtime_factor"));
+    orbel::bench::PrintFigure("beat_detection_realtime_factor",
+                              reporter.Counter("BM_BeatDetection", "realtime_factor"));
     benchmark::Shutdown();
 }

@@ -13,15 +13,13 @@ namespace {
 
 class SilentEngine : public AudioHardwareDelegate {
 public:
-    void OnSamples(float* in, float* outL, float* outR, int frames) override
-    {
+    void OnSamples(float* in, float* outL, float* outR, int frames) override {
         for (int i = 0; i < frames; ++i)
             outL[i] = outR[i] = in[i];
     }
 };
 
-void BM_RenderBlock(benchmark::State& state)
-{
+void BM_RenderBlock(benchmark::State& state) {
     int const frames = static_cast<int>(state.range(0));
     NullAudioHardware device([](std::function<void()>) {}, {std::string("HeadsetInOut"), true, {}, false});
     SilentEngine engine;
@@ -39,8 +37,7 @@ BENCHMARK(BM_RenderBlock)->Arg(128)->Arg(1024)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -30,13 +30,15 @@ void Run(benchmark::State& state, T& fx, bool tempo) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> d(-0.8f, 0.8f);
     std::vector<float> l(kBlock), r(kBlock);
-    for (int i = 0; i < kBlock; ++i) l[i] = r[i] = d(rng);
+    for (int i = 0; i < kBlock; ++i)
+        l[i] = r[i] = d(rng);
     float* io[2] = {l.data(), r.data()};
     float const* in[2] = {l.data(), r.data()};
     float pos = 0.0f;
     for (auto _ : state) {
         if constexpr (requires { fx.SetBPM(1.0f, 0, 0.0f); }) {
-            if (tempo) fx.SetBPM(128.0f, 0, pos);
+            if (tempo)
+                fx.SetBPM(128.0f, 0, pos);
         }
         pos = pos < 0.99f ? pos + 0.003f : 0.0f;
         fx.Process(in, io, kBlock);
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // A 256-frame block lasts 5805 us at 44100 Hz.
     char const* names[] = {"Crusher", "Filter48", "Flanger", "Fuzz", "Compressor", "Stutter", "Phaser", "AutoWah"};
-    char const* figures[] = {"crusher_us_per_block", "filter48_us_per_block", "flanger_us_per_block",
+    char const* figures[] = {"crusher_us_per_block", "filter48_us_per_block",   "flanger_us_per_block",
                              "fuzz_us_per_block",    "compressor_us_per_block", "stutter_us_per_block",
                              "phaser_us_per_block",  "autowah_us_per_block"};
     for (int i = 0; i < 8; ++i)

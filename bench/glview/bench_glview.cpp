@@ -73,11 +73,13 @@ struct Scene {
         auto top = platform::ui::LayoutLoader::loadText(xml, "bench.xml", *owner);
         view = std::dynamic_pointer_cast<UXGLView>(top.at(0));
         view->startupScene();
-        for (int i = 0; i < 120; ++i) controls.push_back(std::dynamic_pointer_cast<UXGLControl>(view->viewWithTag(i + 1)));
+        for (int i = 0; i < 120; ++i)
+            controls.push_back(std::dynamic_pointer_cast<UXGLControl>(view->viewWithTag(i + 1)));
     }
     void frame() {
         ++n;
-        for (std::size_t i = 0; i < controls.size(); ++i) controls[i]->setValue(float((n + i * 7) % 100) / 99.f);
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            controls[i]->setValue(float((n + i * 7) % 100) / 99.f);
         view->drawFrame();
         // The frame counts once the renderer has finished it.
         glFinish();
@@ -92,8 +94,10 @@ fs::path gResources;
 
 void BM_GlSceneFrame(benchmark::State& state) {
     Scene scene(gResources);
-    for (int i = 0; i < 5; ++i) scene.frame();
-    for (auto _ : state) scene.frame();
+    for (int i = 0; i < 5; ++i)
+        scene.frame();
+    for (auto _ : state)
+        scene.frame();
 }
 BENCHMARK(BM_GlSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -103,7 +107,8 @@ int main(int argc, char** argv) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     std::string folder = (fs::temp_directory_path() / "bench-glview-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) return 1;
+    if (mkdtemp(folder.data()) == nullptr)
+        return 1;
     gResources = folder;
     platform::runloop::RunLoop::main();
     benchmark::Initialize(&argc, argv);

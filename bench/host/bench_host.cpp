@@ -22,11 +22,11 @@
 #include "support/Figures.h"
 #include "support/PieceTimes.h"
 
+using orbel::bench::IdleHardware;
+using orbel::bench::WritePad;
 using Orbel::Tessel::FX::Zenta::Engine::Deck;
 using Orbel::Tessel::FX::Zenta::Engine::Decks;
 using Orbel::Tessel::FX::Zenta::Engine::Streamer;
-using orbel::bench::IdleHardware;
-using orbel::bench::WritePad;
 
 namespace {
 
@@ -93,7 +93,8 @@ double RunHost(std::string const& folder, orbel::bench::PieceTimes* times) {
 
         std::vector<float> in(kRequest), left(kRequest), right(kRequest);
         auto const request = [&](std::size_t) {
-            for (int k = 0; k < kRequest; ++k) in[static_cast<std::size_t>(k)] = 0.1f * static_cast<float>(k & 7);
+            for (int k = 0; k < kRequest; ++k)
+                in[static_cast<std::size_t>(k)] = 0.1f * static_cast<float>(k & 7);
             engine->OnSamples(in.data(), left.data(), right.data(), kRequest);
             benchmark::DoNotOptimize(left[0]);
         };
@@ -101,7 +102,8 @@ double RunHost(std::string const& folder, orbel::bench::PieceTimes* times) {
             times->Pass(request);
         } else {
             double const begin = orbel::bench::ThreadSeconds();
-            for (long long i = 0; i < kRequests; ++i) request(static_cast<std::size_t>(i));
+            for (long long i = 0; i < kRequests; ++i)
+                request(static_cast<std::size_t>(i));
             cpu = orbel::bench::ThreadSeconds() - begin;
         }
         engine->StopRecordingSample();
@@ -123,7 +125,8 @@ void HostFor2Minutes(benchmark::State& state) {
     for (auto _ : state) {
         double const cpu = RunHost(folder, nullptr);
         orbel::bench::PieceTimes times(static_cast<std::size_t>(kRequests));
-        for (int pass = 0; pass < kTimedPasses; ++pass) RunHost(folder, &times);
+        for (int pass = 0; pass < kTimedPasses; ++pass)
+            RunHost(folder, &times);
         orbel::bench::PieceFigures const f = times.Figures();
         state.SetIterationTime(cpu);
         state.counters["realtime_factor"] = cpu > 0.0 ? kSeconds / cpu : 0.0;

@@ -15,14 +15,10 @@ namespace {
 
 constexpr std::size_t kPayload = 32u << 20;  // a long MP3 song
 
-std::string be32(std::uint32_t v)
-{
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 struct Movie {
-    Movie()
-    {
+    Movie() {
         std::random_device random;
         folder = fs::current_path() / ("bench-import-" + std::to_string(random()));
         fs::create_directories(folder);
@@ -34,16 +30,14 @@ struct Movie {
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
     }
-    ~Movie()
-    {
+    ~Movie() {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
     fs::path folder;
 };
 
-void BM_ExtractMp3Payload(benchmark::State& state)
-{
+void BM_ExtractMp3Payload(benchmark::State& state) {
     static Movie movie;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ExtractQuicktimeMovie(movie.folder / "in.mov", movie.folder / "out.mp3"));
@@ -54,8 +48,7 @@ BENCHMARK(BM_ExtractMp3Payload)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

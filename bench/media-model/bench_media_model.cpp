@@ -25,8 +25,7 @@ constexpr int kPlaylists = 10;
 constexpr int kSongsPerPlaylist = 50;
 
 struct Library {
-    Library()
-    {
+    Library() {
         std::random_device random;
         root = fs::current_path() / ("bench-media-model-" + std::to_string(random()));
         fs::path const music = root / "Music";
@@ -42,8 +41,8 @@ struct Library {
             for (int track = 1; track <= kSongsPerAlbum; ++track, ++song) {
                 std::string const name = "Song " + std::to_string(song);
                 fs::copy_file(tone, music / (name + ".wav"));
-                orbel::test::tagSong(music / (name + ".wav"),
-                                     {name, artist, "Album " + std::to_string(album), genre, static_cast<unsigned>(track)});
+                orbel::test::tagSong(music / (name + ".wav"), {name, artist, "Album " + std::to_string(album), genre,
+                                                               static_cast<unsigned>(track)});
                 if (song / kPlaylists < kSongsPerPlaylist) {
                     playlists[song % kPlaylists] += name + ".wav\n";
                 }
@@ -56,8 +55,7 @@ struct Library {
         library->beginScan();
         library->waitForScan();
     }
-    ~Library()
-    {
+    ~Library() {
         library.reset();
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -66,22 +64,19 @@ struct Library {
     std::unique_ptr<MediaLibrary> library;
 };
 
-Library& library()
-{
+Library& library() {
     static Library l;
     return l;
 }
 
-platform::media::MediaItemPtr representativeAt(MediaLibraryModel& model, std::size_t row)
-{
+platform::media::MediaItemPtr representativeAt(MediaLibraryModel& model, std::size_t row) {
     auto const list = model.getItemsForQuery();
     return row < list->size() ? collectionOf((*list)[row])->representativeItem() : nullptr;
 }
 
 // What the picker does for a row chosen on a root list: shows the root
 // list, keeps the row's representative and goes one level down.
-int drillFromRoot(MediaLibraryModel& model, int root, std::size_t row)
-{
+int drillFromRoot(MediaLibraryModel& model, int root, std::size_t row) {
     model.setRootSubQueryType(-1);
     model.setRootItem(nullptr);
     model.getItemsForQueryWithType(root);
@@ -93,8 +88,7 @@ int drillFromRoot(MediaLibraryModel& model, int root, std::size_t row)
 
 // Genres, the first genre, its first artist (two albums there), the second
 // album, its fourth song.
-platform::Value type13Query()
-{
+platform::Value type13Query() {
     MediaLibraryModel model;
     model.setMediaLibrary(library().library.get());
     drillFromRoot(model, Genres, 0);
@@ -110,8 +104,7 @@ platform::Value type13Query()
     return model.queryInfos();
 }
 
-void BM_RestoreType13(benchmark::State& state)
-{
+void BM_RestoreType13(benchmark::State& state) {
     platform::Value const infos = type13Query();
     MediaLibraryModel model;
     model.setMediaLibrary(library().library.get());
@@ -119,14 +112,14 @@ void BM_RestoreType13(benchmark::State& state)
         model.setQueryInfos(infos);
         benchmark::DoNotOptimize(model.getItemsForQuery()->size());
     }
-    if (model.queryType() != GenreArtistAlbumSongs || model.getItemsForQuery()->size() != kSongsPerAlbum || !model.supportItem()) {
+    if (model.queryType() != GenreArtistAlbumSongs || model.getItemsForQuery()->size() != kSongsPerAlbum ||
+        !model.supportItem()) {
         state.SkipWithError("the restore lost its list");
     }
 }
 BENCHMARK(BM_RestoreType13)->Unit(benchmark::kMillisecond);
 
-void BM_Drilldown(benchmark::State& state)
-{
+void BM_Drilldown(benchmark::State& state) {
     MediaLibraryModel model;
     model.setMediaLibrary(library().library.get());
     int next = 0;
@@ -144,8 +137,7 @@ BENCHMARK(BM_Drilldown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     library();
     orbel::bench::FigureReporter reporter;

@@ -21,8 +21,7 @@ void put32(std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<cha
 void put16(std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<char const*>(&v), 2); }
 
 // A short 16-bit stereo WAV file, enough for the tag reader.
-void writeWav(fs::path const& path)
-{
+void writeWav(fs::path const& path) {
     std::uint32_t const frames = 4410;
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
@@ -42,32 +41,29 @@ void writeWav(fs::path const& path)
 }
 
 struct Folder {
-    Folder()
-    {
+    Folder() {
         std::random_device random;
         root = fs::current_path() / ("bench-media-" + std::to_string(random()));
         for (int i = 0; i < kSongs; ++i) {
-            fs::path const dir = root / "Music" / ("Artist " + std::to_string(i % 40)) / ("Album " + std::to_string(i % 97));
+            fs::path const dir =
+                root / "Music" / ("Artist " + std::to_string(i % 40)) / ("Album " + std::to_string(i % 97));
             fs::create_directories(dir);
             writeWav(dir / ("Song " + std::to_string(i) + ".wav"));
         }
     }
-    ~Folder()
-    {
+    ~Folder() {
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
     fs::path root;
 };
 
-Folder& folder()
-{
+Folder& folder() {
     static Folder f;
     return f;
 }
 
-void BM_FirstScan(benchmark::State& state)
-{
+void BM_FirstScan(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(folder().root / "index.sqlite");
@@ -81,8 +77,7 @@ void BM_FirstScan(benchmark::State& state)
 }
 BENCHMARK(BM_FirstScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Rescan(benchmark::State& state)
-{
+void BM_Rescan(benchmark::State& state) {
     MediaLibrary library(folder().root / "Music", folder().root / "index.sqlite");
     library.beginScan();
     library.waitForScan();
@@ -93,8 +88,7 @@ void BM_Rescan(benchmark::State& state)
 }
 BENCHMARK(BM_Rescan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_SongsQuery(benchmark::State& state)
-{
+void BM_SongsQuery(benchmark::State& state) {
     MediaLibrary library(folder().root / "Music", folder().root / "index.sqlite");
     library.beginScan();
     library.waitForScan();
@@ -104,8 +98,7 @@ void BM_SongsQuery(benchmark::State& state)
 }
 BENCHMARK(BM_SongsQuery)->Unit(benchmark::kMillisecond);
 
-void BM_AlbumsQuery(benchmark::State& state)
-{
+void BM_AlbumsQuery(benchmark::State& state) {
     MediaLibrary library(folder().root / "Music", folder().root / "index.sqlite");
     for (auto _ : state) {
         benchmark::DoNotOptimize(MediaQuery::albumsQuery(library).collections());
@@ -115,8 +108,7 @@ BENCHMARK(BM_AlbumsQuery)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     folder();
     orbel::bench::FigureReporter reporter;

@@ -89,16 +89,14 @@ BENCHMARK(EffectPadMove)->DenseRange(0, 11)->Unit(benchmark::kNanosecond)->MinTi
 
 int main(int argc, char** argv) {
     std::string folder = (std::filesystem::temp_directory_path() / "bench-model-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) return 1;
+    if (mkdtemp(folder.data()) == nullptr)
+        return 1;
     setenv("ORBELDJ_HOME", folder.c_str(), 1);
     setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
     AppServices services;
-    services.userDefaults =
-        std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
+    services.userDefaults = std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
     // Never activated, so it never renders: only the main thread is measured.
-    services.makeAudioHardware = [] {
-        return std::make_unique<NullAudioHardware>([](std::function<void()>) {});
-    };
+    services.makeAudioHardware = [] { return std::make_unique<NullAudioHardware>([](std::function<void()>) {}); };
     AppCenter::setServices(std::move(services));
 
     benchmark::Initialize(&argc, argv);
@@ -109,8 +107,8 @@ int main(int argc, char** argv) {
     std::printf("model_frame_share: %.6f\n", nsPerFrame * 1e-9 / kFrameSeconds);
     double slowestPadMove = 0.0;
     for (int index = 0; index < 12; ++index)
-        slowestPadMove = std::max(slowestPadMove,
-                                  reporter.Time("EffectPadMove/" + std::to_string(index) + "/min_time:0.100"));
+        slowestPadMove =
+            std::max(slowestPadMove, reporter.Time("EffectPadMove/" + std::to_string(index) + "/min_time:0.100"));
     orbel::bench::PrintFigure("effect_pad_move_slowest_ns", slowestPadMove);
     benchmark::Shutdown();
 

@@ -18,7 +18,8 @@ std::string gMp3, gM4a;
 
 void DecodeAll(std::string const& path) {
     Pymo::AudioFile file;
-    if (!file.Open(path.c_str())) return;
+    if (!file.Open(path.c_str()))
+        return;
     int const block = Pymo::AudioStream::kLargeBlockFrames;
     file.SetMaxFrames(block);
     std::vector<float> left(static_cast<std::size_t>(block)), right(static_cast<std::size_t>(block));
@@ -30,12 +31,14 @@ void DecodeAll(std::string const& path) {
 }
 
 void BM_DecodeMp3(benchmark::State& state) {
-    for (auto _ : state) DecodeAll(gMp3);
+    for (auto _ : state)
+        DecodeAll(gMp3);
 }
 BENCHMARK(BM_DecodeMp3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DecodeM4a(benchmark::State& state) {
-    for (auto _ : state) DecodeAll(gM4a);
+    for (auto _ : state)
+        DecodeAll(gM4a);
 }
 BENCHMARK(BM_DecodeM4a)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -28,7 +28,8 @@ constexpr int kChunk = 220500;
 
 fs::path TempFolder() {
     std::string tmpl = (fs::temp_directory_path() / "bench_recorders_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    if (mkdtemp(tmpl.data()) == nullptr)
+        std::abort();
     return tmpl;
 }
 
@@ -47,7 +48,8 @@ void BM_RecorderWrite256(benchmark::State& state) {
     fs::path const dir = TempFolder();
     Signal block(256);
     Pymo::ThreadAudioStreamWriter recorder;
-    if (!recorder.Open((dir / "mix.wav").c_str())) std::abort();
+    if (!recorder.Open((dir / "mix.wav").c_str()))
+        std::abort();
     long n = 0;
     for (auto _ : state) {
         recorder.Write(block.channels, 256);
@@ -93,7 +95,8 @@ void WriteChunks(benchmark::State& state, char const* leaf) {
     for (auto _ : state) {
         Writer writer;
         writer.SetMaxFrames(kChunk);
-        if (!writer.Open((dir / leaf).c_str())) std::abort();
+        if (!writer.Open((dir / leaf).c_str()))
+            std::abort();
         writer.Write(chunk.channels, kChunk);
         writer.Close();
     }

@@ -78,7 +78,8 @@ public:
             std::copy_n(mRight.data() + at, run, out[1] + k);
             k += run;
             at += run;
-            if (at == n) at = 0;
+            if (at == n)
+                at = 0;
         }
         // The next read mostly follows on: with two dozen streams side by side
         // the hardware's prefetch loses them, so ask for the frames ahead.
@@ -105,8 +106,10 @@ struct MixConfiguration {
     Decks mix;
 
     void SetSilent(bool silent) {
-        for (MemorySong* song : {songA.get(), songB.get(), click.get()}) song->SetSilent(silent);
-        for (auto& pad : pads) pad->SetSilent(silent);
+        for (MemorySong* song : {songA.get(), songB.get(), click.get()})
+            song->SetSilent(silent);
+        for (auto& pad : pads)
+            pad->SetSilent(silent);
     }
 };
 
@@ -133,7 +136,8 @@ std::unique_ptr<MixConfiguration> BuildMix(bool allEffects) {
     // A beat every 22050 frames at 120 BPM.
     int const numBeats = static_cast<int>(songSeconds * 2.0);
     c->beats.SetNumBeats(static_cast<unsigned>(numBeats));
-    for (int i = 0; i < numBeats; ++i) c->beats.SetBeatPosition(static_cast<unsigned>(i), static_cast<unsigned>(i * 22050));
+    for (int i = 0; i < numBeats; ++i)
+        c->beats.SetBeatPosition(static_cast<unsigned>(i), static_cast<unsigned>(i * 22050));
     c->beats.SetDetectedBPM(120.0f);
 
     Deck& a = mix.AccessDeck(Decks::kDeckA);
@@ -239,7 +243,8 @@ void MixFor10Minutes(benchmark::State& state) {
         double const cpu = Render(*c, kSeconds, piece);
         c.reset();
         orbel::bench::PieceTimes times(static_cast<std::size_t>(Pieces(kSeconds, piece)));
-        for (int pass = 0; pass < kTimedPasses; ++pass) TimePieces(times, piece);
+        for (int pass = 0; pass < kTimedPasses; ++pass)
+            TimePieces(times, piece);
         orbel::bench::PieceFigures const f = times.Figures();
         state.SetIterationTime(cpu);
         state.counters["realtime_factor"] = cpu > 0.0 ? kSeconds / cpu : 0.0;
@@ -279,7 +284,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto const name = [](int piece) { return "MixFor10Minutes/" + std::to_string(piece) + "/iterations:1/manual_time"; };
+    auto const name = [](int piece) {
+        return "MixFor10Minutes/" + std::to_string(piece) + "/iterations:1/manual_time";
+    };
     orbel::bench::PrintFigure("realtime_factor_128", reporter.Counter(name(128), "realtime_factor"));
     orbel::bench::PrintFigure("realtime_factor_256", reporter.Counter(name(256), "realtime_factor"));
     for (char const* figure : orbel::bench::kPieceCounters)
@@ -291,8 +298,9 @@ int main(int argc, char** argv) {
     orbel::bench::PrintFigure("floor_p50_piece_us", floor.p50Us);
     orbel::bench::PrintFigure("floor_worst_piece_us", floor.maxUs);
     orbel::bench::PrintFigure("floor_raw_worst_piece_us", floor.rawMaxUs);
-    orbel::bench::PrintFigure("realtime_factor_allfx_128",
-                              reporter.Counter("MixAllEffectsFor10Minutes/iterations:1/manual_time", "realtime_factor"));
+    orbel::bench::PrintFigure(
+        "realtime_factor_allfx_128",
+        reporter.Counter("MixAllEffectsFor10Minutes/iterations:1/manual_time", "realtime_factor"));
     orbel::bench::PrintFigure("tails_ratio",
                               reporter.Counter("AllEffectsTails/iterations:1/manual_time", "tails_ratio"));
     benchmark::Shutdown();

@@ -23,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 struct Fixture {
     Fixture() {
         folder = (std::filesystem::temp_directory_path() / "bench-slots-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) return;
+        if (mkdtemp(folder.data()) == nullptr)
+            return;
         setenv("ORBELDJ_HOME", folder.c_str(), 1);
         sample = (std::filesystem::path(folder) / "pad.wav").string();
         orbel::bench::WritePad(sample, 44100, 440.0f);
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     orbel::bench::PrintFigure("slot_file_open_us", reporter.Time("SlotFileOpen/iterations:200/manual_time"));
-    orbel::bench::PrintFigure("slot_file_swap_locked_us", reporter.Time("SlotFileSwapLocked/iterations:200/manual_time"));
+    orbel::bench::PrintFigure("slot_file_swap_locked_us",
+                              reporter.Time("SlotFileSwapLocked/iterations:200/manual_time"));
     benchmark::Shutdown();
     return 0;
 }

@@ -41,7 +41,7 @@ struct Shell {
         delegate = std::make_shared<AppDelegate>(1);
         delegate->launch();
         AppCenter::shared().applicationDidBecomeActive();
-        clock->advance(2.5);  // past the set-up and the start-up songs
+        clock->advance(2.5);                // past the set-up and the start-up songs
         main().stopDisplayLinkAnimation();  // the benchmark ticks by hand
         for (auto const& d : {AppCenter::shared().deckPhisicA(), AppCenter::shared().deckPhisicB()}) {
             d->setMotorOn(true);
@@ -67,8 +67,10 @@ struct Shell {
 
 void BM_ShellFrameTick(benchmark::State& state) {
     Shell shell;
-    for (int i = 0; i < 5; ++i) shell.tick();
-    for (auto _ : state) shell.tick();
+    for (int i = 0; i < 5; ++i)
+        shell.tick();
+    for (auto _ : state)
+        shell.tick();
 }
 BENCHMARK(BM_ShellFrameTick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     std::string home = (fs::temp_directory_path() / "bench-shell-XXXXXX").string();
-    if (mkdtemp(home.data()) == nullptr) return 1;
+    if (mkdtemp(home.data()) == nullptr)
+        return 1;
     ::setenv("ORBELDJ_HOME", home.c_str(), 1);
     ::setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
     benchmark::Initialize(&argc, argv);

@@ -28,7 +28,8 @@ public:
 // A 16-bit stereo WAV of a decaying tone.
 inline void WritePad(std::filesystem::path const& path, int frames, float hz) {
     auto put = [](std::ofstream& f, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < bytes; ++i)
+            f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
     std::ofstream f(path, std::ios::binary);
     std::uint32_t const data = static_cast<std::uint32_t>(frames) * 4;

@@ -14,9 +14,11 @@ class FigureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(std::vector<Run> const& runs) override {
         for (auto const& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
+            if (run.run_type != Run::RT_Iteration)
+                continue;
             mNsPerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the run's time unit
-            for (auto const& [key, counter] : run.counters) mCounters[run.benchmark_name() + "/" + key] = counter.value;
+            for (auto const& [key, counter] : run.counters)
+                mCounters[run.benchmark_name() + "/" + key] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }

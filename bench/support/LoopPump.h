@@ -19,7 +19,8 @@ inline double PumpUntil(platform::runloop::RunLoop& loop, std::atomic<bool> cons
         auto const t0 = Clock::now();
         int const ran = loop.runDue();
         longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (ran == 0) std::this_thread::yield();
+        if (ran == 0)
+            std::this_thread::yield();
     }
     return longest;
 }

@@ -41,7 +41,8 @@ struct PieceFigures {
 
 class PieceTimes {
 public:
-    explicit PieceTimes(std::size_t pieces) : mBest(pieces, std::numeric_limits<float>::infinity()), mPass(pieces, 0.0f) {}
+    explicit PieceTimes(std::size_t pieces)
+        : mBest(pieces, std::numeric_limits<float>::infinity()), mPass(pieces, 0.0f) {}
 
     // One pass: render(i) makes piece i. The clock is read between pieces and
     // the time of the read itself is left out.
@@ -64,7 +65,8 @@ public:
 
     PieceFigures Figures() const {
         PieceFigures f;
-        if (mBest.empty()) return f;
+        if (mBest.empty())
+            return f;
         std::vector<float> sorted(mBest);
         std::sort(sorted.begin(), sorted.end());
         auto const at = [&](double q) {
@@ -89,13 +91,20 @@ private:
 };
 
 // The figures as a run's counters, under these names.
-inline constexpr char const* kPieceCounters[] = {"p50_piece_us",      "p99_piece_us",       "p999_piece_us", "worst_piece_us",
-                                                 "worst_piece_index", "raw_worst_piece_us", "faults"};
+inline constexpr char const* kPieceCounters[] = {"p50_piece_us",   "p99_piece_us",      "p999_piece_us",
+                                                 "worst_piece_us", "worst_piece_index", "raw_worst_piece_us",
+                                                 "faults"};
 
 inline void SetPieceCounters(benchmark::State& state, PieceFigures const& f) {
-    double const values[] = {f.p50Us, f.p99Us, f.p999Us, f.maxUs, static_cast<double>(f.worstIndex), f.rawMaxUs,
+    double const values[] = {f.p50Us,
+                             f.p99Us,
+                             f.p999Us,
+                             f.maxUs,
+                             static_cast<double>(f.worstIndex),
+                             f.rawMaxUs,
                              static_cast<double>(f.faults)};
-    for (std::size_t i = 0; i < std::size(kPieceCounters); ++i) state.counters[kPieceCounters[i]] = values[i];
+    for (std::size_t i = 0; i < std::size(kPieceCounters); ++i)
+        state.counters[kPieceCounters[i]] = values[i];
 }
 
 // The machine's floor: pieces of a fixed amount of arithmetic that costs
@@ -108,7 +117,8 @@ inline PieceFigures MachineFloor(std::size_t pieces, int passes, double pieceUs)
     for (int p = 0; p < passes; ++p) {
         times.Pass([&](std::size_t) {
             float a = seed;
-            for (int k = 0; k < steps; ++k) a = a * 1.0001f + 1e-7f;
+            for (int k = 0; k < steps; ++k)
+                a = a * 1.0001f + 1e-7f;
             seed = a;
         });
     }

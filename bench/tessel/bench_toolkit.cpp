@@ -19,7 +19,8 @@ std::vector<float> Noise(int n) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> d(-1, 1);
     std::vector<float> v(n);
-    for (auto& x : v) x = d(rng);
+    for (auto& x : v)
+        x = d(rng);
     return v;
 }
 

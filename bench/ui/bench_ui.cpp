@@ -59,13 +59,15 @@ struct Scene {
         for (int i = 0; i < 300; ++i) {
             int col = i % 20, row = i / 20;  // 20 x 15 cells of 24 x 32 points
             auto cell = std::make_shared<Cell>(ui::Rect{float(col * 24), float(row * 32), 22, 30}, i);
-            if (i % 7 == 0) cell->setAlpha(0.8f);
+            if (i % 7 == 0)
+                cell->setAlpha(0.8f);
             window->addSubview(cell);
             cells.push_back(cell);
         }
     }
     void frame() {
-        for (int k = 0; k < 20; ++k) cells[(next + k * 15) % cells.size()]->tick();
+        for (int k = 0; k < 20; ++k)
+            cells[(next + k * 15) % cells.size()]->tick();
         next = (next + 1) % cells.size();
         surface->bind();
         glClearColor(0, 0, 0, 1);
@@ -84,8 +86,10 @@ struct Scene {
 
 void BM_ComposeFrame(benchmark::State& state) {
     Scene scene;
-    for (int i = 0; i < 5; ++i) scene.frame();  // every backing drawn once
-    for (auto _ : state) scene.frame();
+    for (int i = 0; i < 5; ++i)
+        scene.frame();  // every backing drawn once
+    for (auto _ : state)
+        scene.frame();
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

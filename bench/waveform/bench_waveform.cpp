@@ -23,29 +23,34 @@ public:
         auto view = controller->view();
         view->setFrame({0, 0, 320, 50});
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ceil(seconds * 44100 / 440)));
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t((i * 37) % 256);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t((i * 37) % 256);
         controller->setDurationSeconds(float(seconds));
         controller->setWaveData(std::make_shared<std::vector<std::uint8_t> const>(std::move(bytes)));
         controller->setFocusOnCursor(true);
-        for (int i = 0; i < 30; ++i) controller->setPositionCursor(0.5f);
+        for (int i = 0; i < 30; ++i)
+            controller->setPositionCursor(0.5f);
         step();
     }
     void step() {
         controller->reapplyWaveformSubviewsAndForce();
-        for (auto const& tile : controller->wavesDisplay()->subviews()) tile->displayIfNeeded(2);
+        for (auto const& tile : controller->wavesDisplay()->subviews())
+            tile->displayIfNeeded(2);
     }
     std::shared_ptr<WaveformViewController> controller;
 };
 
 void BM_WaveformStep600s(benchmark::State& state) {
     Strip strip(600);
-    for (auto _ : state) strip.step();
+    for (auto _ : state)
+        strip.step();
 }
 BENCHMARK(BM_WaveformStep600s)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_WaveformStep60s(benchmark::State& state) {
     Strip strip(60);
-    for (auto _ : state) strip.step();
+    for (auto _ : state)
+        strip.step();
 }
 BENCHMARK(BM_WaveformStep60s)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

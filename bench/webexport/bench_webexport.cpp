@@ -49,7 +49,8 @@ void Download(benchmark::State& state) {
     {
         std::ofstream out(file, std::ios::binary);
         std::string block(1 << 20, '\x5a');
-        for (int i = 0; i < 64; ++i) out.write(block.data(), std::streamsize(block.size()));
+        for (int i = 0; i < 64; ++i)
+            out.write(block.data(), std::streamsize(block.size()));
     }
     platform::runloop::RunLoop loop;
     FennHttpServer server;
@@ -72,7 +73,8 @@ void Download(benchmark::State& state) {
                 std::vector<char> buffer(1 << 20);
                 for (;;) {
                     ssize_t const n = ::recv(fd, buffer.data(), buffer.size(), 0);
-                    if (n <= 0) break;
+                    if (n <= 0)
+                        break;
                     received += n;
                 }
             }
@@ -92,7 +94,8 @@ BENCHMARK(Download)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecon
 
 void FolderPage(benchmark::State& state) {
     Folder folder;
-    for (int i = 0; i < 1000; ++i) std::ofstream(folder.root / ("Recording " + std::to_string(i) + ".m4a")) << i;
+    for (int i = 0; i < 1000; ++i)
+        std::ofstream(folder.root / ("Recording " + std::to_string(i) + ".m4a")) << i;
     platform::runloop::RunLoop loop;
     FennHttpServerSession session;
     // The page of a published folder, as a request for "/" builds it.

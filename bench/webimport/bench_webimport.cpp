@@ -40,7 +40,8 @@ std::size_t Fill(char* buffer, std::size_t size, std::size_t count, void* arg) {
 }
 
 int Rewind(void* arg, curl_off_t offset, int origin) {
-    if (origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+    if (origin != SEEK_SET)
+        return CURL_SEEKFUNC_CANTSEEK;
     static_cast<Generator*>(arg)->at = std::size_t(offset);
     return CURL_SEEKFUNC_OK;
 }
@@ -59,7 +60,8 @@ double gMibPerSecond = 0, gLongestPassMs = 0;
 void Upload(benchmark::State& state) {
     orbel::test::TempFolder home("bench-webimport");
     ::setenv("ORBELDJ_HOME", home.path().c_str(), 1);
-    platform::UserDefaults::standardUserDefaults().setObjectForKey(platform::Value(std::string("lo")), "networkInterface");
+    platform::UserDefaults::standardUserDefaults().setObjectForKey(platform::Value(std::string("lo")),
+                                                                   "networkInterface");
     platform::runloop::RunLoop loop;
     Quiet delegate;
     sharing::webimport::WebImport web;
@@ -96,7 +98,8 @@ void Upload(benchmark::State& state) {
         double const longest = orbel::bench::PumpUntil(loop, done);
         double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
         client.join();
-        if (!delegate.arrived) state.SkipWithError("the upload did not arrive");
+        if (!delegate.arrived)
+            state.SkipWithError("the upload did not arrive");
         gMibPerSecond = double(kBytes) / (1 << 20) / seconds;
         gLongestPassMs = longest;
         state.SetIterationTime(seconds);

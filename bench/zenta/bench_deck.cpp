@@ -54,7 +54,8 @@ void Render(benchmark::State& state, float speed, bool eq) {
     TK::AlignedBuffer<float> l(kBlock), r(kBlock);
     float* out[2] = {l.mpBuffer, r.mpBuffer};
     for (auto _ : state) {
-        if (deck.GetFrame() > 44100 * 50) deck.SetFrame(0);
+        if (deck.GetFrame() > 44100 * 50)
+            deck.SetFrame(0);
         deck.Process(out, kBlock);
         benchmark::DoNotOptimize(l.mpBuffer);
     }

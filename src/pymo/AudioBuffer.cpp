@@ -4,15 +4,18 @@ namespace Pymo {
 
 bool AudioBuffer::AllocateMaxFrames(int frames) {
     if (mMaxFrames < frames && mInternallyAllocated) {
-        for (auto& b : mAlignedBuffers) b.Free();
+        for (auto& b : mAlignedBuffers)
+            b.Free();
         mBuffers[0] = mBuffers[1] = nullptr;
         mInternallyAllocated = false;
         mMaxFrames = -1;
     }
-    if (mMaxFrames >= frames && mInternallyAllocated) return true;
+    if (mMaxFrames >= frames && mInternallyAllocated)
+        return true;
     std::size_t const count = frames > 0 ? static_cast<std::size_t>(frames) : 0;
     if (!mAlignedBuffers[0].Allocate(count) || !mAlignedBuffers[1].Allocate(count)) {
-        for (auto& b : mAlignedBuffers) b.Free();
+        for (auto& b : mAlignedBuffers)
+            b.Free();
         mBuffers[0] = mBuffers[1] = nullptr;
         mMaxFrames = -1;
         mInternallyAllocated = false;

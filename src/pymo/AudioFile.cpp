@@ -22,7 +22,8 @@ bool AudioFile::Open(char const* path) {
     mFileRef = platform::decoder::Reader::Open(path, status);
     if (mFileRef == nullptr) {
         std::printf("Unable to initialize with audio file %s\n", path);
-        if (char const* why = platform::decoder::Reader::Describe(status)) std::printf("%s\n", why);
+        if (char const* why = platform::decoder::Reader::Describe(status))
+            std::printf("%s\n", why);
         return false;
     }
 
@@ -51,7 +52,8 @@ void AudioFile::Close() {
 }
 
 void AudioFile::SetMaxFrames(int frames) {
-    if (frames <= 0 || static_cast<unsigned int>(frames) <= mScratchFrames) return;
+    if (frames <= 0 || static_cast<unsigned int>(frames) <= mScratchFrames)
+        return;
     if (!mpScratch.Allocate(static_cast<std::size_t>(frames) * 2)) {
         mScratchFrames = 0;
         return;
@@ -61,7 +63,8 @@ void AudioFile::SetMaxFrames(int frames) {
 
 bool AudioFile::Read(float** out, unsigned long long start, unsigned long long frames, bool /*reverse*/) {
     // A read the scratch cannot hold fails rather than overrun it.
-    if (mFileRef == nullptr || frames > mScratchFrames) return false;
+    if (mFileRef == nullptr || frames > mScratchFrames)
+        return false;
 
     if (start != mReadPosition) {
         int status = mFileRef->Seek(start);

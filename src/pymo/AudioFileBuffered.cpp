@@ -12,14 +12,16 @@ bool AudioFileBuffered::Open(char const* path) {
     mDuration = 0;
     mChannels = 0;
     AudioFile file;
-    if (!file.Open(path)) return false;
+    if (!file.Open(path))
+        return false;
     unsigned long long const duration = file.DurationFrames();
     if (duration > kMaxFrames) {
         std::printf("Unable to hold more than 10 minutes of audio in memory: %s\n", path);
         return false;
     }
     int const frames = static_cast<int>(duration);
-    if (!mBuffer.AllocateMaxFrames(frames)) return false;
+    if (!mBuffer.AllocateMaxFrames(frames))
+        return false;
     mDuration = duration;
     mChannels = file.NumChannels();
     if (frames > 0) {
@@ -33,7 +35,8 @@ bool AudioFileBuffered::Open(char const* path) {
 }
 
 bool AudioFileBuffered::Read(float** out, unsigned long long start, unsigned long long frames, bool /*reverse*/) {
-    if (frames == 0 || start >= mDuration) return false;
+    if (frames == 0 || start >= mDuration)
+        return false;
     std::size_t const n = static_cast<std::size_t>(std::min(frames, mDuration - start));
     std::memcpy(out[0], mBuffer.mBuffers[0] + start, n * sizeof(float));
     std::memcpy(out[1], mBuffer.mBuffers[1] + start, n * sizeof(float));

@@ -14,11 +14,13 @@ inline void Pause() {
 
 ScopedLock::ScopedLock(std::atomic<int>* lock) : mpLock(lock) {
     while (mpLock->exchange(1, std::memory_order_acquire) != 0)
-        while (mpLock->load(std::memory_order_relaxed) != 0) Pause();
+        while (mpLock->load(std::memory_order_relaxed) != 0)
+            Pause();
 }
 
 ScopedLock::~ScopedLock() {
-    if (mpLock != nullptr) mpLock->store(0, std::memory_order_release);
+    if (mpLock != nullptr)
+        mpLock->store(0, std::memory_order_release);
 }
 
 }  // namespace Pymo

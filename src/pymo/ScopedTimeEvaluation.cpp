@@ -6,9 +6,7 @@
 namespace Pymo {
 
 namespace {
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
 ScopedTimeEvaluation::ScopedTimeEvaluation(char const* name) : mpName(name) {

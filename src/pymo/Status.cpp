@@ -9,7 +9,8 @@ std::string StatusText(std::int32_t status) {
     char code[4] = {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
                     static_cast<char>(bits)};
     bool printable = true;
-    for (char c : code) printable = printable && c >= 0x20 && c < 0x7f;  // whatever the locale
+    for (char c : code)
+        printable = printable && c >= 0x20 && c < 0x7f;  // whatever the locale
     char text[32];
     if (printable)
         std::snprintf(text, sizeof text, "'%c%c%c%c'", code[0], code[1], code[2], code[3]);

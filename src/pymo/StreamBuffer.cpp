@@ -10,9 +10,11 @@ namespace Pymo {
 bool StreamBuffer::SetMaxFrames(int frames) { return mBuffer.AllocateMaxFrames(frames); }
 
 bool StreamBuffer::CopyAndIncrement(float** out, unsigned long long& position, unsigned long long& remaining) {
-    if (remaining == 0) return false;
+    if (remaining == 0)
+        return false;
     int state = mState.load(std::memory_order_acquire);
-    if ((state & kValid) == 0) return false;
+    if ((state & kValid) == 0)
+        return false;
     // Claimed only while still valid: a refill that began meanwhile wins.
     if (!mState.compare_exchange_strong(state, state | kInUse, std::memory_order_acquire, std::memory_order_relaxed))
         return false;
@@ -37,11 +39,13 @@ bool StreamBuffer::CopyAndIncrement(float** out, unsigned long long& position, u
 void StreamBuffer::BeginRefill() {
     mState.fetch_and(~kValid, std::memory_order_acq_rel);
     // The render thread's copy is short and never blocks.
-    while ((mState.load(std::memory_order_acquire) & kInUse) != 0) sched_yield();
+    while ((mState.load(std::memory_order_acquire) & kInUse) != 0)
+        sched_yield();
 }
 
 void StreamBuffer::EndRefill(bool valid) {
-    if (valid) mState.fetch_or(kValid, std::memory_order_release);
+    if (valid)
+        mState.fetch_or(kValid, std::memory_order_release);
 }
 
 }  // namespace Pymo

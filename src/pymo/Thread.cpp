@@ -7,7 +7,8 @@
 namespace Pymo {
 
 Thread::~Thread() {
-    if (mIsRunning) Stop();
+    if (mIsRunning)
+        Stop();
 }
 
 void* Thread::Run(void* self) {
@@ -18,7 +19,8 @@ void* Thread::Run(void* self) {
 }
 
 void Thread::Start(ThreadDelegate* delegate) {
-    if (mIsRunning) Stop();  // never lose a running thread's handle
+    if (mIsRunning)
+        Stop();  // never lose a running thread's handle
     mIsRunning = true;
     mContinue.store(true, std::memory_order_release);
     mExitted.store(false, std::memory_order_release);
@@ -29,7 +31,8 @@ void Thread::Start(ThreadDelegate* delegate) {
 void Thread::RequestStop() { mContinue.store(false, std::memory_order_release); }
 
 void Thread::Stop() {
-    if (!mIsRunning) return;
+    if (!mIsRunning)
+        return;
     mContinue.store(false, std::memory_order_release);
     if (!mExitted.load(std::memory_order_acquire)) {
         bool exited = false;
@@ -37,7 +40,8 @@ void Thread::Stop() {
             usleep(10000);
             exited = mExitted.load(std::memory_order_acquire);
         }
-        if (!exited) std::printf("***** Warning Warning Warning: thread did not exit in 10 seconds !\n");
+        if (!exited)
+            std::printf("***** Warning Warning Warning: thread did not exit in 10 seconds !\n");
     }
     pthread_join(mThread, nullptr);
     mIsRunning = false;

@@ -8,11 +8,13 @@ namespace Pymo {
 
 ThreadAudioStream::~ThreadAudioStream() {
     // Also while still opening: the loader must be gone before the file and cache are.
-    if (mLoaderThread.IsRunning()) Close();
+    if (mLoaderThread.IsRunning())
+        Close();
 }
 
 bool ThreadAudioStream::Open(char const* path, bool async, bool small, bool noHot) {
-    if (mLoaderThread.IsRunning()) Close();  // a loader waiting for a signal would never see a bare stop
+    if (mLoaderThread.IsRunning())
+        Close();  // a loader waiting for a signal would never see a bare stop
     mFilePath = path != nullptr ? path : "";
     mSmall = small;
     mNoHot = noHot;
@@ -23,10 +25,13 @@ bool ThreadAudioStream::Open(char const* path, bool async, bool small, bool noHo
         mFailed.store(true, std::memory_order_release);
         return false;
     }
-    if (async) return true;
+    if (async)
+        return true;
     for (;;) {
-        if (mOpened.load(std::memory_order_acquire)) return true;
-        if (mFailed.load(std::memory_order_acquire)) return false;
+        if (mOpened.load(std::memory_order_acquire))
+            return true;
+        if (mFailed.load(std::memory_order_acquire))
+            return false;
         usleep(5000);
     }
 }
@@ -45,7 +50,8 @@ void ThreadAudioStream::OnThreadRun() {
     mOpened.store(true, std::memory_order_release);
     for (;;) {
         mStream.CheckLoad();
-        if (!mLoaderThread.ShouldContinue()) break;
+        if (!mLoaderThread.ShouldContinue())
+            break;
         mCondition.Wait();
     }
     mFile.Close();
@@ -75,15 +81,18 @@ unsigned long long ThreadAudioStream::DurationFrames() { return mDuration.load(s
 int ThreadAudioStream::NumChannels() { return mChannels.load(std::memory_order_relaxed); }
 
 void ThreadAudioStream::PreloadFrame(unsigned long long frame, bool reverse) {
-    if (mOpened.load(std::memory_order_acquire)) mStream.PreloadFrame(frame, reverse);
+    if (mOpened.load(std::memory_order_acquire))
+        mStream.PreloadFrame(frame, reverse);
 }
 
 void ThreadAudioStream::SetHotPosition(unsigned long long frame, int slot) {
-    if (mOpened.load(std::memory_order_acquire)) mStream.SetHotPosition(frame, slot);
+    if (mOpened.load(std::memory_order_acquire))
+        mStream.SetHotPosition(frame, slot);
 }
 
 void ThreadAudioStream::UnsetHotPosition(int slot) {
-    if (mOpened.load(std::memory_order_acquire)) mStream.UnsetHotPosition(slot);
+    if (mOpened.load(std::memory_order_acquire))
+        mStream.UnsetHotPosition(slot);
 }
 
 }  // namespace Pymo

@@ -10,7 +10,8 @@ void ThreadCondition::Signal() {
 void ThreadCondition::Wait() {
     for (;;) {
         int expected = 1;
-        if (mSignalled.compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) return;
+        if (mSignalled.compare_exchange_strong(expected, 0, std::memory_order_acq_rel))
+            return;
         mSignalled.wait(0, std::memory_order_acquire);
     }
 }

@@ -19,13 +19,15 @@ public:
     InputFile(std::uint8_t const* data, std::size_t size) : mFd(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
         for (std::size_t done = 0; mFd >= 0 && done < size;) {
             ssize_t const n = ::write(mFd, data + done, size - done);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             done += static_cast<std::size_t>(n);
         }
         mPath = "/proc/self/fd/" + std::to_string(mFd);
     }
     ~InputFile() {
-        if (mFd >= 0) ::close(mFd);
+        if (mFd >= 0)
+            ::close(mFd);
     }
     InputFile(InputFile const&) = delete;
     InputFile& operator=(InputFile const&) = delete;
@@ -41,7 +43,8 @@ private:
 inline std::filesystem::path const& ScratchFolder() {
     static std::filesystem::path const folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "orbel-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(ScratchFolder(), ignored);

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         std::filesystem::path const arg(argv[i]);
         if (std::filesystem::is_directory(arg)) {
             for (auto const& e : std::filesystem::recursive_directory_iterator(arg))
-                if (e.is_regular_file()) runs += runOne(e.path());
+                if (e.is_regular_file())
+                    runs += runOne(e.path());
         } else {
             runs += runOne(arg);
         }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (head.status == RequestHead::Status::Ok) {
         if (auto path = DecodePercent(head.target)) {
             std::string const link = EncodePercentPath(*path);
-            if (DecodePercent(link) != path) __builtin_trap();  // a link must lead back to its file
+            if (DecodePercent(link) != path)
+                __builtin_trap();  // a link must lead back to its file
             EscapeHtml(*path);
         }
     }

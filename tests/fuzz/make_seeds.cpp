@@ -44,7 +44,8 @@ bool chunks(fs::path const& dir) {
     DspEnginePreanalysis grid;
     std::vector<int> beats{0, 22050, 44100, 66150, 88200};
     grid.LoadBeats(120.0f, beats);
-    if (!grid.Save((dir / "beats.b").c_str())) return false;
+    if (!grid.Save((dir / "beats.b").c_str()))
+        return false;
     std::string news;
     std::string advisory;
     CXXmlArchiver::addXmlChunkWithString(advisory, "title", "A &amp; B");
@@ -85,7 +86,8 @@ bool songs(fs::path const& dir) {
 
 // Request heads as browsers and curl send them, and a few a peer might.
 bool requests(fs::path const& dir) {
-    return put(dir / "page.txt", "GET / HTTP/1.1\r\nHost: 192.168.1.5:5555\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n\r\n") &&
+    return put(dir / "page.txt",
+               "GET / HTTP/1.1\r\nHost: 192.168.1.5:5555\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n\r\n") &&
            put(dir / "file.txt", "GET /home/dj/.local/share/orbeldj/performance/My%20Mix.m4a HTTP/1.1\r\n\r\n") &&
            put(dir / "bare-lf.txt", "GET /any/thing/ HTTP/1.0\n\n") &&
            put(dir / "post.txt", "POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc") &&
@@ -104,9 +106,9 @@ bool uploads(fs::path const& dir) {
     return put(dir / "form", "\x07" + form("kick.wav", "RIFF0123456789")) &&
            put(dir / "tricky", "\x04" + form("C:\\x\\kick.wav", tricky)) &&
            put(dir / "empty-name", "\x01" + form("", "")) &&
-           put(dir / "only-file", "\x09--" + b +
-                                      "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"a.mp3\"\r\n\r\nID3\r\n--" +
-                                      b + "--\r\n") &&
+           put(dir / "only-file",
+               "\x09--" + b + "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"a.mp3\"\r\n\r\nID3\r\n--" +
+                   b + "--\r\n") &&
            put(dir / "short-head", "\x02--" + b + "\r\n\r\nxx");
 }
 
@@ -133,9 +135,9 @@ int main(int argc, char** argv) {
     struct {
         char const* target;
         bool (*make)(fs::path const&);
-    } const sets[] = {{"plist", plists}, {"xml_chunk", chunks}, {"quicktime", movies}, {"decoder", songs},
-                     {"download_request", requests}, {"upload_multipart", uploads},
-                     {"mapped_frames", frames}};
+    } const sets[] = {{"plist", plists},        {"xml_chunk", chunks},          {"quicktime", movies},
+                      {"decoder", songs},       {"download_request", requests}, {"upload_multipart", uploads},
+                      {"mapped_frames", frames}};
     for (auto const& set : sets) {
         fs::path const dir = root / set.target;
         std::error_code ec;

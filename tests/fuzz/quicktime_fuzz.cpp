@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     fuzz::InputFile movie(data, size);
-    if (!movie.ok()) return 0;
+    if (!movie.ok())
+        return 0;
     std::filesystem::path const out = fuzz::ScratchFolder() / "song.mp3";
     ExtractQuicktimeMovie(movie.path(), out);
     std::error_code ignored;

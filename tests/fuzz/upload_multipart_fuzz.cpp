@@ -76,20 +76,24 @@ Whole ReadWhole(std::string_view body) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* input, std::size_t size) {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     std::uint32_t random = input[0];
     std::string_view const body(reinterpret_cast<char const*>(input) + 1, size - 1);
     Collect sink;
     UploadMultipart parser(sink);
     for (std::size_t at = 0; at < body.size();) {
         random = random * 1664525u + 1013904223u;
-        std::size_t const piece = std::min<std::size_t>(body.size() - at, 1 + (random >> 16) % (input[0] % 4 == 0 ? 3 : 40));
+        std::size_t const piece =
+            std::min<std::size_t>(body.size() - at, 1 + (random >> 16) % (input[0] % 4 == 0 ? 3 : 40));
         parser.feed({reinterpret_cast<std::uint8_t const*>(body.data()) + at, piece});
         at += piece;
     }
     Whole const whole = ReadWhole(body);
-    if (parser.state() != whole.state) std::abort();
-    if (whole.state == UploadMultipart::State::Done && (sink.data != whole.data || sink.lines != whole.lines)) std::abort();
+    if (parser.state() != whole.state)
+        std::abort();
+    if (whole.state == UploadMultipart::State::Done && (sink.data != whole.data || sink.lines != whole.lines))
+        std::abort();
     if (whole.state == UploadMultipart::State::Data) {
         // Held back: at most a marker's length less one.
         std::size_t const held = whole.data.size() - sink.data.size();

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
 
     fuzz::InputFile file(data, size);
-    if (!file.ok()) return 0;
+    if (!file.ok())
+        return 0;
     DspEnginePreanalysis grid;
     grid.Load(file.path());
     WaveformDataCollect waveform;

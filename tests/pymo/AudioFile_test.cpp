@@ -59,7 +59,8 @@ TEST(AudioFile, ReadsAnyPositionAndCompletesPastTheEndWithZeros) {
     }
     ASSERT_TRUE(file.Read(c.Out(), frames - 10, 100, false));
     EXPECT_EQ(c.left[9], IndexValue(frames - 1));
-    for (int i = 10; i < 100; ++i) ASSERT_EQ(c.left[i], 0.0f);
+    for (int i = 10; i < 100; ++i)
+        ASSERT_EQ(c.left[i], 0.0f);
     ASSERT_TRUE(file.Read(c.Out(), frames + 500, 100, false));
     EXPECT_EQ(c.left[0], 0.0f);
 }
@@ -88,7 +89,8 @@ TEST(AudioFile, OpenClosesTheFileBeforeAndFailsWithItsMessage) {
     auto missing = dir / "missing.mp3";
     testing::internal::CaptureStdout();
     EXPECT_FALSE(file.Open(missing.c_str()));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to initialize with audio file " + missing.string() + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Unable to initialize with audio file " + missing.string() + "\n");
     EXPECT_EQ(file.DurationFrames(), 0u);
     EXPECT_EQ(file.mFileRef, nullptr);
     Chunk c(16);
@@ -100,7 +102,8 @@ TEST(AudioFile, MonoPlaysAtUnityOnBothChannels) {
     TempFolder dir;
     auto path = dir / "mono.wav";
     std::vector<float> mono(5000);
-    for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<float>(i % 100) / 128.0f - 0.3f;
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        mono[i] = static_cast<float>(i % 100) / 128.0f - 0.3f;
     ASSERT_EQ(EncodeAudio(path, AudioFormat::WavF32, mono, 1, 44100), "");
     Pymo::AudioFile file;
     ASSERT_TRUE(file.Open(path.c_str()));
@@ -145,7 +148,8 @@ TEST(AudioFile, BrokenFilesFailOrReadWhatIsThere) {
     std::memcpy(lying.data() + data + 4, &claimed, 4);
     std::string const text(2000, 'a');
     auto damaged = [](std::vector<std::uint8_t> b) {  // a stretch in the middle overwritten
-        for (std::size_t i = b.size() / 2; i < b.size() / 2 + 3000; ++i) b[i] = static_cast<std::uint8_t>(i * 37);
+        for (std::size_t i = b.size() / 2; i < b.size() / 2 + 3000; ++i)
+            b[i] = static_cast<std::uint8_t>(i * 37);
         return b;
     };
     auto flac = encoded(AudioFormat::Flac);

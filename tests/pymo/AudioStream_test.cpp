@@ -37,10 +37,12 @@ struct Cache {
             ok = stream.Read(out, start, frames, reverse);
         }
         unsigned long long served = 0;
-        while (served < frames && left[served] == IndexValue(start + served) && right[served] == -IndexValue(start + served))
+        while (served < frames && left[served] == IndexValue(start + served) &&
+               right[served] == -IndexValue(start + served))
             ++served;
         bool zero = true;
-        for (unsigned long long i = served; i < frames; ++i) zero = zero && left[i] == 0.0f && right[i] == 0.0f;
+        for (unsigned long long i = served; i < frames; ++i)
+            zero = zero && left[i] == 0.0f && right[i] == 0.0f;
         return {ok, served, zero};
     }
 
@@ -48,7 +50,8 @@ struct Cache {
 
     std::vector<int> CachedBlocks() const {
         std::vector<int> blocks;
-        for (auto const& b : stream.mStreamBuffers) blocks.push_back(b.Valid() ? b.mBlockIndex.load() : -1);
+        for (auto const& b : stream.mStreamBuffers)
+            blocks.push_back(b.Valid() ? b.mBlockIndex.load() : -1);
         return blocks;
     }
 
@@ -125,7 +128,7 @@ TEST(AudioStream, FramesAfterTheFirstUncachedOneStayZero) {
     Cache c(10 * kBlock);
     c.stream.CheckLoad();  // blocks 0, 1
     c.stream.mWantedBlock = 3;
-    c.stream.CheckLoad();  // blocks 3, 4
+    c.stream.CheckLoad();                           // blocks 3, 4
     auto r = c.Read(2 * kBlock - 10, kBlock + 20);  // 1 cached, 2 not, 3 cached
     EXPECT_EQ(r.served, 10u);
     EXPECT_TRUE(r.restZero);
@@ -214,7 +217,8 @@ TEST(AudioStream, WeightOfTheBlocksBehindDecidesTheVictim) {
     for (Case const& k : cases) {
         SCOPED_TRACE(k.why);
         Cache c(40 * AudioStream::kSmallBlockFrames, true, true);
-        for (int block : k.planted) ASSERT_TRUE(c.stream.HadToReadBlock(block));  // empty buffers first, in order
+        for (int block : k.planted)
+            ASSERT_TRUE(c.stream.HadToReadBlock(block));  // empty buffers first, in order
         ASSERT_EQ(c.CachedBlocks(), k.planted);
         c.stream.mCurrentBlock = k.current;
         c.stream.mCurrentReverse = k.reverse;

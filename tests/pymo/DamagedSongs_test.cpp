@@ -50,13 +50,15 @@ std::uint32_t U32(Bytes const& b, std::size_t at, bool big) {
 }
 
 void PutU32(Bytes& b, std::size_t at, std::uint32_t v, bool big) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(big ? v >> (24 - 8 * i) : v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<char>(big ? v >> (24 - 8 * i) : v >> (8 * i));
 }
 
 // A WAV whose header states another sample rate than it was written at.
 Bytes WithRate(Bytes wav, std::uint32_t rate) {
     std::size_t at = 12;
-    while (at + 8 <= wav.size() && wav.compare(at, 4, "fmt ") != 0) at += 8 + U32(wav, at + 4, false);
+    while (at + 8 <= wav.size() && wav.compare(at, 4, "fmt ") != 0)
+        at += 8 + U32(wav, at + 4, false);
     PutU32(wav, at + 12, rate, false);
     PutU32(wav, at + 16, rate * 4, false);
     return wav;
@@ -69,12 +71,15 @@ Bytes WithTimeStampJumps(Bytes m4a) {
     std::function<std::size_t(std::size_t, std::size_t)> find = [&](std::size_t from, std::size_t to) -> std::size_t {
         for (std::size_t at = from; at + 8 <= to;) {
             std::uint32_t const size = U32(m4a, at, true);
-            if (size < 8) break;
+            if (size < 8)
+                break;
             std::string const type = m4a.substr(at + 4, 4);
-            if (type == "stts") return at;
+            if (type == "stts")
+                return at;
             if (type == "moov" || type == "trak" || type == "mdia" || type == "minf" || type == "stbl") {
                 parents.push_back(at);
-                if (std::size_t found = find(at + 8, at + size); found != std::string::npos) return found;
+                if (std::size_t found = find(at + 8, at + size); found != std::string::npos)
+                    return found;
                 parents.pop_back();
             }
             at += size;
@@ -84,7 +89,8 @@ Bytes WithTimeStampJumps(Bytes m4a) {
     std::size_t const stts = find(0, m4a.size());
     EXPECT_NE(stts, std::string::npos);
     std::uint32_t packets = 0;
-    for (std::uint32_t e = 0, n = U32(m4a, stts + 12, true); e < n; ++e) packets += U32(m4a, stts + 16 + 8 * e, true);
+    for (std::uint32_t e = 0, n = U32(m4a, stts + 12, true); e < n; ++e)
+        packets += U32(m4a, stts + 16 + 8 * e, true);
     Bytes table(16, '\0');
     auto entry = [&](std::uint32_t count, std::uint32_t delta) {
         Bytes e(8, '\0');
@@ -100,14 +106,16 @@ Bytes WithTimeStampJumps(Bytes m4a) {
     PutU32(table, 12, 7, true);
     std::uint32_t const old = U32(m4a, stts, true);
     auto const grow = static_cast<std::uint32_t>(table.size() - old);
-    for (std::size_t p : parents) PutU32(m4a, p, U32(m4a, p, true) + grow, true);
+    for (std::size_t p : parents)
+        PutU32(m4a, p, U32(m4a, p, true) + grow, true);
     m4a.replace(stts, old, table);
     return m4a;
 }
 
 double Rms(std::vector<float> const& s, std::size_t from, std::size_t to) {
     double sum = 0;
-    for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+    for (std::size_t i = from; i < to; ++i)
+        sum += static_cast<double>(s[i]) * s[i];
     return std::sqrt(sum / static_cast<double>(to - from));
 }
 
@@ -155,7 +163,8 @@ struct DamagedCase {
 TEST(AudioFile, DamagedAndHostileSongs) {
     TempFolder dir;
     fs::create_directory(dir / "named");
-    Save(dir / "named" / "segment.wav", Encoded(dir / "named" / "segment.wav", AudioFormat::WavS16, Tone(4410, 2, 440), 2, 44100));
+    Save(dir / "named" / "segment.wav",
+         Encoded(dir / "named" / "segment.wav", AudioFormat::WavS16, Tone(4410, 2, 440), 2, 44100));
     auto const wav = Encoded(dir / "w.wav", AudioFormat::WavS16, Tone(44100, 2, 440), 2, 44100);
     auto const mono = Encoded(dir / "m.mp3", AudioFormat::Mp3, Tone(44100, 1, 440), 1, 44100);
     auto const stereo = Encoded(dir / "s.mp3", AudioFormat::Mp3, Tone(44100, 2, 660), 2, 44100);
@@ -163,7 +172,8 @@ TEST(AudioFile, DamagedAndHostileSongs) {
     // 13.7 hours of silence at 1000 Hz: a few hundred kilobytes of FLAC.
     auto const endless = Encoded(dir / "l.flac", AudioFormat::Flac, std::vector<float>(49'320'000), 1, 1000);
     auto const overlong = Encoded(dir / "o.wav", AudioFormat::WavS16, std::vector<float>(601'000), 1, 1000);
-    std::string const playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + (dir / "named" / "segment.wav").string() +
+    std::string const playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" +
+                                 (dir / "named" / "segment.wav").string() +
                                  "\n#EXTINF:1,\n../named/segment.wav\n#EXT-X-ENDLIST\n";
     char const* const badRate = "Unable to play a sample rate outside 1000 to 384000 Hz";
 

@@ -32,7 +32,8 @@ public:
 
     bool Read(float** out, unsigned long long start, unsigned long long frames, bool) override {
         starts.push_back(start);
-        if (start == failingStart) return false;
+        if (start == failingStart)
+            return false;
         for (unsigned long long i = 0; i < frames; ++i) {
             float v = start + i < mDuration ? IndexValue(start + i) : 0.0f;
             out[0][i] = v;

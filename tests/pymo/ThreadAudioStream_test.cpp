@@ -35,11 +35,14 @@ unsigned long long Served(Pymo::AudioSource& s, unsigned long long start, unsign
         RealtimeGuard guard;
         result = s.Read(f.Out(), start, n, reverse);
     }
-    if (ok != nullptr) *ok = result;
+    if (ok != nullptr)
+        *ok = result;
     unsigned long long i = 0;
-    while (i < n && f.left[i] == IndexValue(start + i) && f.right[i] == -IndexValue(start + i)) ++i;
+    while (i < n && f.left[i] == IndexValue(start + i) && f.right[i] == -IndexValue(start + i))
+        ++i;
     for (unsigned long long k = i; k < n; ++k)
-        if (f.left[k] != 0.0f || f.right[k] != 0.0f) return ~0ull;  // stale or misplaced data
+        if (f.left[k] != 0.0f || f.right[k] != 0.0f)
+            return ~0ull;  // stale or misplaced data
     return i;
 }
 
@@ -112,7 +115,8 @@ TEST(ThreadAudioStream, FailedOpenReturnsFalseWithTheReaderMessage) {
     Pymo::ThreadAudioStream stream;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(stream.Open(missing.c_str(), false, false, false));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to initialize with audio file " + missing.string() + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Unable to initialize with audio file " + missing.string() + "\n");
     EXPECT_TRUE(stream.mFailed);
     Frames f(64);
     EXPECT_FALSE(stream.Read(f.Out(), 0, 64, false));
@@ -127,7 +131,8 @@ TEST(ThreadAudioStream, AsynchronousOpenReturnsAtOnceAndClosesCleanly) {
         Pymo::ThreadAudioStream stream;
         EXPECT_TRUE(stream.Open(path.c_str(), true, false, false));
         if (i == 0) {
-            while (!stream.mOpened) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!stream.mOpened)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             EXPECT_EQ(Served(stream, 0, 1000), 1000u);
             stream.Close();
         }

@@ -30,7 +30,8 @@ TEST(StreamBuffer, RefillWaitsForACopyInProgressAndBarsNewOnes) {
     // However late the loader thread starts, it bars new copies first, then
     // waits for the one in progress.
     auto const deadline = Clock::now() + std::chrono::seconds(10);
-    while (b.Valid() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (b.Valid() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(b.Valid());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(refilling);
@@ -62,8 +63,10 @@ TEST(ThreadAudioStream, PlaysForwardFastInReverseAndWithJumpsWithoutWrongSamples
     stream.SetMaxFrames(2048);
     ASSERT_TRUE(stream.Open(path.c_str(), false, false, false));
 
-    std::vector<Phase> const phases = {
-        {"1x", 256, false, false}, {"10x", 2560, false, false}, {"reverse", 256, true, false}, {"jumps", 256, false, true}};
+    std::vector<Phase> const phases = {{"1x", 256, false, false},
+                                       {"10x", 2560, false, false},
+                                       {"reverse", 256, true, false},
+                                       {"jumps", 256, false, true}};
     std::atomic<bool> done{false};
     std::atomic<long> wrong{0};
     std::vector<double> served(phases.size());
@@ -78,21 +81,27 @@ TEST(ThreadAudioStream, PlaysForwardFastInReverseAndWithJumpsWithoutWrongSamples
             long total = 0, nonZero = 0;
             auto const end = Clock::now() + std::chrono::milliseconds(600);
             for (int block = 0; Clock::now() < end; ++block) {
-                if (phase.jumps && block % 40 == 0) position = random() % (frames - n);
-                if (phase.reverse) position = position >= n ? position - n : frames - n;
-                else if (position + n > frames) position = 0;
+                if (phase.jumps && block % 40 == 0)
+                    position = random() % (frames - n);
+                if (phase.reverse)
+                    position = position >= n ? position - n : frames - n;
+                else if (position + n > frames)
+                    position = 0;
                 float* out[2] = {left.data(), right.data()};
                 {
                     RealtimeGuard guard;
                     stream.Read(out, position, n, phase.reverse);
                 }
                 for (unsigned long long i = 0; i < n; ++i) {
-                    if (left[i] == 0.0f && right[i] == 0.0f) continue;
+                    if (left[i] == 0.0f && right[i] == 0.0f)
+                        continue;
                     ++nonZero;
-                    if (left[i] != IndexValue(position + i) || right[i] != -IndexValue(position + i)) ++wrong;
+                    if (left[i] != IndexValue(position + i) || right[i] != -IndexValue(position + i))
+                        ++wrong;
                 }
                 total += static_cast<long>(n);
-                if (!phase.reverse) position += n;
+                if (!phase.reverse)
+                    position += n;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             served[p] = static_cast<double>(nonZero) / static_cast<double>(total);
@@ -103,8 +112,10 @@ TEST(ThreadAudioStream, PlaysForwardFastInReverseAndWithJumpsWithoutWrongSamples
     std::mt19937 random(3);
     while (!done) {
         int slot = static_cast<int>(random() % 5);
-        if (random() % 3 == 0) stream.UnsetHotPosition(slot);
-        else stream.SetHotPosition(random() % frames, slot);
+        if (random() % 3 == 0)
+            stream.UnsetHotPosition(slot);
+        else
+            stream.SetHotPosition(random() % frames, slot);
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     render.join();

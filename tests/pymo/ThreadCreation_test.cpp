@@ -16,7 +16,8 @@ std::atomic<bool> gFailThreadCreation{false};
 extern "C" int pthread_create(pthread_t* thread, pthread_attr_t const* attr, void* (*routine)(void*), void* arg) {
     using Fn = int (*)(pthread_t*, pthread_attr_t const*, void* (*)(void*), void*);
     static Fn const real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "pthread_create"));
-    if (gFailThreadCreation.exchange(false)) return EAGAIN;
+    if (gFailThreadCreation.exchange(false))
+        return EAGAIN;
     return real(thread, attr, routine, arg);
 }
 

@@ -37,7 +37,8 @@ TEST(Thread, StopEndsTheDelegateLoopAndCanStartAgain) {
     for (int round = 0; round < 2; ++round) {
         thread.Start(&loop);
         ASSERT_TRUE(thread.IsRunning());
-        while (loop.turns == 0) std::this_thread::yield();
+        while (loop.turns == 0)
+            std::this_thread::yield();
         thread.RequestStop();
         EXPECT_FALSE(thread.ShouldContinue());
         thread.Stop();
@@ -51,7 +52,8 @@ TEST(Thread, StopAfterTheDelegateReturnedJoinsWithoutSleeping) {
     Pymo::Thread thread;
     Quick quick;
     thread.Start(&quick);
-    while (!thread.mExitted) std::this_thread::yield();
+    while (!thread.mExitted)
+        std::this_thread::yield();
     auto begin = Clock::now();
     thread.Stop();
     EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(9));

@@ -25,7 +25,8 @@ namespace {
 std::vector<std::string> newsLines(ShellRig& s) {
     std::vector<std::string> out;
     for (auto& l : s.rig.log.take())
-        if (l.rfind("news.checkNews", 0) == 0 || l.rfind("news.asyncPostUrl", 0) == 0) out.push_back(l);
+        if (l.rfind("news.checkNews", 0) == 0 || l.rfind("news.asyncPostUrl", 0) == 0)
+            out.push_back(l);
     return out;
 }
 
@@ -76,7 +77,8 @@ TEST(AppMainController, DecksForgetTheirLastSongOnlyAfterAnUncleanEndAndOpenThei
             }
         });
         s.step(0.15);
-        for (auto const& q : queries()) EXPECT_EQ(std::filesystem::exists(q), !unclean) << unclean << " " << q;
+        for (auto const& q : queries())
+            EXPECT_EQ(std::filesystem::exists(q), !unclean) << unclean << " " << q;
         s.step(0.9);  // 1.0 s after the set-up at 0.1 s is still to come
         EXPECT_TRUE(s.center().engine()->trackA()->mediaText().empty());
         s.step(0.1);
@@ -170,7 +172,7 @@ TEST(AppMainController, RotationDissolvesWithTheGuardAroundIt) {
     EXPECT_TRUE(m.fakeRotationImageView()->image());
     EXPECT_EQ(AppCenter::viewLockLandscape(), true);
     EXPECT_FALSE(s.window().rotateTo(1));  // within 1 s of the start
-    s.step(0.5);                          // the dissolve ends, the guard starts again
+    s.step(0.5);                           // the dissolve ends, the guard starts again
     EXPECT_FALSE(m.fakeRotationImageView());
     EXPECT_FALSE(s.window().rotateTo(1));
     s.step(1.05);

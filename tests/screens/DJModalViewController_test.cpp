@@ -63,8 +63,7 @@ TEST(DJModalViewController, SettingsLeavesTheTopBarAndRunsAtTheFullRate) {
     EXPECT_EQ(m.currentDisplayLinkInterval(), 1);
     s.step(0.3);
     auto b = m.view()->bounds();
-    EXPECT_EQ(m.settingsViewController()->view()->frame(),
-              (platform::ui::Rect{0, 26, b.width(), b.height() - 26}));
+    EXPECT_EQ(m.settingsViewController()->view()->frame(), (platform::ui::Rect{0, 26, b.width(), b.height() - 26}));
     EXPECT_EQ(m.settingsViewController()->shownWithLayout(), m.settingsViewController()->view()->frame());
 }
 

@@ -88,8 +88,9 @@ protected:
     void TearDown() override { platform::runloop::RunLoop::main().reset(); }
     static bool haveGl() { return platform::gl::Context::available(); }
     std::array<int, 3> at(float x, float y) {
-        auto const* c = frame.data() + (std::size_t(int(y * 2)) * std::size_t(gl->framebuffer()->widthPixels()) +
-                                        std::size_t(int(x * 2))) * 4;
+        auto const* c =
+            frame.data() +
+            (std::size_t(int(y * 2)) * std::size_t(gl->framebuffer()->widthPixels()) + std::size_t(int(x * 2))) * 4;
         return {c[0], c[1], c[2]};
     }
     void draw() {
@@ -110,7 +111,8 @@ protected:
 };
 
 TEST_F(DeckViewTest, ArmDragSeeksOnReleaseAndNotOnCancel) {
-    if (!haveGl()) GTEST_SKIP() << "no GL";
+    if (!haveGl())
+        GTEST_SKIP() << "no GL";
     window->touchDown(1, {150, 130});
     EXPECT_TRUE(deck->isMovingArm());
     EXPECT_FALSE(physics->isGoingToTouch());
@@ -129,7 +131,8 @@ TEST_F(DeckViewTest, ArmDragSeeksOnReleaseAndNotOnCancel) {
 }
 
 TEST_F(DeckViewTest, DigitalLookScratchesInTheArmRectangleAndTheCentreGivesNoStep) {
-    if (!haveGl()) GTEST_SKIP() << "no GL";
+    if (!haveGl())
+        GTEST_SKIP() << "no GL";
     deck->setHasDigitalAspect(true);
     window->touchDown(1, {150, 130});
     EXPECT_FALSE(deck->isMovingArm());
@@ -139,11 +142,13 @@ TEST_F(DeckViewTest, DigitalLookScratchesInTheArmRectangleAndTheCentreGivesNoSte
     window->touchUp(1, {160, 140});
     EXPECT_TRUE(std::isfinite(physics->getDegrees()));
     EXPECT_TRUE(delegate.positions.empty());
-    for (auto const& line : log.take()) EXPECT_NE(line, "deckArmUp 1");
+    for (auto const& line : log.take())
+        EXPECT_NE(line, "deckArmUp 1");
 }
 
 TEST_F(DeckViewTest, DigitalFanLightsTheRightHalfAtTheMiddleOfTheTrack) {
-    if (!haveGl()) GTEST_SKIP() << "no GL";
+    if (!haveGl())
+        GTEST_SKIP() << "no GL";
     deck->setHasDigitalAspect(true);
     physics->setPositionFromEngine(0.5f);
     draw();
@@ -160,7 +165,8 @@ TEST_F(DeckViewTest, DigitalFanLightsTheRightHalfAtTheMiddleOfTheTrack) {
 }
 
 TEST_F(DeckViewTest, SetCuesAreDrawnAndUnsetOnesAreNot) {
-    if (!haveGl()) GTEST_SKIP() << "no GL";
+    if (!haveGl())
+        GTEST_SKIP() << "no GL";
     DJSongCue red, blue;
     red.setReady(true);
     red.setPosition(0);

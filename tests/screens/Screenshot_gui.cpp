@@ -24,12 +24,15 @@ namespace fs = std::filesystem;
 int runApp(std::vector<std::string> args) {
     args.insert(args.begin(), ORBELDJ_BINARY);
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, ORBELDJ_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, ORBELDJ_BINARY, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -64,7 +67,8 @@ protected:
         for (float r = 2; r <= 6; r += 0.5f)
             for (auto [dx, dy] : {std::pair{1.f, 0.f}, {-1.f, 0.f}, {0.f, 1.f}, {0.f, -1.f}}) {
                 auto c = p.at(int((cx + r * dx) * 2), int((cy + r * dy) * 2));
-                if (std::abs(c[0] - c[2]) < 40) lightest = std::max(lightest, std::min({c[0], c[1], c[2]}));
+                if (std::abs(c[0] - c[2]) < 40)
+                    lightest = std::max(lightest, std::min({c[0], c[1], c[2]}));
             }
         EXPECT_GT(lightest, 140) << "pin at " << cx << ", " << cy;
         for (auto [dx, dy] : {std::pair{75.f, 0.f}, {-75.f, 0.f}, {0.f, 75.f}, {0.f, -75.f}}) {

@@ -25,7 +25,8 @@ struct ShellRig {
     // prepare runs in the rig's home before anything is made.
     explicit ShellRig(int orientation = 1, std::function<void(model_test::ModelRig&)> const& prepare = {}) {
         platform::ui::Screen::main().setScale(2);
-        if (prepare) prepare(rig);
+        if (prepare)
+            prepare(rig);
         AppServices s = rig.services();
         s.images = std::make_shared<ShellImageService>();
         s.artwork = std::make_shared<ShellArtworkTextureService>();
@@ -35,7 +36,8 @@ struct ShellRig {
         AppCenter::shared().applicationDidBecomeActive();
     }
     ~ShellRig() {
-        if (launched) main().tearDown();
+        if (launched)
+            main().tearDown();
         AppCenter::resetShared();
         AppCenter::setServices({});
     }

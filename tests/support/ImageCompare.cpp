@@ -9,7 +9,8 @@
 namespace orbel::test {
 
 bool writePicture(RgbaPicture const& p, std::string const& file) {
-    if (p.width <= 0 || p.height <= 0) return false;
+    if (p.width <= 0 || p.height <= 0)
+        return false;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height);
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
@@ -39,10 +40,13 @@ bool writePicture(RgbaPicture const& p, std::string const& file) {
     for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
         int d = std::abs(int(actual.pixels[i]) - int(expected.pixels[i]));
         diff.pixels[i] = std::uint8_t(std::min(255, d * 32));
-        if (d > tolerance) ++bad;
-        if (d > worst) worst = d, wx = int(i / 4 % std::size_t(actual.width)), wy = int(i / 4 / std::size_t(actual.width));
+        if (d > tolerance)
+            ++bad;
+        if (d > worst)
+            worst = d, wx = int(i / 4 % std::size_t(actual.width)), wy = int(i / 4 / std::size_t(actual.width));
     }
-    if (bad == 0) return ::testing::AssertionSuccess();
+    if (bad == 0)
+        return ::testing::AssertionSuccess();
     namespace fs = std::filesystem;
     char const* base = std::getenv("ORBEL_TEST_BINARY_DIR");
     fs::path dir = fs::path(base != nullptr ? base : ".") / "image-failures";
@@ -53,11 +57,11 @@ bool writePicture(RgbaPicture const& p, std::string const& file) {
     writePicture(diff, (dir / (name + "-diff.png")).string());
     auto const* a = actual.at(wx, wy);
     auto const* e = expected.at(wx, wy);
-    return ::testing::AssertionFailure()
-           << name << ": " << bad << " channels differ by more than " << tolerance << "; worst " << worst << " at ("
-           << wx << ", " << wy << ") actual " << int(a[0]) << "," << int(a[1]) << "," << int(a[2]) << "," << int(a[3])
-           << " expected " << int(e[0]) << "," << int(e[1]) << "," << int(e[2]) << "," << int(e[3]) << "; pictures in "
-           << dir.string();
+    return ::testing::AssertionFailure() << name << ": " << bad << " channels differ by more than " << tolerance
+                                         << "; worst " << worst << " at (" << wx << ", " << wy << ") actual "
+                                         << int(a[0]) << "," << int(a[1]) << "," << int(a[2]) << "," << int(a[3])
+                                         << " expected " << int(e[0]) << "," << int(e[1]) << "," << int(e[2]) << ","
+                                         << int(e[3]) << "; pictures in " << dir.string();
 }
 
 }  // namespace orbel::test

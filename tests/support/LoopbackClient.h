@@ -36,7 +36,8 @@ public:
     }
     ~LoopbackClient() { close(); }
     void close() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
         fd_ = -1;
     }
     LoopbackClient(LoopbackClient const&) = delete;
@@ -48,8 +49,10 @@ public:
         std::size_t at = 0;
         while (at < bytes.size()) {
             ssize_t const n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (n > 0) at += std::size_t(n);
-            else if (n < 0 && errno != EAGAIN) return;
+            if (n > 0)
+                at += std::size_t(n);
+            else if (n < 0 && errno != EAGAIN)
+                return;
             loop.runDue();
         }
     }
@@ -57,7 +60,9 @@ public:
     // peer closes, or seconds pass; returns all that arrived.
     std::string receive(platform::runloop::RunLoop& loop, double seconds = 5.0) { return pump(loop, seconds, true); }
     // The same, but on until the peer closes.
-    std::string receiveAll(platform::runloop::RunLoop& loop, double seconds = 5.0) { return pump(loop, seconds, false); }
+    std::string receiveAll(platform::runloop::RunLoop& loop, double seconds = 5.0) {
+        return pump(loop, seconds, false);
+    }
     bool closed() const { return closed_; }
 
 private:
@@ -69,7 +74,8 @@ private:
             ssize_t const n = ::recv(fd_, buffer, sizeof buffer, 0);
             if (n > 0) {
                 got_.append(buffer, std::size_t(n));
-                if (untilWhole && whole()) break;
+                if (untilWhole && whole())
+                    break;
                 continue;
             }
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -82,9 +88,11 @@ private:
     }
     bool whole() const {
         auto const head = got_.find("\r\n\r\n");
-        if (head == std::string::npos) return false;
+        if (head == std::string::npos)
+            return false;
         auto const at = got_.find("Content-Length: ");
-        if (at == std::string::npos || at > head) return false;
+        if (at == std::string::npos || at > head)
+            return false;
         return got_.size() >= head + 4 + std::stoul(got_.substr(at + 16));
     }
     int fd_ = -1;

@@ -14,8 +14,10 @@ thread_local int tAllocations = 0;
 thread_local int tLocks = 0;
 
 void* CountedAlloc(std::size_t size, std::size_t align) {
-    if (tGuardDepth > 0) ++tAllocations;
-    if (size == 0) size = 1;
+    if (tGuardDepth > 0)
+        ++tAllocations;
+    if (size == 0)
+        size = 1;
     void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
                                                 : std::malloc(size);
     return p;
@@ -25,7 +27,8 @@ void* CountedAlloc(std::size_t size, std::size_t align) {
 
 void* operator new(std::size_t size) {
     void* p = CountedAlloc(size, 0);
-    if (p == nullptr) throw std::bad_alloc();
+    if (p == nullptr)
+        throw std::bad_alloc();
     return p;
 }
 void* operator new[](std::size_t size) { return operator new(size); }
@@ -33,7 +36,8 @@ void* operator new(std::size_t size, std::nothrow_t const&) noexcept { return Co
 void* operator new[](std::size_t size, std::nothrow_t const&) noexcept { return CountedAlloc(size, 0); }
 void* operator new(std::size_t size, std::align_val_t al) {
     void* p = CountedAlloc(size, static_cast<std::size_t>(al));
-    if (p == nullptr) throw std::bad_alloc();
+    if (p == nullptr)
+        throw std::bad_alloc();
     return p;
 }
 void* operator new[](std::size_t size, std::align_val_t al) { return operator new(size, al); }
@@ -67,7 +71,8 @@ LockFn RealLock() {
 }  // namespace
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t* m) {
-    if (tGuardDepth > 0) ++tLocks;
+    if (tGuardDepth > 0)
+        ++tLocks;
     return RealLock()(m);
 }
 #endif

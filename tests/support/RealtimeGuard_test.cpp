@@ -20,7 +20,8 @@ TEST(RealtimeGuard, AllocationInsideFailsTheTest) {
 }
 
 TEST(RealtimeGuard, MutexLockInsideFailsTheTest) {
-    if (!RealtimeGuard::DetectsLocks()) GTEST_SKIP() << "lock detection is off under ThreadSanitizer";
+    if (!RealtimeGuard::DetectsLocks())
+        GTEST_SKIP() << "lock detection is off under ThreadSanitizer";
     std::mutex m;
     EXPECT_NONFATAL_FAILURE(
         {
@@ -36,7 +37,8 @@ TEST(RealtimeGuard, CleanScopePassesAndNests) {
         RealtimeGuard outer;
         {
             RealtimeGuard inner;
-            for (int i = 0; i < 10; ++i) sum += i;
+            for (int i = 0; i < 10; ++i)
+                sum += i;
         }
         EXPECT_EQ(outer.Allocations(), 0);
         EXPECT_EQ(outer.Locks(), 0);

@@ -11,14 +11,12 @@ namespace orbel::test {
 
 class ScopedResources {
 public:
-    explicit ScopedResources(std::filesystem::path const& folder)
-    {
+    explicit ScopedResources(std::filesystem::path const& folder) {
         if (char const* old = std::getenv("ORBELDJ_RESOURCES"))
             mOld = old;
         ::setenv("ORBELDJ_RESOURCES", folder.c_str(), 1);
     }
-    ~ScopedResources()
-    {
+    ~ScopedResources() {
         if (mOld)
             ::setenv("ORBELDJ_RESOURCES", mOld->c_str(), 1);
         else

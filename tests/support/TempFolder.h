@@ -17,9 +17,11 @@ public:
     explicit TempFolder(std::string const& label = "test") {
         // Beside the test binary when CTest says where that is, so runs leave nothing in /tmp.
         char const* base = std::getenv("ORBEL_TEST_BINARY_DIR");
-        std::filesystem::path root = base != nullptr ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+        std::filesystem::path root =
+            base != nullptr ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
         std::string templ = (root / ("tmp-" + label + "-XXXXXX")).string();
-        if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder from " + templ);
+        if (mkdtemp(templ.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder from " + templ);
         mPath = templ;
     }
     ~TempFolder() {

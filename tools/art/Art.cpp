@@ -56,11 +56,13 @@ void verticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, do
 
 double number(Entry const& e, std::string const& key, double fallback) {
     auto it = e.params.find(key);
-    if (it == e.params.end()) return fallback;
+    if (it == e.params.end())
+        return fallback;
     try {
         std::size_t used = 0;
         double v = std::stod(it->second, &used);
-        if (used == it->second.size()) return v;
+        if (used == it->second.size())
+            return v;
     } catch (std::exception const&) {
     }
     throw ManifestError("line " + std::to_string(e.line) + ": " + key + " is not a number");
@@ -94,8 +96,10 @@ void styledBackground(cairo_t* cr, DJStyleTables::Background const& b, bool on) 
     cairo_save(cr);
     cairo_clip(cr);
     roundedRect(cr, inset + line, inset + line, W - 2 * (inset + line), H - 2 * (inset + line), radius - line);
-    if (on) verticalGradient(cr, inset, H - inset, {0.22, 0.05, 0.05}, {0.10, 0.02, 0.025});
-    else verticalGradient(cr, inset, H - inset, kFaceTop, kFaceBottom);
+    if (on)
+        verticalGradient(cr, inset, H - inset, {0.22, 0.05, 0.05}, {0.10, 0.02, 0.025});
+    else
+        verticalGradient(cr, inset, H - inset, kFaceTop, kFaceBottom);
     cairo_fill(cr);
     // A light top edge; the lit face has a red rim around its middle.
     cairo_move_to(cr, inset + radius, inset + line * 1.5);
@@ -131,7 +135,8 @@ void platter(cairo_t* cr, double s) {
     // Grooves, with two quiet gaps between tracks; the label covers the middle.
     cairo_set_line_width(cr, 0.5);
     for (double r = 34; r < R - 5; r += 1.25) {
-        if (std::fabs(r - 58) < 1.5 || std::fabs(r - 77) < 1.5) continue;
+        if (std::fabs(r - 58) < 1.5 || std::fabs(r - 77) < 1.5)
+            continue;
         disc(cr, c, c, r);
         source(cr, kGroove);
         cairo_stroke(cr);
@@ -141,8 +146,14 @@ void platter(cairo_t* cr, double s) {
     cairo_save(cr);
     cairo_clip(cr);
     cairo_pattern_t* sheen = cairo_pattern_create_linear(c - R, c - R, c + R, c + R);
-    for (auto [at, a] : {std::pair{0.0, 0.0}, {0.30, 0.0}, {0.38, 0.10}, {0.46, 0.0}, {0.56, 0.0}, {0.64, 0.07},
-                         {0.72, 0.0}, {1.0, 0.0}})
+    for (auto [at, a] : {std::pair{0.0, 0.0},
+                         {0.30, 0.0},
+                         {0.38, 0.10},
+                         {0.46, 0.0},
+                         {0.56, 0.0},
+                         {0.64, 0.07},
+                         {0.72, 0.0},
+                         {1.0, 0.0}})
         cairo_pattern_add_color_stop_rgba(sheen, at, 1, 1, 1, a);
     cairo_set_source(cr, sheen);
     cairo_paint(cr);
@@ -160,7 +171,8 @@ void digitalPlatter(cairo_t* cr, double s) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     disc(cr, c, c, R);
     disc(cr, c, c, 26);
-    for (int k = 0; k < 72; ++k) disc(cr, c + 86 * std::sin(rad(k * 5)), c - 86 * std::cos(rad(k * 5)), 2.4);
+    for (int k = 0; k < 72; ++k)
+        disc(cr, c + 86 * std::sin(rad(k * 5)), c - 86 * std::cos(rad(k * 5)), 2.4);
     verticalGradient(cr, 0, s, {0.19, 0.2, 0.23}, {0.09, 0.095, 0.11});
     cairo_fill(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -233,7 +245,8 @@ void litDisc(cairo_t* cr, double s, double rim, double rimAlpha, double light,
     cairo_fill(cr);
     disc(cr, c, c, s / 2 - rim);
     cairo_pattern_t* p = cairo_pattern_create_radial(c - s * light, c - s * light, 0, c, c, s / 2);
-    for (auto [at, colour] : stops) cairo_pattern_add_color_stop_rgb(p, at, colour.r, colour.g, colour.b);
+    for (auto [at, colour] : stops)
+        cairo_pattern_add_color_stop_rgb(p, at, colour.r, colour.g, colour.b);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -293,16 +306,20 @@ void knobFrame(cairo_t* cr, double w, double h, double t) {
 }
 
 Rgb meterColour(double t) {
-    if (t < 0.65) return {0.15, 0.85, 0.3};
-    if (t < 0.85) return {1.0, 0.8, 0.1};
+    if (t < 0.65)
+        return {0.15, 0.85, 0.3};
+    if (t < 0.85)
+        return {1.0, 0.8, 0.1};
     return kRed;
 }
 
 // Segment k of n along the axis, lit.
 void segment(cairo_t* cr, double x, double y, double w, double h, Rgb colour, bool horizontal) {
     double const gap = horizontal ? std::max(0.5, w * 0.18) : std::max(0.5, h * 0.18);
-    if (horizontal) roundedRect(cr, x + gap / 2, y + 0.5, w - gap, h - 1, 1);
-    else roundedRect(cr, x + 0.5, y + gap / 2, w - 1, h - gap, 1);
+    if (horizontal)
+        roundedRect(cr, x + gap / 2, y + 0.5, w - gap, h - 1, 1);
+    else
+        roundedRect(cr, x + 0.5, y + gap / 2, w - 1, h - gap, 1);
     source(cr, colour);
     cairo_fill(cr);
 }
@@ -336,8 +353,10 @@ void fader(cairo_t* cr, double w, double h) {
 
 void cursor(cairo_t* cr, double w, double h) {
     cap(cr, w, h, 0.3, {0.85, 0.86, 0.9}, {0.45, 0.46, 0.5});
-    if (w >= h) cairo_move_to(cr, w / 2, h * 0.2), cairo_line_to(cr, w / 2, h * 0.8);
-    else cairo_move_to(cr, w * 0.2, h / 2), cairo_line_to(cr, w * 0.8, h / 2);
+    if (w >= h)
+        cairo_move_to(cr, w / 2, h * 0.2), cairo_line_to(cr, w / 2, h * 0.8);
+    else
+        cairo_move_to(cr, w * 0.2, h / 2), cairo_line_to(cr, w * 0.8, h / 2);
     source(cr, kRed);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -349,8 +368,10 @@ void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) 
     source(cr, kEdge);
     cairo_fill(cr);
     roundedRect(cr, 1.5, 1.5, w - 3, h - 3, r - 1);
-    if (on) verticalGradient(cr, 0, h, {0.32, 0.08, 0.08}, {0.15, 0.03, 0.04});
-    else verticalGradient(cr, 0, h, kFaceTop, kFaceBottom);
+    if (on)
+        verticalGradient(cr, 0, h, {0.32, 0.08, 0.08}, {0.15, 0.03, 0.04});
+    else
+        verticalGradient(cr, 0, h, kFaceTop, kFaceBottom);
     cairo_fill(cr);
     if (on) {
         roundedRect(cr, 2.5, 2.5, w - 5, h - 5, r - 2);
@@ -383,7 +404,8 @@ public:
         : surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h)),
           cr(cairo_create(surface)) {}
     ~Canvas() {
-        if (cr != nullptr) cairo_destroy(cr);
+        if (cr != nullptr)
+            cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
     Canvas(Canvas const&) = delete;
@@ -430,7 +452,8 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
     double const w = e.width, h = e.height;
     if (e.kind == "styled") {
         std::string look = text(e, "look");
-        if (look != "off" && look != "on") throw ManifestError("line " + std::to_string(e.line) + ": look=off|on");
+        if (look != "off" && look != "on")
+            throw ManifestError("line " + std::to_string(e.line) + ": look=off|on");
         for (auto const* b : {&DJStyleTables::kSingle, &DJStyleTables::kDouble}) {
             Canvas c(b->width, b->height, false);
             styledBackground(c.cr, *b, look == "on");
@@ -444,22 +467,28 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
     auto both = [&](std::string const& name, double pw, double ph, auto&& paint, bool opaque = false) {
         drawBoth(e, name, pw, ph, folder, written, paint, opaque);
     };
-    if (e.kind == "platter") return both(e.name, w, h, [&](cairo_t* cr) { platter(cr, w); });
-    if (e.kind == "holes") return both(e.name, w, h, [&](cairo_t* cr) { digitalPlatter(cr, w); });
+    if (e.kind == "platter")
+        return both(e.name, w, h, [&](cairo_t* cr) { platter(cr, w); });
+    if (e.kind == "holes")
+        return both(e.name, w, h, [&](cairo_t* cr) { digitalPlatter(cr, w); });
     if (e.kind == "bullets") {
         int n = count(e, "count", 30);
         double radius = number(e, "radius", w / 2 - 2);
         return both(e.name, w, h, [&](cairo_t* cr) { bullets(cr, w, n, radius); });
     }
-    if (e.kind == "arm") return both(e.name, w, h, [&](cairo_t* cr) { arm(cr, w); });
+    if (e.kind == "arm")
+        return both(e.name, w, h, [&](cairo_t* cr) { arm(cr, w); });
     if (e.kind == "dot") {
         Rgb c{};
         if (std::sscanf(text(e, "rgb").c_str(), "%lf,%lf,%lf", &c.r, &c.g, &c.b) != 3)
             throw ManifestError("line " + std::to_string(e.line) + ": rgb=R,G,B");
         return both(e.name, w, h, [&](cairo_t* cr) { dot(cr, w, c); });
     }
-    if (e.kind == "pin") return both(e.name, w, h, [&](cairo_t* cr) { pin(cr, w); });
-    if (e.kind == "mask") return both(e.name, w, h, [&](cairo_t* cr) { mask(cr, w, h); }, true);
+    if (e.kind == "pin")
+        return both(e.name, w, h, [&](cairo_t* cr) { pin(cr, w); });
+    if (e.kind == "mask")
+        return both(
+            e.name, w, h, [&](cairo_t* cr) { mask(cr, w, h); }, true);
     std::string const sample = text(e, "sample");
     if (e.kind == "knob") {
         int const n = count(e, "frames", 64), columns = count(e, "columns", 8);
@@ -478,7 +507,8 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
     }
     if (e.kind == "meter" || e.kind == "level") {
         int const n = count(e, e.kind == "meter" ? "segments" : "steps", 10);
-        if (sample.empty()) throw ManifestError("line " + std::to_string(e.line) + ": a sample name");
+        if (sample.empty())
+            throw ManifestError("line " + std::to_string(e.line) + ": a sample name");
         bool const horizontal = w > h;
         double const sw = horizontal ? w / n : w, sh = horizontal ? h : h / n;
         if (std::fabs(sw - std::round(sw)) > 1e-9 || std::fabs(sh - std::round(sh)) > 1e-9)
@@ -496,11 +526,14 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
             }
         });
     }
-    if (e.kind == "fader") return both(e.name, w, h, [&](cairo_t* cr) { fader(cr, w, h); });
-    if (e.kind == "cursor") return both(e.name, w, h, [&](cairo_t* cr) { cursor(cr, w, h); });
+    if (e.kind == "fader")
+        return both(e.name, w, h, [&](cairo_t* cr) { fader(cr, w, h); });
+    if (e.kind == "cursor")
+        return both(e.name, w, h, [&](cairo_t* cr) { cursor(cr, w, h); });
     if (e.kind == "button") {
         std::string const on = text(e, "on"), glyph = text(e, "glyph", "none");
-        if (on.empty()) throw ManifestError("line " + std::to_string(e.line) + ": a name for the lit face");
+        if (on.empty())
+            throw ManifestError("line " + std::to_string(e.line) + ": a name for the lit face");
         both(e.name, w, h, [&](cairo_t* cr) { button(cr, w, h, false, glyph); });
         return both(on, w, h, [&](cairo_t* cr) { button(cr, w, h, true, glyph); });
     }
@@ -514,13 +547,16 @@ std::vector<Entry> parseManifest(std::string const& all) {
     std::istringstream in(all);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.resize(hash);
         std::istringstream words(line);
         Entry e;
         e.line = n;
         std::string size;
-        if (!(words >> e.name)) continue;
-        if (!(words >> e.kind >> size)) throw ManifestError("line " + std::to_string(n) + ": name kind size");
+        if (!(words >> e.name))
+            continue;
+        if (!(words >> e.kind >> size))
+            throw ManifestError("line " + std::to_string(n) + ": name kind size");
         if (e.name.find('/') != std::string::npos || e.name[0] == '.')
             throw ManifestError("line " + std::to_string(n) + ": a name is a plain leaf");
         if (size != "-") {
@@ -531,7 +567,8 @@ std::vector<Entry> parseManifest(std::string const& all) {
         }
         for (std::string word; words >> word;) {
             auto eq = word.find('=');
-            if (eq == std::string::npos || eq == 0) throw ManifestError("line " + std::to_string(n) + ": key=value");
+            if (eq == std::string::npos || eq == 0)
+                throw ManifestError("line " + std::to_string(n) + ": key=value");
             e.params[word.substr(0, eq)] = word.substr(eq + 1);
         }
         entries.push_back(std::move(e));
@@ -541,7 +578,8 @@ std::vector<Entry> parseManifest(std::string const& all) {
 
 std::vector<Entry> readManifest(std::filesystem::path const& file) {
     std::ifstream in(file);
-    if (!in) throw ManifestError("cannot read " + file.string());
+    if (!in)
+        throw ManifestError("cannot read " + file.string());
     std::ostringstream all;
     all << in.rdbuf();
     return parseManifest(all.str());
@@ -550,7 +588,8 @@ std::vector<Entry> readManifest(std::filesystem::path const& file) {
 std::vector<std::string> drawAll(std::vector<Entry> const& entries, std::filesystem::path const& folder) {
     std::filesystem::create_directories(folder);
     std::vector<std::string> written;
-    for (auto const& e : entries) drawEntry(e, folder, written);
+    for (auto const& e : entries)
+        drawEntry(e, folder, written);
     return written;
 }
 

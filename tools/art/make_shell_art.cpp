@@ -96,8 +96,10 @@ int main(int argc, char** argv) {
             std::string name = std::string("TopBar_") + label + (lit ? "_On" : "_Off");
             ok &= draw(out, name, 60, 22, [label, lit](cairo_t* cr) {
                 cairo_rectangle(cr, 1, 1, 58, 20);
-                if (lit) cairo_set_source_rgb(cr, 1.0, 0.60, 0.12);
-                else cairo_set_source_rgb(cr, 0.28, 0.28, 0.31);
+                if (lit)
+                    cairo_set_source_rgb(cr, 1.0, 0.60, 0.12);
+                else
+                    cairo_set_source_rgb(cr, 0.28, 0.28, 0.31);
                 cairo_fill(cr);
                 text(cr, 30, 15, 11, label, lit ? 0.1 : 0.85);
             });

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 constexpr int kFrames = kSampleRate * 60 / 1000;  // 60 ms
-constexpr double kPeak = 0.7;                      // about -3 dBFS
+constexpr double kPeak = 0.7;                     // about -3 dBFS
 
 struct Mode {
     double hz;
@@ -33,8 +33,7 @@ constexpr std::array<Mode, 4> kModes = {{
     {6150.0, 0.003, 0.3},
 }};
 
-std::vector<double> Synthesise()
-{
+std::vector<double> Synthesise() {
     std::vector<double> out(kFrames, 0.0);
     // A fixed generator keeps the file the same on every build.
     std::uint32_t seed = 0x2545F491u;
@@ -68,14 +67,12 @@ std::vector<double> Synthesise()
     return out;
 }
 
-void PutLE(std::string& bytes, std::uint32_t value, int size)
-{
+void PutLE(std::string& bytes, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i)
         bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-std::string Wav(std::vector<double> const& mono)
-{
+std::string Wav(std::vector<double> const& mono) {
     constexpr int kChannels = 2;
     constexpr int kBytesPerSample = 2;
     std::uint32_t const dataBytes = static_cast<std::uint32_t>(mono.size() * kChannels * kBytesPerSample);
@@ -101,8 +98,7 @@ std::string Wav(std::vector<double> const& mono)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output.wav>\n", argv[0]);
         return 2;

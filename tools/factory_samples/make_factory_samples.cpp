@@ -241,157 +241,171 @@ void Arpeggio(Sound& s, Context& c, double third) {
 std::map<std::string, RecipeInfo> const& Recipes() {
     static std::map<std::string, RecipeInfo> const recipes = {
         {"kick", {0.6, false, [](Sound& s, Context& c) { Kick(s, 0, s.frames(), c.line.param, c.rng); }}},
-        {"hit", {0.6, false,
-                 [](Sound& s, Context& c) { NoiseBurst(s, 0, s.frames(), c.line.param, 0.12, 1.0, c.rng); }}},
-        {"zap", {0.4, false,
-                 [](Sound& s, Context& c) {
-                     double phase = 0.0;
-                     for (std::size_t i = 0; i < s.frames(); ++i) {
-                         double const t = static_cast<double>(i) / kRate;
-                         phase += (c.line.param * std::exp(-t / 0.05) + 80.0) / kRate;
-                         double const v = std::sin(kTwoPi * phase) * std::exp(-t / 0.15);
-                         s.add(i, v, std::sin(kTwoPi * phase * 1.01) * std::exp(-t / 0.15));
-                     }
-                 }}},
+        {"hit",
+         {0.6, false, [](Sound& s, Context& c) { NoiseBurst(s, 0, s.frames(), c.line.param, 0.12, 1.0, c.rng); }}},
+        {"zap",
+         {0.4, false,
+          [](Sound& s, Context& c) {
+              double phase = 0.0;
+              for (std::size_t i = 0; i < s.frames(); ++i) {
+                  double const t = static_cast<double>(i) / kRate;
+                  phase += (c.line.param * std::exp(-t / 0.05) + 80.0) / kRate;
+                  double const v = std::sin(kTwoPi * phase) * std::exp(-t / 0.15);
+                  s.add(i, v, std::sin(kTwoPi * phase * 1.01) * std::exp(-t / 0.15));
+              }
+          }}},
         {"riser", {3.0, false, [](Sound& s, Context& c) { NoiseSweep(s, c.rng, 200.0, 9000.0, true); }}},
         {"downer", {2.5, false, [](Sound& s, Context& c) { NoiseSweep(s, c.rng, 9000.0, 120.0, false); }}},
-        {"beat", {0.0, false,
-                  [](Sound& s, Context& c) {
-                      auto const beat = static_cast<std::size_t>(c.beatFrames);
-                      for (int b = 0; b < kLoopBeats; ++b) {
-                          Kick(s, b * beat, beat, c.line.param, c.rng);
-                          NoiseBurst(s, b * beat + beat / 2, beat / 4, 8000.0, 0.02, 0.6, c.rng);
-                      }
-                  }}},
-        {"roll", {0.0, false,
-                  [](Sound& s, Context& c) {
-                      double const step = c.beatFrames / 4.0;
-                      for (int k = 0; k < kLoopBeats * 4; ++k) {
-                          double const gain = 0.2 + 0.8 * k / (kLoopBeats * 4.0);
-                          NoiseBurst(s, static_cast<std::size_t>(k * step), static_cast<std::size_t>(step),
-                                     c.line.param, 0.03, gain, c.rng);
-                      }
-                  }}},
-        {"pluck", {1.5, false,
-                   [](Sound& s, Context& c) {
-                       // Karplus-Strong: a noise burst through a damped delay line.
-                       auto const period = static_cast<std::size_t>(kRate / NoteHz(c.line.param));
-                       std::vector<double> dl(period), dr(period);
-                       for (std::size_t i = 0; i < period; ++i) {
-                           dl[i] = c.rng.noise();
-                           dr[i] = c.rng.noise();
-                       }
-                       for (std::size_t i = 0; i < s.frames(); ++i) {
-                           std::size_t const k = i % period, n = (i + 1) % period;
-                           double const l = dl[k], r = dr[k];
-                           dl[k] = 0.498 * (dl[k] + dl[n]);
-                           dr[k] = 0.498 * (dr[k] + dr[n]);
-                           s.add(i, l, r);
-                       }
-                   }}},
+        {"beat",
+         {0.0, false,
+          [](Sound& s, Context& c) {
+              auto const beat = static_cast<std::size_t>(c.beatFrames);
+              for (int b = 0; b < kLoopBeats; ++b) {
+                  Kick(s, b * beat, beat, c.line.param, c.rng);
+                  NoiseBurst(s, b * beat + beat / 2, beat / 4, 8000.0, 0.02, 0.6, c.rng);
+              }
+          }}},
+        {"roll",
+         {0.0, false,
+          [](Sound& s, Context& c) {
+              double const step = c.beatFrames / 4.0;
+              for (int k = 0; k < kLoopBeats * 4; ++k) {
+                  double const gain = 0.2 + 0.8 * k / (kLoopBeats * 4.0);
+                  NoiseBurst(s, static_cast<std::size_t>(k * step), static_cast<std::size_t>(step), c.line.param, 0.03,
+                             gain, c.rng);
+              }
+          }}},
+        {"pluck",
+         {1.5, false,
+          [](Sound& s, Context& c) {
+              // Karplus-Strong: a noise burst through a damped delay line.
+              auto const period = static_cast<std::size_t>(kRate / NoteHz(c.line.param));
+              std::vector<double> dl(period), dr(period);
+              for (std::size_t i = 0; i < period; ++i) {
+                  dl[i] = c.rng.noise();
+                  dr[i] = c.rng.noise();
+              }
+              for (std::size_t i = 0; i < s.frames(); ++i) {
+                  std::size_t const k = i % period, n = (i + 1) % period;
+                  double const l = dl[k], r = dr[k];
+                  dl[k] = 0.498 * (dl[k] + dl[n]);
+                  dr[k] = 0.498 * (dr[k] + dr[n]);
+                  s.add(i, l, r);
+              }
+          }}},
         {"arp", {0.0, false, [](Sound& s, Context& c) { Arpeggio(s, c, 3.0); }}},
         {"arpmajor", {0.0, false, [](Sound& s, Context& c) { Arpeggio(s, c, 4.0); }}},
-        {"pulse", {0.0, false,
-                   [](Sound& s, Context& c) {
-                       double const step = c.beatFrames / 4.0;
-                       for (int k = 0; k < kLoopBeats * 4; ++k)
-                           for (double interval : {0.0, 3.0, 7.0})
-                               SawNote(s, static_cast<std::size_t>(k * step), static_cast<std::size_t>(step),
-                                       NoteHz(c.line.param + interval), 0.04);
-                   }}},
-        {"bell", {2.5, false,
-                  [](Sound& s, Context& c) {
-                      double const hz = NoteHz(c.line.param);
-                      for (std::size_t i = 0; i < s.frames(); ++i) {
-                          double const t = static_cast<double>(i) / kRate;
-                          double const index = 4.0 * std::exp(-t / 0.4);
-                          double const env = std::exp(-t / 0.8);
-                          double const l = std::sin(kTwoPi * hz * t + index * std::sin(kTwoPi * 3.5 * hz * t));
-                          double const r = std::sin(kTwoPi * hz * 1.002 * t + index * std::sin(kTwoPi * 3.5 * hz * t));
-                          s.add(i, l * env, r * env);
-                      }
-                  }}},
-        {"drone", {4.0, true,
-                   [](Sound& s, Context& c) {
-                       double const hz = NoteHz(c.line.param);
-                       Svf fl, fr;
-                       double p[4] = {0.0, 0.3, 0.6, 0.0};
-                       for (std::size_t i = 0; i < s.frames(); ++i) {
-                           double const t = static_cast<double>(i) / kRate;
-                           double const cutoff = 500.0 + 400.0 * std::sin(kTwoPi * 0.25 * t);
-                           fl.set(cutoff, 1.5);
-                           fr.set(cutoff * 1.1, 1.5);
-                           p[0] += hz / kRate;
-                           p[1] += hz * 1.004 / kRate;
-                           p[2] += hz * 0.997 / kRate;
-                           p[3] += hz * 0.5 / kRate;
-                           double const sub = 0.7 * std::sin(kTwoPi * p[3]);
-                           fl.run(Saw(p[0]) + Saw(p[1]) + sub);
-                           fr.run(Saw(p[0]) + Saw(p[2]) + sub);
-                           s.add(i, fl.low, fr.low);
-                       }
-                   }}},
-        {"stab", {1.0, false,
-                  [](Sound& s, Context& c) {
-                      for (double interval : {0.0, 3.0, 7.0, 10.0})
-                          SawNote(s, 0, s.frames(), NoteHz(c.line.param + interval), 0.12);
-                  }}},
-        {"hoover", {1.8, false,
-                    [](Sound& s, Context& c) {
-                        double const note = c.line.param;
-                        Hoover(s, [note](double t) { return note - 5.0 * std::exp(-t / 0.05); });
-                    }}},
-        {"hooverrise", {2.5, false,
-                        [](Sound& s, Context& c) {
-                            double const note = c.line.param;
-                            Hoover(s, [note](double t) { return note + 24.0 * (t / 2.5) * (t / 2.5); });
-                        }}},
-        {"hooverloop", {0.0, true,
-                        [](Sound& s, Context& c) {
-                            static constexpr double kNotes[] = {0, 0, 3, 3, 5, 5, 3, -2};
-                            double const note = c.line.param, beat = c.beatFrames / kRate;
-                            Hoover(s, [note, beat](double t) {
-                                int const b = static_cast<int>(t / beat) % 8;
-                                double const into = t - std::floor(t / beat) * beat;
-                                double const previous = kNotes[(b + 7) % 8];
-                                return note + kNotes[b] + (previous - kNotes[b]) * std::exp(-into / 0.04);
-                            });
-                        }}},
-        {"siren", {2.5, false,
-                   [](Sound& s, Context& c) {
-                       double phase = 0.0;
-                       for (std::size_t i = 0; i < s.frames(); ++i) {
-                           double const t = static_cast<double>(i) / kRate;
-                           phase += c.line.param * (1.0 + 0.25 * std::sin(kTwoPi * 1.6 * t)) / kRate;
-                           double const v = 0.6 * Saw(phase) + 0.4 * std::sin(kTwoPi * phase);
-                           s.add(i, v, v);
-                       }
-                   }}},
-        {"horn", {2.0, false,
-                  [](Sound& s, Context& c) {
-                      // Two short blasts and a long one.
-                      constexpr double kStarts[] = {0.0, 0.22, 0.44};
-                      constexpr double kLengths[] = {0.16, 0.16, 1.5};
-                      for (int b = 0; b < 3; ++b)
-                          for (double interval : {0.0, 0.1, 12.0})
-                              SawNote(s, static_cast<std::size_t>(kStarts[b] * kRate),
-                                      static_cast<std::size_t>(kLengths[b] * kRate), NoteHz(c.line.param + interval),
-                                      1.0);
-                  }}},
-        {"scratch", {1.2, false,
-                     [](Sound& s, Context&) {
-                         VarispeedChord(s, 57.0, [](double t) { return 2.5 * std::sin(kTwoPi * 3.0 * t); });
-                     }}},
-        {"rewind", {1.5, false,
-                    [](Sound& s, Context&) {
-                        VarispeedChord(s, 52.0, [](double t) { return 1.0 + 1.5 * std::sin(kTwoPi * 2.0 * t) - 2.0 * t; });
-                    }}},
-        {"tapestop", {0.0, false,
-                      [](Sound& s, Context& c) {
-                          double const seconds = static_cast<double>(s.frames()) / kRate;
-                          VarispeedChord(s, c.line.param,
-                                         [seconds](double t) { return std::max(0.0, 1.0 - t / seconds); });
-                      }}},
+        {"pulse",
+         {0.0, false,
+          [](Sound& s, Context& c) {
+              double const step = c.beatFrames / 4.0;
+              for (int k = 0; k < kLoopBeats * 4; ++k)
+                  for (double interval : {0.0, 3.0, 7.0})
+                      SawNote(s, static_cast<std::size_t>(k * step), static_cast<std::size_t>(step),
+                              NoteHz(c.line.param + interval), 0.04);
+          }}},
+        {"bell",
+         {2.5, false,
+          [](Sound& s, Context& c) {
+              double const hz = NoteHz(c.line.param);
+              for (std::size_t i = 0; i < s.frames(); ++i) {
+                  double const t = static_cast<double>(i) / kRate;
+                  double const index = 4.0 * std::exp(-t / 0.4);
+                  double const env = std::exp(-t / 0.8);
+                  double const l = std::sin(kTwoPi * hz * t + index * std::sin(kTwoPi * 3.5 * hz * t));
+                  double const r = std::sin(kTwoPi * hz * 1.002 * t + index * std::sin(kTwoPi * 3.5 * hz * t));
+                  s.add(i, l * env, r * env);
+              }
+          }}},
+        {"drone",
+         {4.0, true,
+          [](Sound& s, Context& c) {
+              double const hz = NoteHz(c.line.param);
+              Svf fl, fr;
+              double p[4] = {0.0, 0.3, 0.6, 0.0};
+              for (std::size_t i = 0; i < s.frames(); ++i) {
+                  double const t = static_cast<double>(i) / kRate;
+                  double const cutoff = 500.0 + 400.0 * std::sin(kTwoPi * 0.25 * t);
+                  fl.set(cutoff, 1.5);
+                  fr.set(cutoff * 1.1, 1.5);
+                  p[0] += hz / kRate;
+                  p[1] += hz * 1.004 / kRate;
+                  p[2] += hz * 0.997 / kRate;
+                  p[3] += hz * 0.5 / kRate;
+                  double const sub = 0.7 * std::sin(kTwoPi * p[3]);
+                  fl.run(Saw(p[0]) + Saw(p[1]) + sub);
+                  fr.run(Saw(p[0]) + Saw(p[2]) + sub);
+                  s.add(i, fl.low, fr.low);
+              }
+          }}},
+        {"stab",
+         {1.0, false,
+          [](Sound& s, Context& c) {
+              for (double interval : {0.0, 3.0, 7.0, 10.0})
+                  SawNote(s, 0, s.frames(), NoteHz(c.line.param + interval), 0.12);
+          }}},
+        {"hoover",
+         {1.8, false,
+          [](Sound& s, Context& c) {
+              double const note = c.line.param;
+              Hoover(s, [note](double t) { return note - 5.0 * std::exp(-t / 0.05); });
+          }}},
+        {"hooverrise",
+         {2.5, false,
+          [](Sound& s, Context& c) {
+              double const note = c.line.param;
+              Hoover(s, [note](double t) { return note + 24.0 * (t / 2.5) * (t / 2.5); });
+          }}},
+        {"hooverloop",
+         {0.0, true,
+          [](Sound& s, Context& c) {
+              static constexpr double kNotes[] = {0, 0, 3, 3, 5, 5, 3, -2};
+              double const note = c.line.param, beat = c.beatFrames / kRate;
+              Hoover(s, [note, beat](double t) {
+                  int const b = static_cast<int>(t / beat) % 8;
+                  double const into = t - std::floor(t / beat) * beat;
+                  double const previous = kNotes[(b + 7) % 8];
+                  return note + kNotes[b] + (previous - kNotes[b]) * std::exp(-into / 0.04);
+              });
+          }}},
+        {"siren",
+         {2.5, false,
+          [](Sound& s, Context& c) {
+              double phase = 0.0;
+              for (std::size_t i = 0; i < s.frames(); ++i) {
+                  double const t = static_cast<double>(i) / kRate;
+                  phase += c.line.param * (1.0 + 0.25 * std::sin(kTwoPi * 1.6 * t)) / kRate;
+                  double const v = 0.6 * Saw(phase) + 0.4 * std::sin(kTwoPi * phase);
+                  s.add(i, v, v);
+              }
+          }}},
+        {"horn",
+         {2.0, false,
+          [](Sound& s, Context& c) {
+              // Two short blasts and a long one.
+              constexpr double kStarts[] = {0.0, 0.22, 0.44};
+              constexpr double kLengths[] = {0.16, 0.16, 1.5};
+              for (int b = 0; b < 3; ++b)
+                  for (double interval : {0.0, 0.1, 12.0})
+                      SawNote(s, static_cast<std::size_t>(kStarts[b] * kRate),
+                              static_cast<std::size_t>(kLengths[b] * kRate), NoteHz(c.line.param + interval), 1.0);
+          }}},
+        {"scratch",
+         {1.2, false,
+          [](Sound& s, Context&) {
+              VarispeedChord(s, 57.0, [](double t) { return 2.5 * std::sin(kTwoPi * 3.0 * t); });
+          }}},
+        {"rewind",
+         {1.5, false,
+          [](Sound& s, Context&) {
+              VarispeedChord(s, 52.0, [](double t) { return 1.0 + 1.5 * std::sin(kTwoPi * 2.0 * t) - 2.0 * t; });
+          }}},
+        {"tapestop",
+         {0.0, false,
+          [](Sound& s, Context& c) {
+              double const seconds = static_cast<double>(s.frames()) / kRate;
+              VarispeedChord(s, c.line.param, [seconds](double t) { return std::max(0.0, 1.0 - t / seconds); });
+          }}},
     };
     return recipes;
 }
@@ -455,7 +469,8 @@ Sound Synthesise(Line const& line) {
     s.r.resize(frames);
     if (!line.loop) {
         // A one-shot starts and ends without a step.
-        std::size_t const in = std::min(frames, std::size_t{kRate / 1000}), out = std::min(frames, std::size_t{kRate / 50});
+        std::size_t const in = std::min(frames, std::size_t{kRate / 1000}),
+                          out = std::min(frames, std::size_t{kRate / 50});
         for (std::size_t i = 0; i < in; ++i) {
             s.l[i] *= static_cast<double>(i) / in;
             s.r[i] *= static_cast<double>(i) / in;

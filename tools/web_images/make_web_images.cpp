@@ -35,7 +35,8 @@ struct Picture {
     std::vector<std::uint8_t> px;  // palette indexes
     Picture(int width, int height, std::uint8_t fill) : w(width), h(height), px(std::size_t(width) * height, fill) {}
     void set(int x, int y, std::uint8_t c) {
-        if (x >= 0 && y >= 0 && x < w && y < h) px[std::size_t(y) * w + x] = c;
+        if (x >= 0 && y >= 0 && x < w && y < h)
+            px[std::size_t(y) * w + x] = c;
     }
 };
 
@@ -45,14 +46,18 @@ void DrawRecord(Picture& p, double cx, double cy, double radius, double angle) {
         for (int x = 0; x < p.w; ++x) {
             double const dx = x + 0.5 - cx, dy = y + 0.5 - cy;
             double const d = std::hypot(dx, dy);
-            if (d > radius) continue;
+            if (d > radius)
+                continue;
             std::uint8_t c = 1;
-            if (d > radius * 0.45 && std::fmod(d, radius * 0.12) < radius * 0.03) c = 2;
-            if (d < radius * 0.35) c = 3;
+            if (d > radius * 0.45 && std::fmod(d, radius * 0.12) < radius * 0.03)
+                c = 2;
+            if (d < radius * 0.35)
+                c = 3;
             double const a = std::atan2(dy, dx) - angle;
             if (d < radius * 0.35 && d > radius * 0.12 && std::fabs(std::remainder(a, 2 * std::numbers::pi)) < 0.35)
                 c = 4;
-            if (d < radius * 0.08) c = 0;
+            if (d < radius * 0.08)
+                c = 0;
             p.set(x, y, c);
         }
 }
@@ -78,7 +83,8 @@ void DrawText(Picture& p, std::string const& text, int x0, int y0, int scale, st
             for (int col = 0; col < 5; ++col)
                 if (g[row] & (0x10 >> col))
                     for (int sy = 0; sy < scale; ++sy)
-                        for (int sx = 0; sx < scale; ++sx) p.set(x0 + col * scale + sx, y0 + row * scale + sy, c);
+                        for (int sx = 0; sx < scale; ++sx)
+                            p.set(x0 + col * scale + sx, y0 + row * scale + sy, c);
         x0 += 6 * scale;
     }
 }
@@ -90,8 +96,16 @@ void WriteGifFrame(std::vector<std::uint8_t>& out, Picture const& p, int delayCs
         std::uint8_t const gce[] = {0x21, 0xF9, 4, 0x00, std::uint8_t(delayCs & 255), std::uint8_t(delayCs >> 8), 0, 0};
         out.insert(out.end(), std::begin(gce), std::end(gce));
     }
-    std::uint8_t const desc[] = {0x2C, 0, 0, 0, 0, std::uint8_t(p.w & 255), std::uint8_t(p.w >> 8),
-                                 std::uint8_t(p.h & 255), std::uint8_t(p.h >> 8), 0};
+    std::uint8_t const desc[] = {0x2C,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 std::uint8_t(p.w & 255),
+                                 std::uint8_t(p.w >> 8),
+                                 std::uint8_t(p.h & 255),
+                                 std::uint8_t(p.h >> 8),
+                                 0};
     out.insert(out.end(), std::begin(desc), std::end(desc));
     int const minCode = 3;  // 8 colours
     int const clear = 1 << minCode, stop = clear + 1, width = minCode + 1;
@@ -119,7 +133,8 @@ void WriteGifFrame(std::vector<std::uint8_t>& out, Picture const& p, int delayCs
         ++sinceClear;
     }
     put(stop);
-    if (bits > 0) bytes.push_back(std::uint8_t(acc & 255));
+    if (bits > 0)
+        bytes.push_back(std::uint8_t(acc & 255));
     for (std::size_t at = 0; at < bytes.size(); at += 255) {
         std::size_t const n = std::min<std::size_t>(255, bytes.size() - at);
         out.push_back(std::uint8_t(n));
@@ -131,16 +146,24 @@ void WriteGifFrame(std::vector<std::uint8_t>& out, Picture const& p, int delayCs
 std::vector<std::uint8_t> Gif(std::vector<Picture> const& frames, int delayCs) {
     std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
     int const w = frames.front().w, h = frames.front().h;
-    std::uint8_t const screen[] = {std::uint8_t(w & 255), std::uint8_t(w >> 8), std::uint8_t(h & 255),
-                                   std::uint8_t(h >> 8), 0xF2, 0, 0};  // global table of 8
+    std::uint8_t const screen[] = {std::uint8_t(w & 255),
+                                   std::uint8_t(w >> 8),
+                                   std::uint8_t(h & 255),
+                                   std::uint8_t(h >> 8),
+                                   0xF2,
+                                   0,
+                                   0};  // global table of 8
     out.insert(out.end(), std::begin(screen), std::end(screen));
-    for (auto const& c : kPalette) out.insert(out.end(), {c.r, c.g, c.b});
+    for (auto const& c : kPalette)
+        out.insert(out.end(), {c.r, c.g, c.b});
     bool const animated = frames.size() > 1;
     if (animated) {
-        std::uint8_t const loop[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
+        std::uint8_t const loop[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                                     'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
         out.insert(out.end(), std::begin(loop), std::end(loop));
     }
-    for (auto const& f : frames) WriteGifFrame(out, f, delayCs, animated);
+    for (auto const& f : frames)
+        WriteGifFrame(out, f, delayCs, animated);
     out.push_back(0x3B);
     return out;
 }
@@ -157,7 +180,8 @@ std::vector<std::uint8_t> Ico(Picture const& p) {
     le32(bmp, std::uint32_t(p.h * 2));
     le16(bmp, 1);
     le16(bmp, 32);
-    for (int i = 0; i < 6; ++i) le32(bmp, 0);
+    for (int i = 0; i < 6; ++i)
+        le32(bmp, 0);
     for (int y = p.h - 1; y >= 0; --y)
         for (int x = 0; x < p.w; ++x) {
             std::uint8_t const c = p.px[std::size_t(y) * p.w + x];
@@ -188,7 +212,8 @@ bool Write(std::string const& path, std::vector<std::uint8_t> const& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 2)
+        return 2;
     std::string const dir = argv[1];
 
     Picture icon(16, 16, 0);
@@ -209,7 +234,8 @@ int main(int argc, char** argv) {
             double const cx = 16 + 11 * std::cos(a), cy = 16 + 11 * std::sin(a);
             for (int y = 0; y < 32; ++y)
                 for (int x = 0; x < 32; ++x)
-                    if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 3.0) p.set(x, y, c);
+                    if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 3.0)
+                        p.set(x, y, c);
         }
         spinner.push_back(std::move(p));
     }

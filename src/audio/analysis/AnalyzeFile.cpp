@@ -19,9 +19,7 @@ namespace {
 
 constexpr unsigned long long kSixtySeconds = 2 * AnalyzeFile::kWindowFrames;
 
-int ClampToInt(unsigned long long frames) {
-    return static_cast<int>(std::min<unsigned long long>(frames, INT_MAX));
-}
+int ClampToInt(unsigned long long frames) { return static_cast<int>(std::min<unsigned long long>(frames, INT_MAX)); }
 
 // A chunk the decoder could not deliver is taken as silence.
 void ReadChunk(Pymo::AudioFile& file, Pymo::AudioBuffer& buffer, unsigned long long pos, unsigned long long n) {
@@ -38,7 +36,8 @@ AnalyzeFile::AnalyzeFile() = default;
 AnalyzeFile::~AnalyzeFile() { StopThread(); }
 
 void AnalyzeFile::StopThread() {
-    if (!mpThread) return;
+    if (!mpThread)
+        return;
     mWholeSongDetector.ExtractBeatsAbort();
     mpThread->RequestStop();
     WakePausedThread();
@@ -62,17 +61,20 @@ void AnalyzeFile::WakePausedThread() {
 
 void AnalyzeFile::WaitWhilePaused() {
     std::unique_lock<std::mutex> lock(mPauseMutex);
-    while (mPaused.load(std::memory_order_relaxed) && Running()) mPauseWake.wait_for(lock, std::chrono::seconds(1));
+    while (mPaused.load(std::memory_order_relaxed) && Running())
+        mPauseWake.wait_for(lock, std::chrono::seconds(1));
 }
 
 float AnalyzeFile::GetProgress() const {
-    if (mExtracting.load(std::memory_order_relaxed)) return 0.5f + 0.5f * mWholeSongDetector.ExtractBeatsProgress();
+    if (mExtracting.load(std::memory_order_relaxed))
+        return 0.5f + 0.5f * mWholeSongDetector.ExtractBeatsProgress();
     return mProgress.load(std::memory_order_relaxed);
 }
 
 bool AnalyzeFile::GetDetectedBpmAndLevel(float& bpm, float& level) const {
     float const found = mBpm.load(std::memory_order_acquire);
-    if (found == 0.0f) return false;
+    if (found == 0.0f)
+        return false;
     bpm = found;
     level = mLevel.load(std::memory_order_relaxed);
     return true;
@@ -87,9 +89,12 @@ void AnalyzeFile::Open(char const* audioPath, char const* waveformPath, char con
     mBpm.store(0.0f, std::memory_order_relaxed);
     mProgress.store(0.0f, std::memory_order_relaxed);
     mExtracting.store(false, std::memory_order_relaxed);
-    if (audioPath != nullptr) mAudioPath = audioPath;
-    if (waveformPath != nullptr) mWaveformPath = waveformPath;
-    if (preanalysisPath != nullptr) mPreanalysisPath = preanalysisPath;
+    if (audioPath != nullptr)
+        mAudioPath = audioPath;
+    if (waveformPath != nullptr)
+        mWaveformPath = waveformPath;
+    if (preanalysisPath != nullptr)
+        mPreanalysisPath = preanalysisPath;
     // The waveform of an earlier run goes here, on the thread that reads it,
     // so the analysis thread only ever fills a fresh buffer.
     mWaveform.SetDuration(0);
@@ -99,10 +104,13 @@ void AnalyzeFile::Open(char const* audioPath, char const* waveformPath, char con
 
 float AnalyzeFile::TempoFromLength(unsigned long long frames) {
     float const seconds = static_cast<float>(static_cast<double>(frames) / kSampleRate);
-    if (seconds <= 0.0f) return 0.0f;
+    if (seconds <= 0.0f)
+        return 0.0f;
     float bpm = 240.0f / seconds;
-    while (bpm < 75.0f) bpm *= 2.0f;
-    while (bpm > 150.0f) bpm *= 0.5f;
+    while (bpm < 75.0f)
+        bpm *= 2.0f;
+    while (bpm > 150.0f)
+        bpm *= 0.5f;
     return bpm;
 }
 
@@ -114,16 +122,22 @@ void AnalyzeFile::OnThreadRun() {
     Pymo::AudioFile file;
     if (!file.Open(mAudioPath.c_str())) {
         std::fputs("Errors opening file\n", stdout);
-        if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileError();
+        if (Running() && mpDelegate)
+            mpDelegate->OnAnalyzeFileError();
         return;
     }
     // Decoding is a third of the work: with both passes, the song is decoded once.
-    bool const bothPasses = !mWaveformPath.empty() && !mPreanalysisPath.empty() && file.DurationFrames() >= kWindowFrames;
+    bool const bothPasses =
+        !mWaveformPath.empty() && !mPreanalysisPath.empty() && file.DurationFrames() >= kWindowFrames;
     bool fed = false;
-    if (Running() && !mWaveformPath.empty()) fed = ReadWaveformBpmAndLevel(file, bothPasses);
-    if (Running() && !mPreanalysisPath.empty()) ReadBeats(file, fed);
-    else if (fed) mWholeSongDetector.Deinitialize();
-    if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileDone();
+    if (Running() && !mWaveformPath.empty())
+        fed = ReadWaveformBpmAndLevel(file, bothPasses);
+    if (Running() && !mPreanalysisPath.empty())
+        ReadBeats(file, fed);
+    else if (fed)
+        mWholeSongDetector.Deinitialize();
+    if (Running() && mpDelegate)
+        mpDelegate->OnAnalyzeFileDone();
     file.Close();
 }
 
@@ -155,12 +169,14 @@ bool AnalyzeFile::ReadWaveformBpmAndLevel(Pymo::AudioFile& file, bool feedBeats)
     loudness.SetSampleRate(static_cast<float>(kSampleRate));
     loudness.SetMaxBufferSize(static_cast<int>(kChunkFrames));
 
-    if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileWaveformLoadStarts();
+    if (Running() && mpDelegate)
+        mpDelegate->OnAnalyzeFileWaveformLoadStarts();
     mWaveform.SetDuration(N);
 
     bool const useDetector = N >= kWindowFrames;
     bool extracted = false, reached = false;
-    if (feedBeats) StartWholeSongDetector(N);
+    if (feedBeats)
+        StartWholeSongDetector(N);
     unsigned long long pos = 0;
     auto extract = [&] {
         float bpm = 0.0f;
@@ -172,7 +188,8 @@ bool AnalyzeFile::ReadWaveformBpmAndLevel(Pymo::AudioFile& file, bool feedBeats)
         }
         mLevel.store(loudness.Level(), std::memory_order_relaxed);
         mBpm.store(bpm, std::memory_order_release);
-        if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileBpmAndLevelExtracted();
+        if (Running() && mpDelegate)
+            mpDelegate->OnAnalyzeFileBpmAndLevelExtracted();
         extracted = true;
     };
 
@@ -182,29 +199,37 @@ bool AnalyzeFile::ReadWaveformBpmAndLevel(Pymo::AudioFile& file, bool feedBeats)
             unsigned long long const n = std::min(N - pos, kChunkFrames);
             ReadChunk(file, buffer, pos, n);
             float const* channels[2] = {buffer.mBuffers[0], buffer.mBuffers[1]};
-            if (feedBeats) mWholeSongDetector.Feed(channels, static_cast<int>(n & ~3ull));
+            if (feedBeats)
+                mWholeSongDetector.Feed(channels, static_cast<int>(n & ~3ull));
             // A chunk counts for the window when its first frame lies inside it.
             if (pos > S && pos < E) {
                 int const nf = static_cast<int>(n & ~3ull);
-                if (useDetector) mWindowDetector.Feed(channels, nf);
+                if (useDetector)
+                    mWindowDetector.Feed(channels, nf);
                 loudness.Process(channels, nf);
             }
-            if (pos > S && pos >= E) reached = true;
+            if (pos > S && pos >= E)
+                reached = true;
             mWaveform.Process(channels, n);
-            if (reached && !extracted) extract();
+            if (reached && !extracted)
+                extract();
             pos += n;
             mProgress.store(static_cast<float>(static_cast<double>(pos) / static_cast<double>(N)),
                             std::memory_order_relaxed);
         } while (pos < N && Running());
     }
-    if (Running() && !extracted) extract();
+    if (Running() && !extracted)
+        extract();
 
     mWindowDetector.Deinitialize();
     loudness.Deinitialize();
-    if (Running()) mWaveform.Save(mWaveformPath.c_str());
-    if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileWaveformLoadEnds();
+    if (Running())
+        mWaveform.Save(mWaveformPath.c_str());
+    if (Running() && mpDelegate)
+        mpDelegate->OnAnalyzeFileWaveformLoadEnds();
     bool const fedAll = feedBeats && haveBuffer && pos == N;
-    if (feedBeats && !fedAll) mWholeSongDetector.Deinitialize();
+    if (feedBeats && !fedAll)
+        mWholeSongDetector.Deinitialize();
     return fedAll;
 }
 
@@ -212,12 +237,14 @@ void AnalyzeFile::ReadBeats(Pymo::AudioFile& file, bool fed) {
     unsigned long long const N = file.DurationFrames();
     if (N >= kWindowFrames) {
         Pymo::ScopedTimeEvaluation timing("ReadBeatDetector");
-        if (!fed) StartWholeSongDetector(N);
+        if (!fed)
+            StartWholeSongDetector(N);
         Pymo::AudioBuffer buffer;
         bool const haveBuffer = fed || buffer.AllocateMaxFrames(static_cast<int>(kChunkFrames));
         file.SetMaxFrames(static_cast<int>(kChunkFrames));
         mProgress.store(0.0f, std::memory_order_relaxed);
-        if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileAnalisysStarts();
+        if (Running() && mpDelegate)
+            mpDelegate->OnAnalyzeFileAnalisysStarts();
         {
             Pymo::ScopedTimeEvaluation feedTiming("ReadBeatDetector-Feed");
             if (fed) {
@@ -263,5 +290,6 @@ void AnalyzeFile::ReadBeats(Pymo::AudioFile& file, bool fed) {
     }
     mProgress.store(1.0f, std::memory_order_relaxed);
     mExtracting.store(false, std::memory_order_relaxed);
-    if (Running() && mpDelegate) mpDelegate->OnAnalyzeFileAnalisysEnds();
+    if (Running() && mpDelegate)
+        mpDelegate->OnAnalyzeFileAnalisysEnds();
 }

@@ -16,7 +16,8 @@ namespace {
 
 bool ReadWholeFile(char const* path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
@@ -28,16 +29,20 @@ bool ParseBeatList(std::string_view list, int count, std::vector<std::int32_t>& 
     std::size_t from = 0;
     for (;;) {
         std::size_t const space = list.find(' ', from);
-        if (space == std::string_view::npos) break;
-        if (parsed.size() >= static_cast<std::size_t>(count)) return false;
+        if (space == std::string_view::npos)
+            break;
+        if (parsed.size() >= static_cast<std::size_t>(count))
+            return false;
         std::string_view const piece = list.substr(from, space - from);
         std::int32_t value = 0;
         auto const [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        if (piece.empty() || error != std::errc() || end != piece.data() + piece.size()) return false;
+        if (piece.empty() || error != std::errc() || end != piece.data() + piece.size())
+            return false;
         parsed.push_back(value);
         from = space + 1;
     }
-    if (from != list.size() || parsed.size() != static_cast<std::size_t>(count)) return false;
+    if (from != list.size() || parsed.size() != static_cast<std::size_t>(count))
+        return false;
     beats.swap(parsed);
     return true;
 }
@@ -46,20 +51,25 @@ bool ParseBeatList(std::string_view list, int count, std::vector<std::int32_t>& 
 
 bool DspEnginePreanalysis::Load(char const* path) {
     std::string text;
-    if (path == nullptr || !ReadWholeFile(path, text)) return false;
+    if (path == nullptr || !ReadWholeFile(path, text))
+        return false;
 
     std::string const root = XmlDecoderExtension::chunkByXmlChunk(text, "preanalysis");
-    if (XmlDecoderExtension::integerByXmlChunk(root, "version") != kVersion) return false;
+    if (XmlDecoderExtension::integerByXmlChunk(root, "version") != kVersion)
+        return false;
     float bpm = XmlDecoderExtension::floatByXmlChunk(root, "BPM");
     // A decimal tempo beyond the float range narrows to infinity.
-    if (!std::isfinite(bpm)) bpm = 0.0f;
+    if (!std::isfinite(bpm))
+        bpm = 0.0f;
 
     std::string const beats = XmlDecoderExtension::chunkByXmlChunk(root, "beats");
     int const count = XmlDecoderExtension::integerByXmlChunk(beats, "count");
-    if (count < 0) return false;
+    if (count < 0)
+        return false;
     std::string const list = XmlDecoderExtension::chunkByXmlChunk(beats, "list");
     std::vector<std::int32_t> parsed;
-    if (!ParseBeatList(list, count, parsed)) return false;
+    if (!ParseBeatList(list, count, parsed))
+        return false;
 
     mBeats.swap(parsed);
     SetDetectedBPM(bpm);

@@ -36,12 +36,15 @@ void WaveformDataCollect::SetDuration(unsigned long long frames) {
     mPosition = 0;
     mDuration = 0;
     mpFilter->mFilter.Reset();
-    if (frames == 0) return;
+    if (frames == 0)
+        return;
     unsigned long long const length = (frames + kFramesPerByte - 1) / kFramesPerByte;
     // An int holds the length of any song under about 30 years.
-    if (length > static_cast<unsigned long long>(INT32_MAX)) return;
+    if (length > static_cast<unsigned long long>(INT32_MAX))
+        return;
     std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[length]());
-    if (!bytes) return;
+    if (!bytes)
+        return;
     mDuration = frames;
     mStorage = std::move(bytes);
     mWaveformBufferSize.store(static_cast<int>(length), std::memory_order_relaxed);
@@ -62,8 +65,10 @@ void WaveformDataCollect::Process(float const** channels, unsigned long long n) 
     float filtered[512];
     for (unsigned long long done = 0; done < n;) {
         int const piece = static_cast<int>(std::min<unsigned long long>(n - done, 512));
-        if (mpFilter->mFilter.IsInitialized()) mpFilter->mFilter.Process(in + done, filtered, piece);
-        else std::memset(filtered, 0, sizeof filtered);  // no memory for the filter state: a flat line
+        if (mpFilter->mFilter.IsInitialized())
+            mpFilter->mFilter.Process(in + done, filtered, piece);
+        else
+            std::memset(filtered, 0, sizeof filtered);  // no memory for the filter state: a flat line
         for (int i = 0; i < piece; ++i) {
             mAccumulatorValue = std::max(mAccumulatorValue, std::fabs(filtered[i]));
             if (++mAccumulatePosition == static_cast<unsigned long long>(mFramesPerByte)) {
@@ -110,7 +115,8 @@ bool WaveformDataCollect::Save(char const* path) {
 
 bool WaveformDataCollect::Load(char const* path) {
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
     unsigned char* const bytes = mStorage.get();
     std::size_t const size = static_cast<std::size_t>(mWaveformBufferSize.load(std::memory_order_relaxed));
     std::size_t const got = size > 0 ? std::fread(bytes, 1, size, file) : 0;

@@ -13,8 +13,7 @@ constexpr char kHeadsetRoute[] = "HeadsetInOut";
 constexpr char kNoRoute[] = "NoAudioRouteDetected";
 
 // printf's %<width>.<precision>f in the C locale, whatever the user's.
-std::string Fixed(double value, int precision)
-{
+std::string Fixed(double value, int precision) {
     char text[64];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
     if (ec != std::errc())
@@ -30,8 +29,7 @@ AUAudioHardware::AUAudioHardware(MainThreadPoster post, std::unique_ptr<AudioDev
       mpInputBuffer(2 * kInputBufferFrames, 0.0f),
       mFakeIn(kMaxPieceFrames, 0.0f),
       mFakeL(kMaxPieceFrames, 0.0f),
-      mFakeR(kMaxPieceFrames, 0.0f)
-{
+      mFakeR(kMaxPieceFrames, 0.0f) {
     if (auto status = mBackend->Initialize(this))
         LogStatus("AudioSessionInitialize", status);
     if (auto status = mBackend->AddRouteListener())
@@ -41,22 +39,19 @@ AUAudioHardware::AUAudioHardware(MainThreadPoster post, std::unique_ptr<AudioDev
     RetrieveInputAvailableAndApplyCategory();
 }
 
-AUAudioHardware::~AUAudioHardware()
-{
+AUAudioHardware::~AUAudioHardware() {
     Stop();
     // No event may reach this object once its members start going.
     mBackend.reset();
 }
 
-void AUAudioHardware::Setup(int bufferFrames, AudioHardwareDelegate* delegate)
-{
+void AUAudioHardware::Setup(int bufferFrames, AudioHardwareDelegate* delegate) {
     mBufferFrames = bufferFrames;
     mpAudioDelegate = delegate;
     RefreshAudioSession();
 }
 
-void AUAudioHardware::Play()
-{
+void AUAudioHardware::Play() {
     mBackend->SetActive(true);
     if (!mSessionStarted) {
         if (!mRouteListenerInstalled) {
@@ -74,8 +69,7 @@ void AUAudioHardware::Play()
         AudioUnitInitAndPlay();
 }
 
-void AUAudioHardware::Stop()
-{
+void AUAudioHardware::Stop() {
     if (!mSessionStarted)
         return;
     mBackend->SetActive(false);
@@ -88,8 +82,7 @@ void AUAudioHardware::Stop()
     mSessionStarted = false;
 }
 
-void AUAudioHardware::Unmute()
-{
+void AUAudioHardware::Unmute() {
     if (mInputUnmuted.load(std::memory_order_relaxed)) {
         Log("*!*!* Unmute failed\n");
     } else {
@@ -98,19 +91,14 @@ void AUAudioHardware::Unmute()
     }
 }
 
-void AUAudioHardware::SetIgnoringInterruptionListener(bool ignoring)
-{
-    mIgnoringInterruption = ignoring;
-}
+void AUAudioHardware::SetIgnoringInterruptionListener(bool ignoring) { mIgnoringInterruption = ignoring; }
 
-void AUAudioHardware::StopUnit()
-{
+void AUAudioHardware::StopUnit() {
     if (auto status = mBackend->StopUnit())
         LogStatus("AudioOutputUnitStop", status);
 }
 
-void AUAudioHardware::DisposeUnit()
-{
+void AUAudioHardware::DisposeUnit() {
     if (!mUnitInitialized)
         return;
     StopUnit();
@@ -118,8 +106,7 @@ void AUAudioHardware::DisposeUnit()
     mUnitInitialized = false;
 }
 
-bool AUAudioHardware::AudioUnitInitAndPlay()
-{
+bool AUAudioHardware::AudioUnitInitAndPlay() {
     DisposeUnit();
     // The old stream is stopped: the render thread is not in here.
     mCarryFrames = 0;
@@ -145,8 +132,7 @@ bool AUAudioHardware::AudioUnitInitAndPlay()
     return startStatus != 0;
 }
 
-std::string AUAudioHardware::getSystemInformations()
-{
+std::string AUAudioHardware::getSystemInformations() {
     std::string text = mLog;
     text += "\nCurrent route: ";
     text += GetCurrentRoute();
@@ -154,8 +140,7 @@ std::string AUAudioHardware::getSystemInformations()
     return text;
 }
 
-char const* AUAudioHardware::GetCurrentRoute()
-{
+char const* AUAudioHardware::GetCurrentRoute() {
     std::optional<std::string> route;
     if (auto status = mBackend->GetRoute(route))
         LogStatus("GetAudioRoute", status);
@@ -171,14 +156,12 @@ char const* AUAudioHardware::GetCurrentRoute()
     return mReturnString;
 }
 
-void AUAudioHardware::CheckAtApplicationDidBecomeActive()
-{
+void AUAudioHardware::CheckAtApplicationDidBecomeActive() {
     RefreshAudioSession();
     AudioUnitInitAndPlay();
 }
 
-void AUAudioHardware::RetrieveInputAvailableAndApplyCategory()
-{
+void AUAudioHardware::RetrieveInputAvailableAndApplyCategory() {
     double available = 0.0;
     if (auto status = mBackend->GetValue(SessionValue::InputAvailable, available))
         LogStatus("GetHardwareInputAvailable", status);
@@ -201,8 +184,7 @@ void AUAudioHardware::RetrieveInputAvailableAndApplyCategory()
         AudioUnitInitAndPlay();
 }
 
-double AUAudioHardware::Read(SessionValue which, char const* label)
-{
+double AUAudioHardware::Read(SessionValue which, char const* label) {
     double value = 0.0;
     if (auto status = mBackend->GetValue(which, value)) {
         LogStatus(label, status);
@@ -211,8 +193,7 @@ double AUAudioHardware::Read(SessionValue which, char const* label)
     return value;
 }
 
-void AUAudioHardware::RefreshAudioSession()
-{
+void AUAudioHardware::RefreshAudioSession() {
     ++mRefreshCount;
     Log("Session refresh " + std::to_string(mRefreshCount) + "\n");
     mBackend->SetActive(true);
@@ -262,8 +243,7 @@ void AUAudioHardware::RefreshAudioSession()
     }
 }
 
-bool AUAudioHardware::CheckRouteChanged(bool forced)
-{
+bool AUAudioHardware::CheckRouteChanged(bool forced) {
     std::string route = GetCurrentRoute();
     bool changed = route != mPreviousRoute;
     if (!changed && !forced)
@@ -282,8 +262,7 @@ bool AUAudioHardware::CheckRouteChanged(bool forced)
     return true;
 }
 
-void AUAudioHardware::SessionRouteChangeListener(int reason)
-{
+void AUAudioHardware::SessionRouteChangeListener(int reason) {
     if (!mRouteListenerInstalled)
         return;
     if (reason == 3) {
@@ -296,8 +275,7 @@ void AUAudioHardware::SessionRouteChangeListener(int reason)
     CheckRouteChanged(false);
 }
 
-void AUAudioHardware::SessionInterruptionListener(int state)
-{
+void AUAudioHardware::SessionInterruptionListener(int state) {
     Log("Interruption listener event " + Fixed(state, 0) + "\n");
     SessionCategory category;
     if (auto status = mBackend->GetCategory(category))
@@ -317,8 +295,7 @@ void AUAudioHardware::SessionInterruptionListener(int state)
     }
 }
 
-void AUAudioHardware::OnBackendRouteChange(int reason)
-{
+void AUAudioHardware::OnBackendRouteChange(int reason) {
     std::weak_ptr<int> alive = mAliveToken;
     mPost([this, alive, reason] {
         if (alive.lock())
@@ -326,8 +303,7 @@ void AUAudioHardware::OnBackendRouteChange(int reason)
     });
 }
 
-void AUAudioHardware::OnBackendInterruption(int state)
-{
+void AUAudioHardware::OnBackendInterruption(int state) {
     std::weak_ptr<int> alive = mAliveToken;
     mPost([this, alive, state] {
         if (alive.lock())
@@ -335,8 +311,7 @@ void AUAudioHardware::OnBackendInterruption(int state)
     });
 }
 
-void AUAudioHardware::Render(float const* in, int inChannels, float* out, int outChannels, int frames) noexcept
-{
+void AUAudioHardware::Render(float const* in, int inChannels, float* out, int outChannels, int frames) noexcept {
     if (outChannels != 2) {
         std::fill(out, out + static_cast<std::size_t>(frames) * outChannels, 0.0f);
         return;
@@ -352,8 +327,7 @@ void AUAudioHardware::Render(float const* in, int inChannels, float* out, int ou
     }
 }
 
-void AUAudioHardware::InOutSamples(float const* in, int inChannels, float* out, int frames) noexcept
-{
+void AUAudioHardware::InOutSamples(float const* in, int inChannels, float* out, int frames) noexcept {
     float* input = mpInputBuffer.data();
     if (in != nullptr && inChannels > 0 && mInputAvailable.load(std::memory_order_relaxed) &&
         mInputUnmuted.load(std::memory_order_relaxed)) {
@@ -403,10 +377,14 @@ void AUAudioHardware::InOutSamples(float const* in, int inChannels, float* out, 
         float* o = out + 2 * written;
         int i = 0;
         for (; i + 4 <= direct; i += 4) {
-            o[0] = fakeL[i];     o[1] = fakeR[i];
-            o[2] = fakeL[i + 1]; o[3] = fakeR[i + 1];
-            o[4] = fakeL[i + 2]; o[5] = fakeR[i + 2];
-            o[6] = fakeL[i + 3]; o[7] = fakeR[i + 3];
+            o[0] = fakeL[i];
+            o[1] = fakeR[i];
+            o[2] = fakeL[i + 1];
+            o[3] = fakeR[i + 1];
+            o[4] = fakeL[i + 2];
+            o[5] = fakeR[i + 2];
+            o[6] = fakeL[i + 3];
+            o[7] = fakeR[i + 3];
             o += 8;
         }
         for (; i < direct; ++i) {
@@ -433,19 +411,14 @@ void AUAudioHardware::InOutSamples(float const* in, int inChannels, float* out, 
     mInCarryFrames = left;
 }
 
-void AUAudioHardware::Log(std::string const& text)
-{
-    mLog += text;
-}
+void AUAudioHardware::Log(std::string const& text) { mLog += text; }
 
-void AUAudioHardware::LogError(std::string const& text)
-{
+void AUAudioHardware::LogError(std::string const& text) {
     mLog += text;
     std::cout << text << std::flush;
 }
 
-void AUAudioHardware::LogStatus(char const* label, AudioDeviceBackend::Status status)
-{
+void AUAudioHardware::LogStatus(char const* label, AudioDeviceBackend::Status status) {
     // The status's bytes in memory order, as its four-character code reads.
     char code[5] = {};
     auto bits = static_cast<std::uint32_t>(status);

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-class AUAudioHardware : public AudioHardware,
-                        private AudioDeviceBackendEvents,
-                        private platform::audio::RenderTarget {
+class AUAudioHardware : public AudioHardware, private AudioDeviceBackendEvents, private platform::audio::RenderTarget {
 public:
     AUAudioHardware(MainThreadPoster post, std::unique_ptr<AudioDeviceBackend> backend);
     ~AUAudioHardware() override;

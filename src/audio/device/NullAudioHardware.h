@@ -19,9 +19,22 @@ class NullAudioBackend;
 class NullAudioHardware : public AUAudioHardware {
 public:
     enum class Call {
-        Initialize, AddRouteListener, RemoveRouteListener, GetValue, SetValue, SetCategory, GetCategory,
-        OverrideSpeakerDefault, GetRoute, CreateUnit, EnableIO, SetStreamFormat, SetRenderCallback,
-        InitializeUnit, StartUnit, StopUnit,
+        Initialize,
+        AddRouteListener,
+        RemoveRouteListener,
+        GetValue,
+        SetValue,
+        SetCategory,
+        GetCategory,
+        OverrideSpeakerDefault,
+        GetRoute,
+        CreateUnit,
+        EnableIO,
+        SetStreamFormat,
+        SetRenderCallback,
+        InitializeUnit,
+        StartUnit,
+        StopUnit,
     };
 
     struct Options {

@@ -11,19 +11,20 @@ using Orbel::Tessel::FX::Zenta::Engine::Decks;
 
 namespace {
 
-MainThreadPoster MainRunLoopPoster()
-{
+MainThreadPoster MainRunLoopPoster() {
     return [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); };
 }
 
 // These older devices get the gentle kill-EQ slope.
-bool HasGentleEqSlope(int platformType)
-{
+bool HasGentleEqSlope(int platformType) {
     switch (platformType) {
-    case 4: case 5: case 6: case 9: case 10: case 11:
-        return true;
-    default:
-        return false;
+        case 4:
+        case 5:
+        case 6:
+        case 9:
+        case 10:
+        case 11: return true;
+        default: return false;
     }
 }
 
@@ -31,14 +32,12 @@ bool HasGentleEqSlope(int platformType)
 
 // The application's engine: its memory is locked before the first piece, so
 // the render thread never waits for a page.
-DspEngine::DspEngine() : DspEngine(AudioHardware::Create(MainRunLoopPoster()))
-{
+DspEngine::DspEngine() : DspEngine(AudioHardware::Create(MainRunLoopPoster())) {
     platform::audio::LockProcessMemory(std::cout);
 }
 
 DspEngine::DspEngine(std::unique_ptr<AudioHardware> hardware, UIDevice const& device)
-    : mpHardware(std::move(hardware)), mpDevice(&device)
-{
+    : mpHardware(std::move(hardware)), mpDevice(&device) {
     mMixer.Initialize(kNumSlots);
     mMixer.SetSampleRate(kSampleRate);
     mMixer.SetMaxBufferSize(kMaxPieceFrames);
@@ -62,8 +61,7 @@ DspEngine::DspEngine(std::unique_ptr<AudioHardware> hardware, UIDevice const& de
         Sampler().LoadMetronomeSample(&mMetronomeStream);
 }
 
-DspEngine::~DspEngine()
-{
+DspEngine::~DspEngine() {
     if (mpHardware != nullptr)
         mpHardware->Stop();
     // The songs go while their deck voices still exist.
@@ -79,8 +77,7 @@ DspEngine::~DspEngine()
     mpHardware.reset();
 }
 
-void DspEngine::InitDeck(int deck)
-{
+void DspEngine::InitDeck(int deck) {
     DspEngineDeck& binding = mEngineDecks[deck == Decks::kDeckB ? 1 : 0];
     binding.mpEngine = this;
     binding.mDeckIndex = deck;

@@ -8,18 +8,11 @@ DspEngineBufferedStream::DspEngineBufferedStream() = default;
 
 DspEngineBufferedStream::~DspEngineBufferedStream() = default;
 
-int DspEngineBufferedStream::GetNumFrames() const
-{
-    return static_cast<int>(mDuration);
-}
+int DspEngineBufferedStream::GetNumFrames() const { return static_cast<int>(mDuration); }
 
-int DspEngineBufferedStream::GetNumChannels() const
-{
-    return mChannels;
-}
+int DspEngineBufferedStream::GetNumChannels() const { return mChannels; }
 
-int DspEngineBufferedStream::GetFrames(float** out, int start, int frames, bool reverse)
-{
+int DspEngineBufferedStream::GetFrames(float** out, int start, int frames, bool reverse) {
     if (mpAudioStream == nullptr || start < 0 || frames <= 0) {
         if (frames > 0) {
             std::memset(out[0], 0, sizeof(float) * static_cast<unsigned>(frames));
@@ -33,8 +26,7 @@ int DspEngineBufferedStream::GetFrames(float** out, int start, int frames, bool 
                : 0;
 }
 
-bool DspEngineBufferedStream::Load(char const* path)
-{
+bool DspEngineBufferedStream::Load(char const* path) {
     Dispose();
     auto reader = std::make_unique<Pymo::AudioFileBuffered>();
     bool const opened = reader->Open(path);
@@ -46,8 +38,7 @@ bool DspEngineBufferedStream::Load(char const* path)
     return opened;
 }
 
-void DspEngineBufferedStream::Dispose()
-{
+void DspEngineBufferedStream::Dispose() {
     mpAudioStream.reset();
     mDuration = 0;
     mChannels = 0;

@@ -34,7 +34,8 @@ int DspEngineDeck::GetNumFrames() const { return static_cast<int>(static_cast<st
 int DspEngineDeck::GetNumChannels() const { return mChannels; }
 
 int DspEngineDeck::GetFrames(float** out, int start, int frames, bool reverse) {
-    if (!mpThreadStream) return 0;
+    if (!mpThreadStream)
+        return 0;
     auto const from = static_cast<unsigned long long>(static_cast<long long>(start));
     auto const count = static_cast<unsigned long long>(static_cast<long long>(frames));
     return mpThreadStream->Read(out, from, count, reverse) ? 1 : 0;
@@ -97,7 +98,8 @@ bool DspEngineDeck::Open(char const* audioPath, char const* waveformPath, char c
         mDeepCalculating = true;
         ready = &DspEngineDeckDelegate::doReadyToPlay;
     }
-    if (mpAppEngineDeck != nullptr) (mpAppEngineDeck->*ready)(mLoadNumber);
+    if (mpAppEngineDeck != nullptr)
+        (mpAppEngineDeck->*ready)(mLoadNumber);
 
     if (!mDeepBeatsAvailable) {
         mpAnalyzeFile = std::make_unique<AnalyzeFile>();
@@ -109,7 +111,8 @@ bool DspEngineDeck::Open(char const* audioPath, char const* waveformPath, char c
 }
 
 void DspEngineDeck::UnloadAnalysis() {
-    if (!mpAnalyzeFile) return;
+    if (!mpAnalyzeFile)
+        return;
     // Joins the analysis thread before the callbacks lose their source.
     std::unique_ptr<AnalyzeFile> analysis = std::move(mpAnalyzeFile);
     analysis.reset();
@@ -141,25 +144,31 @@ void DspEngineDeck::Cleanup() {
 
 void DspEngineDeck::SetPosition(double fraction) {
     Pymo::ScopedLock lock(&mpEngine->mLock);
-    if (!mpThreadStream) return;
+    if (!mpThreadStream)
+        return;
     mpDspDeck->SetFrame(FrameToInt(static_cast<double>(mDuration - 1) * Clamp01(fraction)));
 }
 
 double DspEngineDeck::GetPosition() const {
-    if (!mpThreadStream || mDuration < 2) return 0.0;
+    if (!mpThreadStream || mDuration < 2)
+        return 0.0;
     return static_cast<double>(mpDspDeck->GetFrame()) / static_cast<double>(mDuration - 1);
 }
 
 double DspEngineDeck::GetNearestBeatPosition() const {
-    if (!mpThreadStream || mDuration < 2) return 0.0;
+    if (!mpThreadStream || mDuration < 2)
+        return 0.0;
     int frame = mpDspDeck->GetFrameOfNearestBeat();
-    if (frame == 0) frame = mpDspDeck->GetFrame();
+    if (frame == 0)
+        frame = mpDspDeck->GetFrame();
     return static_cast<double>(frame) / static_cast<double>(mDuration - 1);
 }
 
 void DspEngineDeck::MakeLoop(int mode, double* loopStart, double* loopEnd, double* longestEnd) {
-    if (mode < Deck::kLoopOff || mode > Deck::kLoop1_8) mode = Deck::kLoopOff;
-    if (mode == Deck::kLoopOff && mCurrentLoopIndex != 0 && mpThreadStream) mpThreadStream->UnsetHotPosition(0);
+    if (mode < Deck::kLoopOff || mode > Deck::kLoop1_8)
+        mode = Deck::kLoopOff;
+    if (mode == Deck::kLoopOff && mCurrentLoopIndex != 0 && mpThreadStream)
+        mpThreadStream->UnsetHotPosition(0);
     mpDspDeck->MakeLoop(static_cast<Deck::LoopMode>(mode));
     mCurrentLoopIndex = mode;
     int start = 0, end = 0, longest = 0;
@@ -174,50 +183,61 @@ void DspEngineDeck::MakeLoop(int mode, double* loopStart, double* loopEnd, doubl
             l = longest / d;
         }
     }
-    if (loopStart) *loopStart = s;
-    if (loopEnd) *loopEnd = e;
-    if (longestEnd) *longestEnd = l;
+    if (loopStart)
+        *loopStart = s;
+    if (loopEnd)
+        *loopEnd = e;
+    if (longestEnd)
+        *longestEnd = l;
 }
 
 void DspEngineDeck::CuePlaybackPreload(double fraction, int cueIndex) {
-    if (!mpThreadStream || cueIndex < 0 || cueIndex > 3) return;
+    if (!mpThreadStream || cueIndex < 0 || cueIndex > 3)
+        return;
     auto const frame = static_cast<unsigned long long>(Clamp01(fraction) * static_cast<double>(mDuration));
     mpThreadStream->SetHotPosition(frame, cueIndex + 1);
 }
 
 void DspEngineDeck::ReloadPreanalisys(bool keepBpm) {
     DspEnginePreanalysis fresh;
-    if (mPreanalisysPath.empty() || !fresh.Load(mPreanalisysPath.c_str())) return;
+    if (mPreanalisysPath.empty() || !fresh.Load(mPreanalisysPath.c_str()))
+        return;
     {
         Pymo::ScopedLock lock(&mpEngine->mLock);
         mPreanalisys.mBeats.swap(fresh.mBeats);  // the old list is freed after the lock
         mPreanalisys.SetDetectedBPM(fresh.mBPM);
         mAnalisysDetectedBpm = fresh.mBPM;
-        if (!keepBpm) mpDspDeck->SetDetectedBPM(fresh.mBPM);
+        if (!keepBpm)
+            mpDspDeck->SetDetectedBPM(fresh.mBPM);
         mpDspDeck->SetBeats(mPreanalisys.mBeats.empty() ? nullptr : &mPreanalisys);
     }
 }
 
 void DspEngineDeck::ReadPreanalisysBeats(std::vector<float>& out) const {
     out.assign(mPreanalisys.mBeats.size(), 0.0f);
-    if (mDuration == 0) return;
+    if (mDuration == 0)
+        return;
     double const d = static_cast<double>(mDuration);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(mPreanalisys.mBeats[i] / d);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<float>(mPreanalisys.mBeats[i] / d);
 }
 
 WaveformDataCollect* DspEngineDeck::GetWaveform() {
     if (mpAnalyzeFile) {
-        if (WaveformDataCollect* running = mpAnalyzeFile->GetWaveform()) return running;
+        if (WaveformDataCollect* running = mpAnalyzeFile->GetWaveform())
+            return running;
     }
     return &mWaveform;
 }
 
 void DspEngineDeck::Pause() {
-    if (mpAnalyzeFile) mpAnalyzeFile->Pause();
+    if (mpAnalyzeFile)
+        mpAnalyzeFile->Pause();
 }
 
 void DspEngineDeck::Unpause() {
-    if (mpAnalyzeFile) mpAnalyzeFile->Unpause();
+    if (mpAnalyzeFile)
+        mpAnalyzeFile->Unpause();
 }
 
 float DspEngineDeck::GetDurationSeconds() const { return static_cast<float>(mDuration / 44100); }
@@ -229,9 +249,11 @@ void DspEngineDeck::PostToModel(Message message) {
     std::uint64_t const load = mLoadNumber;
     platform::runloop::RunLoop::main().post([alive, load, message] {
         auto const self = alive.lock();
-        if (!self) return;
+        if (!self)
+            return;
         DspEngineDeck& deck = **self;
-        if (deck.mLoadNumber != load || deck.mpAppEngineDeck == nullptr) return;
+        if (deck.mLoadNumber != load || deck.mpAppEngineDeck == nullptr)
+            return;
         (deck.mpAppEngineDeck->*message)(load);
     });
 }
@@ -241,11 +263,14 @@ void DspEngineDeck::OnAnalyzeFileWaveformLoadStarts() {
     PostToModel(&DspEngineDeckDelegate::onAnalyzeFileWaveformLoadStarts);
 }
 
-void DspEngineDeck::OnAnalyzeFileWaveformLoadEnds() { PostToModel(&DspEngineDeckDelegate::onAnalyzeFileWaveformLoadEnds); }
+void DspEngineDeck::OnAnalyzeFileWaveformLoadEnds() {
+    PostToModel(&DspEngineDeckDelegate::onAnalyzeFileWaveformLoadEnds);
+}
 
 void DspEngineDeck::OnAnalyzeFileBpmAndLevelExtracted() {
     float bpm = 0.0f, level = 0.0f;
-    if (mpReportingAnalysis == nullptr || !mpReportingAnalysis->GetDetectedBpmAndLevel(bpm, level)) return;
+    if (mpReportingAnalysis == nullptr || !mpReportingAnalysis->GetDetectedBpmAndLevel(bpm, level))
+        return;
     {
         Pymo::ScopedLock lock(&mpEngine->mLock);
         mpDspDeck->SetDetectedBPM(bpm);

@@ -7,8 +7,7 @@
 
 namespace {
 
-inline void SpinPause()
-{
+inline void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #elif defined(__aarch64__) || defined(__arm__)
@@ -18,23 +17,13 @@ inline void SpinPause()
 
 }  // namespace
 
-DspEngineFileStream::~DspEngineFileStream()
-{
-    Dispose();
-}
+DspEngineFileStream::~DspEngineFileStream() { Dispose(); }
 
-int DspEngineFileStream::GetNumFrames() const
-{
-    return static_cast<int>(mDuration.load(std::memory_order_relaxed));
-}
+int DspEngineFileStream::GetNumFrames() const { return static_cast<int>(mDuration.load(std::memory_order_relaxed)); }
 
-int DspEngineFileStream::GetNumChannels() const
-{
-    return mChannels.load(std::memory_order_relaxed);
-}
+int DspEngineFileStream::GetNumChannels() const { return mChannels.load(std::memory_order_relaxed); }
 
-int DspEngineFileStream::GetFrames(float** out, int start, int frames, bool reverse)
-{
+int DspEngineFileStream::GetFrames(float** out, int start, int frames, bool reverse) {
     // Sequentially consistent with Dispose's exchange: either Dispose sees this
     // read and waits for it, or this read sees the stream already gone.
     mReading.store(true, std::memory_order_seq_cst);
@@ -53,8 +42,7 @@ int DspEngineFileStream::GetFrames(float** out, int start, int frames, bool reve
     return result;
 }
 
-bool DspEngineFileStream::Load(char const* path, bool async, bool small, bool noHot)
-{
+bool DspEngineFileStream::Load(char const* path, bool async, bool small, bool noHot) {
     Dispose();
     auto stream = std::make_unique<Pymo::ThreadAudioStream>();
     stream->SetMaxFrames(2048);
@@ -66,8 +54,7 @@ bool DspEngineFileStream::Load(char const* path, bool async, bool small, bool no
     return true;
 }
 
-void DspEngineFileStream::Dispose()
-{
+void DspEngineFileStream::Dispose() {
     std::unique_ptr<Pymo::ThreadAudioStream> stream(mpAudioStream.exchange(nullptr, std::memory_order_seq_cst));
     if (stream == nullptr)
         return;
@@ -79,8 +66,7 @@ void DspEngineFileStream::Dispose()
     stream->Close();
 }
 
-void DspEngineFileStream::PreloadFrame(std::uint64_t frame, bool reverse)
-{
+void DspEngineFileStream::PreloadFrame(std::uint64_t frame, bool reverse) {
     if (Pymo::ThreadAudioStream* stream = mpAudioStream.load(std::memory_order_acquire))
         stream->PreloadFrame(frame, reverse);
 }

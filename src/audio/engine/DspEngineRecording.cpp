@@ -6,8 +6,7 @@
 #include "pymo/ScopedLock.h"
 #include "pymo/writer/ThreadAudioStreamWriter.h"
 
-bool DspEngine::RecordStart(char const* path)
-{
+bool DspEngine::RecordStart(char const* path) {
     RecordStop();
     auto recorder = std::make_unique<Pymo::ThreadAudioStreamWriter>();
     mRecordedSeconds = 0;
@@ -18,8 +17,7 @@ bool DspEngine::RecordStart(char const* path)
     return true;
 }
 
-void DspEngine::RecordStop()
-{
+void DspEngine::RecordStop() {
     std::unique_ptr<Pymo::ThreadAudioStreamWriter> recorder;
     {
         Pymo::ScopedLock lock(&mLock);
@@ -29,16 +27,14 @@ void DspEngine::RecordStop()
         recorder->Close();
 }
 
-float DspEngine::RecordingSeconds()
-{
+float DspEngine::RecordingSeconds() {
     // The recorder is only replaced on this thread, so it can be read unlocked.
     if (mpRecorder != nullptr)
         mRecordedSeconds = mpRecorder->GetWrittenFrames() / 44100u;
     return static_cast<float>(mRecordedSeconds);
 }
 
-void DspEngine::StartRecordingSampleWithBpm(float bpm, char const* path)
-{
+void DspEngine::StartRecordingSampleWithBpm(float bpm, char const* path) {
     // One sample recorder at a time: a running one is finished, not leaked.
     if (mpSampleRecorder != nullptr)
         StopRecordingSample();
@@ -52,8 +48,7 @@ void DspEngine::StartRecordingSampleWithBpm(float bpm, char const* path)
     Sampler().MetronomeStart();
 }
 
-bool DspEngine::StopRecordingSample()
-{
+bool DspEngine::StopRecordingSample() {
     std::unique_ptr<Pymo::ThreadAudioStreamWriter> recorder;
     {
         Pymo::ScopedLock lock(&mLock);

@@ -8,8 +8,7 @@
 #include "pymo/writer/ThreadAudioStreamWriter.h"
 #include "tessel/tk/Denormals.h"
 
-void DspEngine::OnSamples(float* in, float* outL, float* outR, int frames)
-{
+void DspEngine::OnSamples(float* in, float* outL, float* outR, int frames) {
     Orbel::Tessel::TK::ScopedFlushDenormals flush;
     while (frames > 0) {
         int const piece = std::min(frames, kMaxPieceFrames);
@@ -27,8 +26,7 @@ void DspEngine::OnSamples(float* in, float* outL, float* outR, int frames)
     }
 }
 
-void DspEngine::RenderPiece(float* in, float* outL, float* outR, int frames)
-{
+void DspEngine::RenderPiece(float* in, float* outL, float* outR, int frames) {
     Pymo::ScopedLock lock(&mLock);
     mInputLevel.Process(in, in, frames);
     mXSync.Process(in, frames);

@@ -5,8 +5,7 @@
 
 #include "audio/engine/DspEngine.h"
 
-void DspEngine::ApplicationDidBecomeActive()
-{
+void DspEngine::ApplicationDidBecomeActive() {
     if (mRunning)
         return;
     if (mNeedsSetup)
@@ -16,8 +15,7 @@ void DspEngine::ApplicationDidBecomeActive()
     mRunning = true;
 }
 
-void DspEngine::ApplicationWillResignWithBackgroundAudio(signed char backgroundAudio)
-{
+void DspEngine::ApplicationWillResignWithBackgroundAudio(signed char backgroundAudio) {
     if (backgroundAudio != 0)
         return;
     if (mRunning) {
@@ -27,30 +25,24 @@ void DspEngine::ApplicationWillResignWithBackgroundAudio(signed char backgroundA
     mpHardware->SetIgnoringInterruptionListener(true);
 }
 
-void DspEngine::OnSessionBeginInterruption()
-{
+void DspEngine::OnSessionBeginInterruption() {
     if (!mRunning)
         return;
     mpHardware->Stop();
     mRunning = false;
 }
 
-void DspEngine::OnAudioRouteChange(char const* route)
-{
+void DspEngine::OnAudioRouteChange(char const* route) {
     mHeadsetInput.store(route != nullptr && std::strcmp(route, "HeadsetInOut") == 0, std::memory_order_relaxed);
     mpHardware->Unmute();
 }
 
-void DspEngine::OnAudioPlayWithoutRouteChange()
-{
-    mpHardware->Unmute();
-}
+void DspEngine::OnAudioPlayWithoutRouteChange() { mpHardware->Unmute(); }
 
-void DspEngine::LowPriorityUiTime()
-{
-    bool const live = (mHeadsetInput.load(std::memory_order_relaxed) ||
-                       mEnableBuiltInMic.load(std::memory_order_relaxed)) &&
-                      mInputXSyncMode.load(std::memory_order_relaxed);
+void DspEngine::LowPriorityUiTime() {
+    bool const live =
+        (mHeadsetInput.load(std::memory_order_relaxed) || mEnableBuiltInMic.load(std::memory_order_relaxed)) &&
+        mInputXSyncMode.load(std::memory_order_relaxed);
     if (!live) {
         mInputSignalPresent.store(false, std::memory_order_relaxed);
         mInputBpm.store(0.0f, std::memory_order_relaxed);

@@ -6,13 +6,11 @@
 #include "audio/import/AVAssetUtils.h"
 #include "platform/runloop/RunLoop.h"
 
-std::shared_ptr<AVAssetAsyncExporter> AVAssetAsyncExporter::create()
-{
+std::shared_ptr<AVAssetAsyncExporter> AVAssetAsyncExporter::create() {
     return std::make_shared<AVAssetAsyncExporter>();
 }
 
-AVAssetAsyncExporter::~AVAssetAsyncExporter()
-{
+AVAssetAsyncExporter::~AVAssetAsyncExporter() {
     mDelegate = nullptr;
     if (mThread.joinable()) {
         // The background thread lets go of the last reference as it ends.
@@ -24,44 +22,37 @@ AVAssetAsyncExporter::~AVAssetAsyncExporter()
     }
 }
 
-std::shared_ptr<AVAssetExporter> AVAssetAsyncExporter::exporter() const
-{
+std::shared_ptr<AVAssetExporter> AVAssetAsyncExporter::exporter() const {
     std::lock_guard lock(mMutex);
     return mExporter;
 }
 
-void AVAssetAsyncExporter::setExporter(std::shared_ptr<AVAssetExporter> exporter)
-{
+void AVAssetAsyncExporter::setExporter(std::shared_ptr<AVAssetExporter> exporter) {
     std::lock_guard lock(mMutex);
     mExporter = std::move(exporter);
 }
 
-std::string AVAssetAsyncExporter::url() const
-{
+std::string AVAssetAsyncExporter::url() const {
     std::lock_guard lock(mMutex);
     return mUrl;
 }
 
-void AVAssetAsyncExporter::setUrl(std::string url)
-{
+void AVAssetAsyncExporter::setUrl(std::string url) {
     std::lock_guard lock(mMutex);
     mUrl = std::move(url);
 }
 
-std::string AVAssetAsyncExporter::name() const
-{
+std::string AVAssetAsyncExporter::name() const {
     std::lock_guard lock(mMutex);
     return mName;
 }
 
-void AVAssetAsyncExporter::setName(std::string name)
-{
+void AVAssetAsyncExporter::setName(std::string name) {
     std::lock_guard lock(mMutex);
     mName = std::move(name);
 }
 
-void AVAssetAsyncExporter::exportLibraryUrlWithNameReference(std::string const& url, std::string const& reference)
-{
+void AVAssetAsyncExporter::exportLibraryUrlWithNameReference(std::string const& url, std::string const& reference) {
     auto const self = shared_from_this();  // the delegate may drop us while answering
     std::filesystem::path const destination = AVAssetExporter::getDestinationForUrlWithNameReference(url, reference);
     if (destination.empty()) {
@@ -83,8 +74,7 @@ void AVAssetAsyncExporter::exportLibraryUrlWithNameReference(std::string const& 
     mThread = std::thread([self] { self->exportOperation(); });
 }
 
-void AVAssetAsyncExporter::exportOperation()
-{
+void AVAssetAsyncExporter::exportOperation() {
     auto exporter = AVAssetExporter::create();
     exporter->setDelegate(this);
     setExporter(exporter);
@@ -98,8 +88,7 @@ void AVAssetAsyncExporter::exportOperation()
     }
 }
 
-void AVAssetAsyncExporter::exportCancel()
-{
+void AVAssetAsyncExporter::exportCancel() {
     mCancelled = true;
     if (auto exporter = this->exporter()) {
         mDelegate = nullptr;
@@ -112,28 +101,25 @@ void AVAssetAsyncExporter::exportCancel()
 
 void AVAssetAsyncExporter::onAVAssetExporterAsyncStarts(AVAssetExporter& /*exporter*/) {}
 
-void AVAssetAsyncExporter::onAVAssetExporterCompleteWithUrl(AVAssetExporter& /*exporter*/, std::filesystem::path const& url)
-{
+void AVAssetAsyncExporter::onAVAssetExporterCompleteWithUrl(AVAssetExporter& /*exporter*/,
+                                                            std::filesystem::path const& url) {
     platform::runloop::RunLoop::main().postAndWait([this, url] { gotAssetSuccess(url); });
     mContinueBackgroundThread = false;
 }
 
-void AVAssetAsyncExporter::onAVAssetExporterFailedWithStatus(AVAssetExporter& /*exporter*/, std::int32_t status)
-{
+void AVAssetAsyncExporter::onAVAssetExporterFailedWithStatus(AVAssetExporter& /*exporter*/, std::int32_t status) {
     mError = status;
     platform::runloop::RunLoop::main().postAndWait([this] { gotAssetError(); });
     mContinueBackgroundThread = false;
 }
 
-void AVAssetAsyncExporter::gotAssetSuccess(std::filesystem::path const& url)
-{
+void AVAssetAsyncExporter::gotAssetSuccess(std::filesystem::path const& url) {
     if (mDelegate != nullptr) {
         mDelegate->onAVAssetAsyncExporterCompleteWithPath(*this, url.string());
     }
 }
 
-void AVAssetAsyncExporter::gotAssetError()
-{
+void AVAssetAsyncExporter::gotAssetError() {
     if (mDelegate != nullptr) {
         mDelegate->onAVAssetAsyncExporterFailedWithError(*this, AVAssetUtils::statusName(mError));
     }

@@ -10,8 +10,7 @@
 
 namespace {
 
-void removeAll(std::string& text, std::string const& what)
-{
+void removeAll(std::string& text, std::string const& what) {
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
         text.erase(at, what.size());
     }
@@ -19,18 +18,12 @@ void removeAll(std::string& text, std::string const& what)
 
 }  // namespace
 
-std::shared_ptr<AVAssetExporter> AVAssetExporter::create()
-{
-    return std::make_shared<AVAssetExporter>();
-}
+std::shared_ptr<AVAssetExporter> AVAssetExporter::create() { return std::make_shared<AVAssetExporter>(); }
 
-std::filesystem::path AVAssetExporter::destinationFolder()
-{
-    return platform::files::DesktopFolders().systemTemp;
-}
+std::filesystem::path AVAssetExporter::destinationFolder() { return platform::files::DesktopFolders().systemTemp; }
 
-std::filesystem::path AVAssetExporter::getDestinationForUrlWithNameReference(std::string const& url, std::string const& reference)
-{
+std::filesystem::path AVAssetExporter::getDestinationForUrlWithNameReference(std::string const& url,
+                                                                             std::string const& reference) {
     std::string name = reference;
     removeAll(name, "%20");
     removeAll(name, "/");
@@ -42,13 +35,9 @@ std::filesystem::path AVAssetExporter::getDestinationForUrlWithNameReference(std
     return destinationFolder() / name;
 }
 
-void AVAssetExporter::cleanupDestinationFolder()
-{
-    removeAllFilesInFolder(destinationFolder());
-}
+void AVAssetExporter::cleanupDestinationFolder() { removeAllFilesInFolder(destinationFolder()); }
 
-bool AVAssetExporter::isCopyInDestinationFolder(std::filesystem::path const& file)
-{
+bool AVAssetExporter::isCopyInDestinationFolder(std::filesystem::path const& file) {
     if (file.empty())
         return false;
     std::error_code error;
@@ -61,26 +50,22 @@ bool AVAssetExporter::isCopyInDestinationFolder(std::filesystem::path const& fil
     return !error && folder == copies;
 }
 
-void AVAssetExporter::removeAllFilesInFolder(std::filesystem::path const& folder)
-{
+void AVAssetExporter::removeAllFilesInFolder(std::filesystem::path const& folder) {
     auto const roots = platform::files::DesktopFolders().writableRoots();
     platform::files::RemoveAllInside(folder, roots);
 }
 
-std::shared_ptr<platform::exporting::ExportSession> AVAssetExporter::session() const
-{
+std::shared_ptr<platform::exporting::ExportSession> AVAssetExporter::session() const {
     std::lock_guard lock(mMutex);
     return mSession;
 }
 
-void AVAssetExporter::setSession(std::shared_ptr<platform::exporting::ExportSession> session)
-{
+void AVAssetExporter::setSession(std::shared_ptr<platform::exporting::ExportSession> session) {
     std::lock_guard lock(mMutex);
     mSession = std::move(session);
 }
 
-void AVAssetExporter::exportLibraryUrlWithNameReference(std::string const& url, std::string const& reference)
-{
+void AVAssetExporter::exportLibraryUrlWithNameReference(std::string const& url, std::string const& reference) {
     std::filesystem::path const destination = getDestinationForUrlWithNameReference(url, reference);
     std::error_code error;
     if (destination.empty()) {
@@ -104,11 +89,12 @@ void AVAssetExporter::exportLibraryUrlWithNameReference(std::string const& url, 
         mReported = false;
     }
     std::weak_ptr<AVAssetExporter> weak = weak_from_this();
-    auto session = AVAssetUtils::exportLibraryURLToFileURLWithCompletionBlock(url, destination, [weak, destination](std::int32_t status) {
-        if (auto self = weak.lock()) {
-            self->reportStatus(destination, status);
-        }
-    });
+    auto session = AVAssetUtils::exportLibraryURLToFileURLWithCompletionBlock(
+        url, destination, [weak, destination](std::int32_t status) {
+            if (auto self = weak.lock()) {
+                self->reportStatus(destination, status);
+            }
+        });
     bool cancel = false;
     {
         std::lock_guard lock(mMutex);
@@ -122,8 +108,7 @@ void AVAssetExporter::exportLibraryUrlWithNameReference(std::string const& url, 
     }
 }
 
-void AVAssetExporter::reportStatus(std::filesystem::path const& destination, std::int32_t status)
-{
+void AVAssetExporter::reportStatus(std::filesystem::path const& destination, std::int32_t status) {
     {
         std::lock_guard lock(mMutex);
         mSession.reset();
@@ -139,8 +124,7 @@ void AVAssetExporter::reportStatus(std::filesystem::path const& destination, std
     }
 }
 
-void AVAssetExporter::exportCancel()
-{
+void AVAssetExporter::exportCancel() {
     std::shared_ptr<platform::exporting::ExportSession> session;
     {
         std::lock_guard lock(mMutex);

@@ -29,7 +29,8 @@ public:
     // The destination folder, then the reference without any "%20" or "/",
     // then "." and the asset URL's extension. Empty when that name does not
     // pass the leaf-name check (the export then fails).
-    static std::filesystem::path getDestinationForUrlWithNameReference(std::string const& url, std::string const& reference);
+    static std::filesystem::path getDestinationForUrlWithNameReference(std::string const& url,
+                                                                       std::string const& reference);
     // The private stand-in of the system temporary folder.
     static std::filesystem::path destinationFolder();
     static void cleanupDestinationFolder();

@@ -11,8 +11,7 @@ using platform::exporting::FileType;
 
 namespace {
 
-std::string lower(std::string text)
-{
+std::string lower(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c + 32);
@@ -21,43 +20,46 @@ std::string lower(std::string text)
     return text;
 }
 
-std::string extensionOf(std::filesystem::path const& path)
-{
+std::string extensionOf(std::filesystem::path const& path) {
     std::string const extension = path.extension().string();
     return extension.empty() ? extension : lower(extension.substr(1));
 }
 
 }  // namespace
 
-std::optional<FileType> AVAssetUtils::avFileTypeForExtension(std::string const& extension)
-{
+std::optional<FileType> AVAssetUtils::avFileTypeForExtension(std::string const& extension) {
     std::string const e = lower(extension);
-    if (e == "m4a") return FileType::AppleM4A;
-    if (e == "wav") return FileType::WAVE;
-    if (e == "aif" || e == "aiff") return FileType::AIFC;
-    if (e == "mp3" || e == "mov") return FileType::QuickTimeMovie;
-    if (e == "flac") return FileType::FLAC;
-    if (e == "ogg") return FileType::Ogg;
-    if (e == "opus") return FileType::Opus;
+    if (e == "m4a")
+        return FileType::AppleM4A;
+    if (e == "wav")
+        return FileType::WAVE;
+    if (e == "aif" || e == "aiff")
+        return FileType::AIFC;
+    if (e == "mp3" || e == "mov")
+        return FileType::QuickTimeMovie;
+    if (e == "flac")
+        return FileType::FLAC;
+    if (e == "ogg")
+        return FileType::Ogg;
+    if (e == "opus")
+        return FileType::Opus;
     return std::nullopt;
 }
 
-std::string AVAssetUtils::statusName(std::int32_t status)
-{
+std::string AVAssetUtils::statusName(std::int32_t status) {
     switch (status) {
-    case AVAssetExportSessionStatusUnknown: return "AVAssetExportSessionStatusUnknown";
-    case AVAssetExportSessionStatusWaiting: return "AVAssetExportSessionStatusWaiting";
-    case AVAssetExportSessionStatusExporting: return "AVAssetExportSessionStatusExporting";
-    case AVAssetExportSessionStatusCompleted: return "AVAssetExportSessionStatusCompleted";
-    case AVAssetExportSessionStatusFailed: return "AVAssetExportSessionStatusFailed";
-    case AVAssetExportSessionStatusCancelled: return "AVAssetExportSessionStatusCancelled";
-    default: return "Unknown";
+        case AVAssetExportSessionStatusUnknown: return "AVAssetExportSessionStatusUnknown";
+        case AVAssetExportSessionStatusWaiting: return "AVAssetExportSessionStatusWaiting";
+        case AVAssetExportSessionStatusExporting: return "AVAssetExportSessionStatusExporting";
+        case AVAssetExportSessionStatusCompleted: return "AVAssetExportSessionStatusCompleted";
+        case AVAssetExportSessionStatusFailed: return "AVAssetExportSessionStatusFailed";
+        case AVAssetExportSessionStatusCancelled: return "AVAssetExportSessionStatusCancelled";
+        default: return "Unknown";
     }
 }
 
 std::shared_ptr<ExportSession> AVAssetUtils::exportLibraryURLToFileURLWithCompletionBlock(
-    std::string const& assetURL, std::filesystem::path const& destination, CompletionBlock block)
-{
+    std::string const& assetURL, std::filesystem::path const& destination, CompletionBlock block) {
     auto failNow = [&block]() -> std::shared_ptr<ExportSession> {
         if (block) {
             block(AVAssetExportSessionStatusFailed);
@@ -90,10 +92,12 @@ std::shared_ptr<ExportSession> AVAssetUtils::exportLibraryURLToFileURLWithComple
         std::int32_t status = session ? static_cast<std::int32_t>(session->status()) : AVAssetExportSessionStatusFailed;
         if (session && status == AVAssetExportSessionStatusCompleted && throughMovie) {
             std::error_code ignored;
-            bool const extracted = ExtractQuicktimeMovie(out, destination, [&session] { return session->cancelRequested(); });
+            bool const extracted =
+                ExtractQuicktimeMovie(out, destination, [&session] { return session->cancelRequested(); });
             std::filesystem::remove(out, ignored);
             if (!extracted) {
-                status = session->cancelRequested() ? AVAssetExportSessionStatusCancelled : AVAssetExportSessionStatusFailed;
+                status =
+                    session->cancelRequested() ? AVAssetExportSessionStatusCancelled : AVAssetExportSessionStatusFailed;
             }
         }
         if (block) {

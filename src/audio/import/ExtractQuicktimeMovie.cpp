@@ -18,8 +18,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::uint64_t bigEndian(unsigned char const* bytes, int count)
-{
+std::uint64_t bigEndian(unsigned char const* bytes, int count) {
     std::uint64_t value = 0;
     for (int i = 0; i < count; ++i) {
         value = (value << 8) | bytes[i];
@@ -30,8 +29,7 @@ std::uint64_t bigEndian(unsigned char const* bytes, int count)
 // Copies size bytes from in to a hidden file beside the destination, then
 // moves it into place.
 bool copyPayload(std::FILE* in, std::uint64_t size, std::filesystem::path const& destination,
-                 std::function<bool()> const& shouldAbort)
-{
+                 std::function<bool()> const& shouldAbort) {
     std::random_device random;
     std::string name(1, '.');  // appended: GCC 12 sees a false overlap in "." + string
     name += destination.filename().string();
@@ -73,8 +71,7 @@ bool copyPayload(std::FILE* in, std::uint64_t size, std::filesystem::path const&
 }  // namespace
 
 int ExtractQuicktimeMovie(std::filesystem::path const& movieURL, std::filesystem::path const& destinationURL,
-                          std::function<bool()> const& shouldAbort)
-{
+                          std::function<bool()> const& shouldAbort) {
     File in(std::fopen(movieURL.c_str(), "rb"));
     if (!in) {
         return false;
@@ -90,7 +87,8 @@ int ExtractQuicktimeMovie(std::filesystem::path const& movieURL, std::filesystem
             return false;
         }
         unsigned char header[16];
-        if (::fseeko(in.get(), static_cast<off_t>(position), SEEK_SET) != 0 || std::fread(header, 1, 8, in.get()) != 8) {
+        if (::fseeko(in.get(), static_cast<off_t>(position), SEEK_SET) != 0 ||
+            std::fread(header, 1, 8, in.get()) != 8) {
             return false;
         }
         std::uint64_t size = bigEndian(header, 4);

@@ -3,15 +3,18 @@
 namespace ScheduleTimerOnMainApplication {
 
 void toggleTimerOff(TimerRef* slot) {
-  if (!slot || !*slot) return;
-  (*slot)->invalidate();
-  slot->reset();
+    if (!slot || !*slot)
+        return;
+    (*slot)->invalidate();
+    slot->reset();
 }
 
 void unscheduleTimer(TimerRef* slot) {
-  if (!slot || !*slot) return;
-  if ((*slot)->isValid()) (*slot)->invalidate();
-  slot->reset();
+    if (!slot || !*slot)
+        return;
+    if ((*slot)->isValid())
+        (*slot)->invalidate();
+    slot->reset();
 }
 
 }  // namespace ScheduleTimerOnMainApplication

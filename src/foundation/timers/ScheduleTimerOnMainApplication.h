@@ -14,45 +14,41 @@ using TimerRef = std::shared_ptr<platform::runloop::Timer>;
 
 namespace detail {
 template <class T, class M>
-TimerRef schedule(const std::shared_ptr<T>& receiver, double interval, bool repeats,
-                  M selector) {
-  auto target = nx_detail::targetFor<M>(receiver);
-  NXSelector sel(selector);
-  return platform::runloop::RunLoop::current().scheduleTimer(
-      interval, repeats, [target, sel] { sel.call(target.get(), nullptr); },
-      platform::runloop::Mode::Common);
+TimerRef schedule(const std::shared_ptr<T>& receiver, double interval, bool repeats, M selector) {
+    auto target = nx_detail::targetFor<M>(receiver);
+    NXSelector sel(selector);
+    return platform::runloop::RunLoop::current().scheduleTimer(
+        interval, repeats, [target, sel] { sel.call(target.get(), nullptr); }, platform::runloop::Mode::Common);
 }
 }  // namespace detail
 
 template <class T, class M>
-TimerRef scheduleTimerRepeatDelaySelector(const std::shared_ptr<T>& receiver, double interval,
-                                          M selector) {
-  return detail::schedule(receiver, interval, true, selector);
+TimerRef scheduleTimerRepeatDelaySelector(const std::shared_ptr<T>& receiver, double interval, M selector) {
+    return detail::schedule(receiver, interval, true, selector);
 }
 
 template <class T, class M>
-TimerRef scheduleTimerOnceDelaySelector(const std::shared_ptr<T>& receiver, double interval,
-                                        M selector) {
-  return detail::schedule(receiver, interval, false, selector);
+TimerRef scheduleTimerOnceDelaySelector(const std::shared_ptr<T>& receiver, double interval, M selector) {
+    return detail::schedule(receiver, interval, false, selector);
 }
 
 // When the slot is empty, a repeating timer goes into it.
 template <class T, class M>
-void timerOnRepeatSelector(const std::shared_ptr<T>& receiver, TimerRef* slot, double interval,
-                           M selector) {
-  if (slot && !*slot) *slot = scheduleTimerRepeatDelaySelector(receiver, interval, selector);
+void timerOnRepeatSelector(const std::shared_ptr<T>& receiver, TimerRef* slot, double interval, M selector) {
+    if (slot && !*slot)
+        *slot = scheduleTimerRepeatDelaySelector(receiver, interval, selector);
 }
 
 // Invalidates and empties the slot's timer; no effect on an empty slot.
 void toggleTimerOff(TimerRef* slot);
 
 template <class T, class M>
-void toggleTimerRepeatSelector(const std::shared_ptr<T>& receiver, bool on, TimerRef* slot,
-                               double interval, M selector) {
-  if (on)
-    timerOnRepeatSelector(receiver, slot, interval, selector);
-  else
-    toggleTimerOff(slot);
+void toggleTimerRepeatSelector(const std::shared_ptr<T>& receiver, bool on, TimerRef* slot, double interval,
+                               M selector) {
+    if (on)
+        timerOnRepeatSelector(receiver, slot, interval, selector);
+    else
+        toggleTimerOff(slot);
 }
 
 // As toggleTimerOff, for slots that may be null.

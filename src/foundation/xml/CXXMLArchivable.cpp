@@ -33,9 +33,7 @@ bool CXXMLArchivable::decodeXmlFromFile(const std::filesystem::path& path) {
     return true;
 }
 
-void CXXMLArchivable::registerClass(const std::string& name, Factory factory) {
-    registry()[name] = std::move(factory);
-}
+void CXXMLArchivable::registerClass(const std::string& name, Factory factory) { registry()[name] = std::move(factory); }
 
 std::shared_ptr<CXXMLArchivable> CXXMLArchivable::createByClassName(std::string_view name) {
     auto it = registry().find(name);

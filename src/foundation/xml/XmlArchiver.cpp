@@ -34,17 +34,17 @@ std::string escapeXmlText(std::string_view text) {
         const auto b = static_cast<std::uint8_t>(text[i]);
         if (b < 0x80) {
             switch (b) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\r': out += "&#13;"; break;
-            case '\t':
-            case '\n': out += static_cast<char>(b); break;
-            default:
-                if (b < 0x20)
-                    out += kReplacement;
-                else
-                    out += static_cast<char>(b);
+                case '&': out += "&amp;"; break;
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                case '\r': out += "&#13;"; break;
+                case '\t':
+                case '\n': out += static_cast<char>(b); break;
+                default:
+                    if (b < 0x20)
+                        out += kReplacement;
+                    else
+                        out += static_cast<char>(b);
             }
             ++i;
             continue;

@@ -30,8 +30,8 @@ std::string saveObjectsAsNameWithSelector(const Range& items, std::string_view n
 // made by make(), read from the child by fromNode(record, child), appended to
 // the list. The list is not emptied first; a null parent adds nothing.
 template <class List, class Make, class FromNode>
-void createObjectsClassFromNodesOfClassWithNameWithSelector(List& list, const NXXmlNode* parent,
-                                                            Make make, std::string_view name, FromNode fromNode) {
+void createObjectsClassFromNodesOfClassWithNameWithSelector(List& list, const NXXmlNode* parent, Make make,
+                                                            std::string_view name, FromNode fromNode) {
     if (parent == nullptr)
         return;
     for (const auto& child : parent->namedNodes(name)) {

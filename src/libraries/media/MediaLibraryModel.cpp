@@ -7,14 +7,12 @@ using platform::media::MediaItemPtr;
 using platform::media::MediaProperty;
 using platform::media::MediaQuery;
 
-MediaList songsOf(MediaQuery const& query)
-{
+MediaList songsOf(MediaQuery const& query) {
     auto const items = query.items();
     return MediaList(items.begin(), items.end());
 }
 
-MediaList collectionsOf(MediaQuery const& query)
-{
+MediaList collectionsOf(MediaQuery const& query) {
     auto const collections = query.collections();
     return MediaList(collections.begin(), collections.end());
 }
@@ -29,35 +27,27 @@ struct TextFilter {
 
 }  // namespace
 
-bool MediaQueryType::isSongList(int type)
-{
+bool MediaQueryType::isSongList(int type) {
     switch (type) {
-    case Songs:
-    case PlaylistSongs:
-    case ArtistSongs:
-    case ArtistAlbumSongs:
-    case AlbumSongs:
-    case GenreArtistSongs:
-    case GenreArtistAlbumSongs:
-        return true;
-    default:
-        return false;
+        case Songs:
+        case PlaylistSongs:
+        case ArtistSongs:
+        case ArtistAlbumSongs:
+        case AlbumSongs:
+        case GenreArtistSongs:
+        case GenreArtistAlbumSongs: return true;
+        default: return false;
     }
 }
 
-MediaLibraryModel& MediaLibraryModel::shared()
-{
+MediaLibraryModel& MediaLibraryModel::shared() {
     static MediaLibraryModel model;  // lives for the whole run
     return model;
 }
 
-MediaLibraryModel::MediaLibraryModel()
-{
-    commonInit();
-}
+MediaLibraryModel::MediaLibraryModel() { commonInit(); }
 
-void MediaLibraryModel::commonInit()
-{
+void MediaLibraryModel::commonInit() {
     mQueryItems.reset();
     mQueryType = MediaQueryType::None;
     mRootSubQueryType = MediaQueryType::None;
@@ -68,19 +58,16 @@ void MediaLibraryModel::commonInit()
     mSupportItem.reset();
 }
 
-MediaLibraryModel::MediaListPtr MediaLibraryModel::queryItems() const
-{
+MediaLibraryModel::MediaListPtr MediaLibraryModel::queryItems() const {
     static MediaListPtr const none = std::make_shared<MediaList const>();
     return mQueryItems ? mQueryItems : none;
 }
 
-void MediaLibraryModel::setQueryItems(MediaList items)
-{
+void MediaLibraryModel::setQueryItems(MediaList items) {
     mQueryItems = std::make_shared<MediaList const>(std::move(items));
 }
 
-MediaLibraryModel::MediaListPtr MediaLibraryModel::getItemsForQueryWithType(int type)
-{
+MediaLibraryModel::MediaListPtr MediaLibraryModel::getItemsForQueryWithType(int type) {
     if (!mQueryItems) {
         mQueryItems = std::make_shared<MediaList const>();
     }
@@ -90,14 +77,12 @@ MediaLibraryModel::MediaListPtr MediaLibraryModel::getItemsForQueryWithType(int 
     return mQueryItems;
 }
 
-void MediaLibraryModel::rebuildList(int type)
-{
+void MediaLibraryModel::rebuildList(int type) {
     mQueryType = type;
     mQueryItems = std::make_shared<MediaList const>(buildList(type));
 }
 
-MediaList MediaLibraryModel::buildList(int type) const
-{
+MediaList MediaLibraryModel::buildList(int type) const {
     using namespace MediaQueryType;
     // -1 is the type of a model that has no list.
     if (mLibrary == nullptr || type == None) {
@@ -105,52 +90,49 @@ MediaList MediaLibraryModel::buildList(int type) const
     }
     auto const& library = *mLibrary;
     switch (type) {
-    case Playlists: return collectionsOf(MediaQuery::playlistsQuery(library));
-    case Songs: return songsOf(MediaQuery::songsQuery(library));
-    case Artists: return collectionsOf(MediaQuery::artistsQuery(library));
-    case Albums: return collectionsOf(MediaQuery::albumsQuery(library));
-    case Genres: return collectionsOf(MediaQuery::genresQuery(library));
-    case PlaylistSongs:
-        return mSelectedPlaylist ? MediaList(mSelectedPlaylist->items().begin(), mSelectedPlaylist->items().end()) : MediaList();
-    default:
-        break;
+        case Playlists: return collectionsOf(MediaQuery::playlistsQuery(library));
+        case Songs: return songsOf(MediaQuery::songsQuery(library));
+        case Artists: return collectionsOf(MediaQuery::artistsQuery(library));
+        case Albums: return collectionsOf(MediaQuery::albumsQuery(library));
+        case Genres: return collectionsOf(MediaQuery::genresQuery(library));
+        case PlaylistSongs:
+            return mSelectedPlaylist ? MediaList(mSelectedPlaylist->items().begin(), mSelectedPlaylist->items().end())
+                                     : MediaList();
+        default: break;
     }
 
     MediaQuery query(library);
-    query.addFilterPredicate(filterPredicateForProperty(std::uint64_t{platform::media::kMediaTypeMusic}, MediaProperty::MediaType));
+    query.addFilterPredicate(
+        filterPredicateForProperty(std::uint64_t{platform::media::kMediaTypeMusic}, MediaProperty::MediaType));
     std::vector<TextFilter> filters;
     switch (type) {
-    case ArtistAlbums:
-        query.setGroupingType(MediaGrouping::Album);
-        filters = {{Artists, &mSelectedItem, MediaProperty::Artist}};
-        break;
-    case ArtistSongs:
-        filters = {{Artists, &mSelectedItem, MediaProperty::Artist}};
-        break;
-    case ArtistAlbumSongs:
-        filters = {{Albums, &mSelectedItem, MediaProperty::AlbumTitle}, {Artists, &mRootItem, MediaProperty::Artist}};
-        break;
-    case AlbumSongs:
-        filters = {{Albums, &mSelectedItem, MediaProperty::AlbumTitle}};
-        break;
-    case GenreArtists:
-        query.setGroupingType(MediaGrouping::Artist);
-        filters = {{Genres, &mRootItem, MediaProperty::Genre}};
-        break;
-    case GenreArtistAlbums:
-        query.setGroupingType(MediaGrouping::Album);
-        filters = {{Artists, &mSelectedItem, MediaProperty::Artist}, {Genres, &mRootItem, MediaProperty::Genre}};
-        break;
-    case GenreArtistSongs:
-        filters = {{Artists, &mSelectedItem, MediaProperty::Artist}, {Genres, &mRootItem, MediaProperty::Genre}};
-        break;
-    case GenreArtistAlbumSongs:
-        filters = {{Albums, &mSelectedItem, MediaProperty::AlbumTitle},
-                   {Artists, &mSupportItem, MediaProperty::Artist},
-                   {Genres, &mRootItem, MediaProperty::Genre}};
-        break;
-    default:
-        return collectionsOf(query);  // any other type: the base query's collections
+        case ArtistAlbums:
+            query.setGroupingType(MediaGrouping::Album);
+            filters = {{Artists, &mSelectedItem, MediaProperty::Artist}};
+            break;
+        case ArtistSongs: filters = {{Artists, &mSelectedItem, MediaProperty::Artist}}; break;
+        case ArtistAlbumSongs:
+            filters = {{Albums, &mSelectedItem, MediaProperty::AlbumTitle},
+                       {Artists, &mRootItem, MediaProperty::Artist}};
+            break;
+        case AlbumSongs: filters = {{Albums, &mSelectedItem, MediaProperty::AlbumTitle}}; break;
+        case GenreArtists:
+            query.setGroupingType(MediaGrouping::Artist);
+            filters = {{Genres, &mRootItem, MediaProperty::Genre}};
+            break;
+        case GenreArtistAlbums:
+            query.setGroupingType(MediaGrouping::Album);
+            filters = {{Artists, &mSelectedItem, MediaProperty::Artist}, {Genres, &mRootItem, MediaProperty::Genre}};
+            break;
+        case GenreArtistSongs:
+            filters = {{Artists, &mSelectedItem, MediaProperty::Artist}, {Genres, &mRootItem, MediaProperty::Genre}};
+            break;
+        case GenreArtistAlbumSongs:
+            filters = {{Albums, &mSelectedItem, MediaProperty::AlbumTitle},
+                       {Artists, &mSupportItem, MediaProperty::Artist},
+                       {Genres, &mRootItem, MediaProperty::Genre}};
+            break;
+        default: return collectionsOf(query);  // any other type: the base query's collections
     }
     for (auto const& filter : filters) {
         auto text = getTextForQueryWithMediaItem(filter.textType, *filter.item);
@@ -163,14 +145,14 @@ MediaList MediaLibraryModel::buildList(int type) const
     }
     if (type == AlbumSongs) {
         // Two albums of one title by different artists stay apart.
-        query.addFilterPredicate(filterPredicateForProperty(mSelectedItem->albumPersistentID, MediaProperty::AlbumPersistentID));
+        query.addFilterPredicate(
+            filterPredicateForProperty(mSelectedItem->albumPersistentID, MediaProperty::AlbumPersistentID));
     }
     bool const songs = isSongList(type);
     return songs ? songsOf(query) : collectionsOf(query);
 }
 
-std::optional<std::string> MediaLibraryModel::getTextForQueryWithMediaItem(int type, MediaItemPtr const& item) const
-{
+std::optional<std::string> MediaLibraryModel::getTextForQueryWithMediaItem(int type, MediaItemPtr const& item) const {
     using namespace MediaQueryType;
     if (type == Playlists) {
         return mSelectedPlaylist ? std::optional<std::string>(mSelectedPlaylist->name()) : std::nullopt;
@@ -179,17 +161,13 @@ std::optional<std::string> MediaLibraryModel::getTextForQueryWithMediaItem(int t
         return std::nullopt;
     }
     switch (type) {
-    case Artists:
-    case GenreArtists:
-        return item->artist;
-    case Albums:
-    case ArtistAlbums:
-    case GenreArtistAlbums:
-        return item->albumTitle;
-    case Genres:
-        return item->genre;
-    default:
-        break;
+        case Artists:
+        case GenreArtists: return item->artist;
+        case Albums:
+        case ArtistAlbums:
+        case GenreArtistAlbums: return item->albumTitle;
+        case Genres: return item->genre;
+        default: break;
     }
     if (isSongList(type)) {
         return item->title;
@@ -197,18 +175,17 @@ std::optional<std::string> MediaLibraryModel::getTextForQueryWithMediaItem(int t
     return std::nullopt;
 }
 
-platform::media::MediaPropertyPredicate MediaLibraryModel::filterPredicateForProperty(std::string value, MediaProperty property)
-{
+platform::media::MediaPropertyPredicate MediaLibraryModel::filterPredicateForProperty(std::string value,
+                                                                                      MediaProperty property) {
     return platform::media::MediaPropertyPredicate::predicateWithValue(std::move(value), property);
 }
 
-platform::media::MediaPropertyPredicate MediaLibraryModel::filterPredicateForProperty(std::uint64_t value, MediaProperty property)
-{
+platform::media::MediaPropertyPredicate MediaLibraryModel::filterPredicateForProperty(std::uint64_t value,
+                                                                                      MediaProperty property) {
     return platform::media::MediaPropertyPredicate::predicateWithValue(value, property);
 }
 
-MediaLibraryModel::MediaPlaylistPtr MediaLibraryModel::playlistWithPersistentID(std::uint64_t persistentID)
-{
+MediaLibraryModel::MediaPlaylistPtr MediaLibraryModel::playlistWithPersistentID(std::uint64_t persistentID) {
     for (auto const& entry : *getItemsForQueryWithType(MediaQueryType::Playlists)) {
         if (auto playlist = playlistOf(entry); playlist && playlist->persistentID() == persistentID) {
             return playlist;
@@ -217,8 +194,7 @@ MediaLibraryModel::MediaPlaylistPtr MediaLibraryModel::playlistWithPersistentID(
     return nullptr;
 }
 
-int MediaLibraryModel::setNextQueryType()
-{
+int MediaLibraryModel::setNextQueryType() {
     using namespace MediaQueryType;
     int next = None;
     int const root = mRootSubQueryType;
@@ -243,42 +219,34 @@ int MediaLibraryModel::setNextQueryType()
     return next;
 }
 
-int MediaLibraryModel::setPrevQueryType()
-{
+int MediaLibraryModel::setPrevQueryType() {
     using namespace MediaQueryType;
     int previous = None;
     bool leavesRoot = false;
     switch (mQueryType) {
-    case PlaylistSongs:
-        previous = Playlists;
-        leavesRoot = true;
-        break;
-    case ArtistAlbums:
-    case ArtistSongs:
-        previous = Artists;
-        leavesRoot = true;
-        break;
-    case ArtistAlbumSongs:
-        previous = ArtistAlbums;
-        break;
-    case AlbumSongs:
-        previous = Albums;
-        leavesRoot = true;
-        break;
-    case GenreArtists:
-        previous = Genres;
-        leavesRoot = true;
-        mSupportItem.reset();
-        break;
-    case GenreArtistAlbums:
-    case GenreArtistSongs:
-        previous = GenreArtists;
-        break;
-    case GenreArtistAlbumSongs:
-        previous = GenreArtistAlbums;
-        break;
-    default:
-        break;
+        case PlaylistSongs:
+            previous = Playlists;
+            leavesRoot = true;
+            break;
+        case ArtistAlbums:
+        case ArtistSongs:
+            previous = Artists;
+            leavesRoot = true;
+            break;
+        case ArtistAlbumSongs: previous = ArtistAlbums; break;
+        case AlbumSongs:
+            previous = Albums;
+            leavesRoot = true;
+            break;
+        case GenreArtists:
+            previous = Genres;
+            leavesRoot = true;
+            mSupportItem.reset();
+            break;
+        case GenreArtistAlbums:
+        case GenreArtistSongs: previous = GenreArtists; break;
+        case GenreArtistAlbumSongs: previous = GenreArtistAlbums; break;
+        default: break;
     }
     if (leavesRoot) {
         mRootSubQueryType = None;

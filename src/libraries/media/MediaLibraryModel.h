@@ -130,7 +130,8 @@ private:
     MediaItemPtr songWithPersistentID(std::uint64_t persistentID) const;
     // The representative item of the first collection of the query whose
     // representative item's identifier (of that property) matches.
-    MediaItemPtr representativeWithPersistentID(platform::media::MediaQuery query, platform::media::MediaProperty property,
+    MediaItemPtr representativeWithPersistentID(platform::media::MediaQuery query,
+                                                platform::media::MediaProperty property,
                                                 std::uint64_t persistentID) const;
 
     platform::media::MediaLibrary const* mLibrary = nullptr;

@@ -15,15 +15,13 @@ using namespace MediaQueryType;
 
 // The signed integer with the same bits, so identifiers at and above 2^63
 // survive a property-list file.
-Value identifierValue(std::uint64_t persistentID)
-{
+Value identifierValue(std::uint64_t persistentID) {
     return Value(static_cast<long long>(static_cast<std::int64_t>(persistentID)));
 }
 
 // Only an integer is an identifier: text ("NotAssigned" among it), other
 // kinds and a missing key are not found.
-std::optional<std::uint64_t> identifierOf(Value::Dictionary const& infos, char const* key)
-{
+std::optional<std::uint64_t> identifierOf(Value::Dictionary const& infos, char const* key) {
     auto const found = infos.find(key);
     if (found == infos.end() || !found->second.isInteger()) {
         return std::nullopt;
@@ -32,8 +30,7 @@ std::optional<std::uint64_t> identifierOf(Value::Dictionary const& infos, char c
 }
 
 // A number within int's range; anything else reads as -1, the model's none.
-int integerOf(Value::Dictionary const& infos, char const* key)
-{
+int integerOf(Value::Dictionary const& infos, char const* key) {
     auto const found = infos.find(key);
     if (found == infos.end() || !found->second.isNumber()) {
         return -1;
@@ -45,37 +42,30 @@ int integerOf(Value::Dictionary const& infos, char const* key)
     return static_cast<int>(value);
 }
 
-std::uint64_t idOf(MediaItem const& item, MediaProperty property)
-{
+std::uint64_t idOf(MediaItem const& item, MediaProperty property) {
     switch (property) {
-    case MediaProperty::ArtistPersistentID: return item.artistPersistentID;
-    case MediaProperty::AlbumPersistentID: return item.albumPersistentID;
-    case MediaProperty::GenrePersistentID: return item.genrePersistentID;
-    default: return item.persistentID;
+        case MediaProperty::ArtistPersistentID: return item.artistPersistentID;
+        case MediaProperty::AlbumPersistentID: return item.albumPersistentID;
+        case MediaProperty::GenrePersistentID: return item.genrePersistentID;
+        default: return item.persistentID;
     }
 }
 
 // The identifier under which the type stores its root item.
-std::optional<MediaProperty> rootItemProperty(int type)
-{
+std::optional<MediaProperty> rootItemProperty(int type) {
     switch (type) {
-    case ArtistSongs:
-    case ArtistAlbumSongs:
-        return MediaProperty::ArtistPersistentID;
-    case AlbumSongs:
-        return MediaProperty::AlbumPersistentID;
-    case GenreArtistSongs:
-    case GenreArtistAlbumSongs:
-        return MediaProperty::GenrePersistentID;
-    default:
-        return std::nullopt;
+        case ArtistSongs:
+        case ArtistAlbumSongs: return MediaProperty::ArtistPersistentID;
+        case AlbumSongs: return MediaProperty::AlbumPersistentID;
+        case GenreArtistSongs:
+        case GenreArtistAlbumSongs: return MediaProperty::GenrePersistentID;
+        default: return std::nullopt;
     }
 }
 
 }  // namespace
 
-Value::Dictionary MediaLibraryModel::queryInfos() const
-{
+Value::Dictionary MediaLibraryModel::queryInfos() const {
     Value::Dictionary infos;
     infos[kQueryType] = mQueryType;
     infos[kRootSubQueryType] = mRootSubQueryType;
@@ -90,7 +80,8 @@ Value::Dictionary MediaLibraryModel::queryInfos() const
     };
     put(kPlaylistID, mQueryType == Playlists || mQueryType == PlaylistSongs, mSelectedPlaylist,
         [](platform::media::MediaPlaylist const& playlist) { return playlist.persistentID(); });
-    put(kSelectedItemID, isSongList(mQueryType), mSelectedItem, [](MediaItem const& item) { return item.persistentID; });
+    put(kSelectedItemID, isSongList(mQueryType), mSelectedItem,
+        [](MediaItem const& item) { return item.persistentID; });
     auto const rootProperty = rootItemProperty(mQueryType);
     put(kRootItemID, rootProperty.has_value(), mRootItem,
         [&rootProperty](MediaItem const& item) { return idOf(item, *rootProperty); });
@@ -99,8 +90,7 @@ Value::Dictionary MediaLibraryModel::queryInfos() const
     return infos;
 }
 
-void MediaLibraryModel::setQueryInfos(Value const& value)
-{
+void MediaLibraryModel::setQueryInfos(Value const& value) {
     Value::Dictionary const* infos = value.dictionary();
     if (infos == nullptr) {
         return;
@@ -152,8 +142,7 @@ void MediaLibraryModel::setQueryInfos(Value const& value)
     rebuildList(type);
 }
 
-MediaLibraryModel::MediaItemPtr MediaLibraryModel::songWithPersistentID(std::uint64_t persistentID) const
-{
+MediaLibraryModel::MediaItemPtr MediaLibraryModel::songWithPersistentID(std::uint64_t persistentID) const {
     if (mLibrary == nullptr) {
         return nullptr;
     }
@@ -163,9 +152,9 @@ MediaLibraryModel::MediaItemPtr MediaLibraryModel::songWithPersistentID(std::uin
     return songs.empty() ? nullptr : songs.front();
 }
 
-MediaLibraryModel::MediaItemPtr MediaLibraryModel::representativeWithPersistentID(MediaQuery query, MediaProperty property,
-                                                                                  std::uint64_t persistentID) const
-{
+MediaLibraryModel::MediaItemPtr MediaLibraryModel::representativeWithPersistentID(MediaQuery query,
+                                                                                  MediaProperty property,
+                                                                                  std::uint64_t persistentID) const {
     // The filter narrows the query to the one collection the search would find.
     query.addFilterPredicate(filterPredicateForProperty(persistentID, property));
     for (auto const& collection : query.collections()) {

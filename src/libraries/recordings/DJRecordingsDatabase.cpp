@@ -63,14 +63,12 @@ std::string DJRecordingsDatabase::saveXml() const {
     return xml;
 }
 
-void DJRecordingsDatabase::saveList() {
-    StoredFile::write(listXmlPath(), saveXml(), mUnparsedFile);
-}
+void DJRecordingsDatabase::saveList() { StoredFile::write(listXmlPath(), saveXml(), mUnparsedFile); }
 
 std::string DJRecordingsDatabase::newRecordingName() const {
     for (int n = 1;; ++n) {
-        std::string candidate = n <= kLetterNames ? CXText::FormatC("Recording %c", 'A' + n - 1)
-                                                  : CXText::FormatC("Recording %d", n);
+        std::string candidate =
+            n <= kLetterNames ? CXText::FormatC("Recording %c", 'A' + n - 1) : CXText::FormatC("Recording %d", n);
         if (indexByName(candidate) < 0)
             return candidate;
     }
@@ -185,5 +183,5 @@ std::optional<std::string> DJRecordingsDatabase::pathForItemIndex(int index) con
 
 const DJRecordingItem* DJRecordingsDatabase::itemAt(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < mList.size() ? mList[static_cast<std::size_t>(index)].get()
-                                                                         : nullptr;
+                                                                        : nullptr;
 }

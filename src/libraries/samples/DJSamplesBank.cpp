@@ -32,8 +32,9 @@ std::string DJSamplesBank::saveXml() const {
     using namespace CXXmlArchiver;
     std::string xml;
     addXmlChunkWithString(xml, "entries",
-                          XmlSupport::saveObjectsAsNameWithSelector(
-                              mEntries, "entry", [](const auto& e) { return std::optional<std::string>(e->saveXml()); }));
+                          XmlSupport::saveObjectsAsNameWithSelector(mEntries, "entry", [](const auto& e) {
+                              return std::optional<std::string>(e->saveXml());
+                          }));
     addXmlChunkWithString(xml, "name", escapeXmlText(mName));
     addXmlChunkWithFloat(xml, "volume", mVolume);
     return xml;

@@ -98,8 +98,9 @@ std::string DJSamplesCategory::saveXml() const {
     using namespace CXXmlArchiver;
     std::string xml;
     addXmlChunkWithString(xml, "samples",
-                          XmlSupport::saveObjectsAsNameWithSelector(
-                              mSamples, "sample", [](const auto& e) { return std::optional<std::string>(e->saveXml()); }));
+                          XmlSupport::saveObjectsAsNameWithSelector(mSamples, "sample", [](const auto& e) {
+                              return std::optional<std::string>(e->saveXml());
+                          }));
     addXmlChunkWithString(xml, "name", escapeXmlText(mName));
     return xml;
 }

@@ -38,10 +38,21 @@ std::vector<std::string> resourceNames() {
 }  // namespace
 
 const std::vector<std::string>& DJSamplesDatabase::factoryBankNames() {
-    static const std::vector<std::string> names = {
-        "Electro FX", "Drones",  "Hoovers",  "Instruments Hits 1", "Stabs 1",           "Synths 1",
-        "Vocals 1",   "Classic FX", "Atmo FX", "Animals FX",       "Instruments Hits 2", "Instruments Hits 3",
-        "Stabs 2",    "Synths 2", "Vocals 2"};
+    static const std::vector<std::string> names = {"Electro FX",
+                                                   "Drones",
+                                                   "Hoovers",
+                                                   "Instruments Hits 1",
+                                                   "Stabs 1",
+                                                   "Synths 1",
+                                                   "Vocals 1",
+                                                   "Classic FX",
+                                                   "Atmo FX",
+                                                   "Animals FX",
+                                                   "Instruments Hits 2",
+                                                   "Instruments Hits 3",
+                                                   "Stabs 2",
+                                                   "Synths 2",
+                                                   "Vocals 2"};
     return names;
 }
 

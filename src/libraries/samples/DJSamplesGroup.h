@@ -63,9 +63,9 @@ protected:
     std::string saveMembers(std::string_view listName, std::string_view memberName) const {
         std::string xml;
         CXXmlArchiver::addXmlChunkWithString(
-            xml, listName,
-            XmlSupport::saveObjectsAsNameWithSelector(
-                mMembers, memberName, [](const auto& m) { return std::optional<std::string>(m->saveXml()); }));
+            xml, listName, XmlSupport::saveObjectsAsNameWithSelector(mMembers, memberName, [](const auto& m) {
+                return std::optional<std::string>(m->saveXml());
+            }));
         CXXmlArchiver::addXmlChunkWithInteger(xml, "userGroup", mUserGroup ? 1 : 0);
         return xml;
     }

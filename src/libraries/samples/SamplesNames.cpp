@@ -17,7 +17,9 @@ std::string extensionOf(std::string_view fileName) {
     return dot == std::string_view::npos ? std::string() : std::string(fileName.substr(dot + 1));
 }
 
-std::string withoutExtension(std::string_view fileName) { return std::string(fileName.substr(0, extensionDot(fileName))); }
+std::string withoutExtension(std::string_view fileName) {
+    return std::string(fileName.substr(0, extensionDot(fileName)));
+}
 
 bool readBool(const std::optional<std::string>& text) {
     if (!text)

@@ -4,11 +4,12 @@
 #include "platform/runloop/RunLoop.h"
 
 void AnalyzeFileResults::post(void (BatchAnalyzer::*message)()) const {
-  platform::runloop::RunLoop::main().post([owner = owner_, run = run_, message] {
-    const auto analyzer = owner.lock();
-    if (!analyzer || analyzer->run() != run) return;
-    ((*analyzer).*message)();
-  });
+    platform::runloop::RunLoop::main().post([owner = owner_, run = run_, message] {
+        const auto analyzer = owner.lock();
+        if (!analyzer || analyzer->run() != run)
+            return;
+        ((*analyzer).*message)();
+    });
 }
 
 void AnalyzeFileResults::OnAnalyzeFileWaveformLoadStarts() { analysisStarted_.store(false, std::memory_order_relaxed); }

@@ -13,23 +13,23 @@
 class BatchAnalyzer;
 
 class AnalyzeFileResults : public AnalyzeFileDelegate {
- public:
-  AnalyzeFileResults(std::weak_ptr<BatchAnalyzer> owner, std::uint64_t run) : owner_(std::move(owner)), run_(run) {}
+public:
+    AnalyzeFileResults(std::weak_ptr<BatchAnalyzer> owner, std::uint64_t run) : owner_(std::move(owner)), run_(run) {}
 
-  // The second pass has begun; read by the main thread's progress tick.
-  bool analysisStarted() const { return analysisStarted_.load(std::memory_order_relaxed); }
+    // The second pass has begun; read by the main thread's progress tick.
+    bool analysisStarted() const { return analysisStarted_.load(std::memory_order_relaxed); }
 
-  void OnAnalyzeFileWaveformLoadStarts() override;
-  void OnAnalyzeFileWaveformLoadEnds() override;
-  void OnAnalyzeFileBpmAndLevelExtracted() override;
-  void OnAnalyzeFileAnalisysStarts() override;
-  void OnAnalyzeFileDone() override;
-  void OnAnalyzeFileError() override;
+    void OnAnalyzeFileWaveformLoadStarts() override;
+    void OnAnalyzeFileWaveformLoadEnds() override;
+    void OnAnalyzeFileBpmAndLevelExtracted() override;
+    void OnAnalyzeFileAnalisysStarts() override;
+    void OnAnalyzeFileDone() override;
+    void OnAnalyzeFileError() override;
 
- private:
-  void post(void (BatchAnalyzer::*message)()) const;
+private:
+    void post(void (BatchAnalyzer::*message)()) const;
 
-  const std::weak_ptr<BatchAnalyzer> owner_;
-  const std::uint64_t run_;
-  std::atomic<bool> analysisStarted_{false};
+    const std::weak_ptr<BatchAnalyzer> owner_;
+    const std::uint64_t run_;
+    std::atomic<bool> analysisStarted_{false};
 };

@@ -6,20 +6,25 @@
 #include "model/engine/AppEngine.h"
 
 void AppEngineDeck::startRecordingSampleForEntry(int pad) {
-  if (!appEngine_) return;
-  appEngine_->startRecordingSampleForEntryWithBpm(pad, getRunningBPM());
-  recordingSampleActive_ = true;
+    if (!appEngine_)
+        return;
+    appEngine_->startRecordingSampleForEntryWithBpm(pad, getRunningBPM());
+    recordingSampleActive_ = true;
 }
 
 void AppEngineDeck::stopRecordingSample() {
-  if (appEngine_) appEngine_->stopRecordingSample();
-  recordingSampleActive_ = false;
+    if (appEngine_)
+        appEngine_->stopRecordingSample();
+    recordingSampleActive_ = false;
 }
 
 void AppEngineDeck::reportRecordingMetronome() {
-  if (!recordingSampleActive_ || !appEngine_) return;
-  const bool on = appEngine_->getDspEngine()->mMixer.mSampler.IsBeatLedOn();
-  if (on == recordingSampleBlinkState_) return;
-  recordingSampleBlinkState_ = on;
-  if (delegate_) delegate_->onAppEngineDeckChangedStateForRecordingMetronome(*this, on);
+    if (!recordingSampleActive_ || !appEngine_)
+        return;
+    const bool on = appEngine_->getDspEngine()->mMixer.mSampler.IsBeatLedOn();
+    if (on == recordingSampleBlinkState_)
+        return;
+    recordingSampleBlinkState_ = on;
+    if (delegate_)
+        delegate_->onAppEngineDeckChangedStateForRecordingMetronome(*this, on);
 }

@@ -9,10 +9,10 @@ namespace {
 constexpr int kNumEffects = 12;
 
 struct Labels {
-  const char* name;
-  const char* param1;
-  const char* param2;
-  const char* param3;
+    const char* name;
+    const char* param1;
+    const char* param2;
+    const char* param3;
 };
 
 constexpr std::array<Labels, kNumEffects> labels = {{
@@ -37,43 +37,38 @@ bool isEffect(int index) { return index >= 0 && index < kNumEffects; }
 }  // namespace
 
 void AppEngine::getEffectIndexNameParam1Param2Param3(int index, std::string* name, std::string* param1,
-                                                      std::string* param2, std::string* param3) {
-  if (!isEffect(index)) return;
-  const Labels& row = labels[static_cast<std::size_t>(index)];
-  if (name) *name = row.name;
-  if (param1) *param1 = row.param1;
-  if (param2) *param2 = row.param2;
-  if (param3) *param3 = row.param3;
+                                                     std::string* param2, std::string* param3) {
+    if (!isEffect(index))
+        return;
+    const Labels& row = labels[static_cast<std::size_t>(index)];
+    if (name)
+        *name = row.name;
+    if (param1)
+        *param1 = row.param1;
+    if (param2)
+        *param2 = row.param2;
+    if (param3)
+        *param3 = row.param3;
 }
 
 std::vector<std::string> AppEngine::getEffectThirdParamList(int index) {
-  switch (index) {
-    case 0:
-    case 1:
-    case 2:
-      return {"12", "24", "48"};
-    case 3:
-      return {"Straight", "Triplet", "Dotted"};
-    case 4:
-      return {"SINE", "TRIANGLE", "SAW", "RANDOM", "RECTANGLE"};
-    case 5:
-      return {"NORMAL", "INVERT"};
-    case 6:
-      return {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "NOTE OFF"};
-    case 7:
-      return {"20", "40", "60"};
-    case 8:
-    case 11:
-      return {"BOOST"};
-    case 9:
-      return {"ROOM", "REVERSE"};
-    case 10:
-      return {"TILT"};
-    default:
-      return {};
-  }
+    switch (index) {
+        case 0:
+        case 1:
+        case 2: return {"12", "24", "48"};
+        case 3: return {"Straight", "Triplet", "Dotted"};
+        case 4: return {"SINE", "TRIANGLE", "SAW", "RANDOM", "RECTANGLE"};
+        case 5: return {"NORMAL", "INVERT"};
+        case 6: return {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "NOTE OFF"};
+        case 7: return {"20", "40", "60"};
+        case 8:
+        case 11: return {"BOOST"};
+        case 9: return {"ROOM", "REVERSE"};
+        case 10: return {"TILT"};
+        default: return {};
+    }
 }
 
 int AppEngine::defaultForEffectParam(int index) {
-  return isEffect(index) ? defaultModes[static_cast<std::size_t>(index)] : 0;
+    return isEffect(index) ? defaultModes[static_cast<std::size_t>(index)] : 0;
 }

@@ -22,27 +22,27 @@ class InputRouteSource;
 class MediaLibraryModel;
 
 struct AppServices {
-  std::shared_ptr<AlertService> alerts;
-  std::shared_ptr<PanelService> panels;
-  std::shared_ptr<ProgressPanelService> progressPanel;
-  std::shared_ptr<ImageService> images;
-  std::shared_ptr<ArtworkTextureService> artwork;
-  std::shared_ptr<IdleTimerService> idleTimer;
-  std::shared_ptr<TiltSource> tilt;
-  // None reads as portrait for the whole run.
-  std::shared_ptr<StatusBarOrientation> statusBar;
-  std::shared_ptr<platform::UserDefaults> userDefaults;
-  // The music-library model the decks pick from and restore their lists
-  // with; none means the application's shared one.
-  std::shared_ptr<MediaLibraryModel> mediaLibraryModel;
-  // The engine's audio device, made when the engine is.
-  std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
-  // Made by the application centre at its creation.
-  std::function<std::shared_ptr<MakerServerService>()> makeServerInteractions;
-  std::function<std::shared_ptr<NewsService>()> makeServerNews;
+    std::shared_ptr<AlertService> alerts;
+    std::shared_ptr<PanelService> panels;
+    std::shared_ptr<ProgressPanelService> progressPanel;
+    std::shared_ptr<ImageService> images;
+    std::shared_ptr<ArtworkTextureService> artwork;
+    std::shared_ptr<IdleTimerService> idleTimer;
+    std::shared_ptr<TiltSource> tilt;
+    // None reads as portrait for the whole run.
+    std::shared_ptr<StatusBarOrientation> statusBar;
+    std::shared_ptr<platform::UserDefaults> userDefaults;
+    // The music-library model the decks pick from and restore their lists
+    // with; none means the application's shared one.
+    std::shared_ptr<MediaLibraryModel> mediaLibraryModel;
+    // The engine's audio device, made when the engine is.
+    std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
+    // Made by the application centre at its creation.
+    std::function<std::shared_ptr<MakerServerService>()> makeServerInteractions;
+    std::function<std::shared_ptr<NewsService>()> makeServerNews;
 
-  // --- Input route -------------------------------------------------------------
-  // What the input route notifier reads and follows; none reads as no route
-  // detected.
-  std::shared_ptr<InputRouteSource> inputRoute;
+    // --- Input route -------------------------------------------------------------
+    // What the input route notifier reads and follows; none reads as no route
+    // detected.
+    std::shared_ptr<InputRouteSource> inputRoute;
 };

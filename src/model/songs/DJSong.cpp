@@ -24,9 +24,9 @@ std::string DJSong::xmlSave() const {
     CXXmlArchiver::addXmlChunkWithFloat(xml, "bpm", mBpm);
     CXXmlArchiver::addXmlChunkWithFloat(xml, "lev", mLevel);
     CXXmlArchiver::addXmlChunkWithString(
-        xml, "cues",
-        XmlSupport::saveObjectsAsNameWithSelector(
-            mCues, "cue", [](const DJSongCue& cue) { return std::optional<std::string>(cue.xmlSave()); }));
+        xml, "cues", XmlSupport::saveObjectsAsNameWithSelector(mCues, "cue", [](const DJSongCue& cue) {
+            return std::optional<std::string>(cue.xmlSave());
+        }));
     return xml;
 }
 

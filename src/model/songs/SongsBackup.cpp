@@ -233,8 +233,8 @@ std::string entryName(unzFile zip, unz_file_info64& info) {
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return {};
     std::vector<char> buffer(info.size_filename + 1);
-    if (unzGetCurrentFileInfo64(zip, &info, buffer.data(), static_cast<uLong>(buffer.size()), nullptr, 0, nullptr,
-                                0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(zip, &info, buffer.data(), static_cast<uLong>(buffer.size()), nullptr, 0, nullptr, 0) !=
+        UNZ_OK)
         return {};
     return std::string(buffer.data(), info.size_filename);
 }

@@ -12,28 +12,24 @@ constexpr unsigned kPortHeadphones = 3;
 constexpr unsigned kPortHeadset = 6;
 constexpr unsigned kPortHandsfree = 17;
 
-bool Contains(std::string text, char const* word)
-{
+bool Contains(std::string text, char const* word) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text.find(word) != std::string::npos;
 }
 
-bool IsHeadset(RouteEndpoint const& end)
-{
+bool IsHeadset(RouteEndpoint const& end) {
     return end.portType == kPortHeadset || end.portType == kPortHandsfree || Contains(end.portName, "headset") ||
            end.formFactor == "headset" || end.formFactor == "hands-free";
 }
 
-bool IsHeadphones(RouteEndpoint const& end)
-{
+bool IsHeadphones(RouteEndpoint const& end) {
     return IsHeadset(end) || end.portType == kPortHeadphones || Contains(end.portName, "headphone") ||
            end.formFactor == "headphone";
 }
 
 }  // namespace
 
-AudioRoute RouteForEndpoints(RouteEndpoint const& output, RouteEndpoint const& input)
-{
+AudioRoute RouteForEndpoints(RouteEndpoint const& output, RouteEndpoint const& input) {
     AudioRoute route;
     route.inputAvailable = input.present && !input.monitor;
     if (!output.present) {
@@ -48,8 +44,7 @@ AudioRoute RouteForEndpoints(RouteEndpoint const& output, RouteEndpoint const& i
     return route;
 }
 
-AudioRoute FixedRoute(bool inputAvailable)
-{
+AudioRoute FixedRoute(bool inputAvailable) {
     return AudioRoute{inputAvailable ? "SpeakerAndMicrophone" : "Speaker", inputAvailable};
 }
 

@@ -10,10 +10,10 @@ namespace platform::audio {
 // One end of the route as the sound server describes it.
 struct RouteEndpoint {
     bool present = false;
-    bool monitor = false;     // an input that only listens to an output
-    std::string portName;     // e.g. "analog-output-headphones"
-    unsigned portType = 0;    // the server's port type number (0 unknown)
-    std::string formFactor;   // device.form_factor, e.g. "headset"
+    bool monitor = false;    // an input that only listens to an output
+    std::string portName;    // e.g. "analog-output-headphones"
+    unsigned portType = 0;   // the server's port type number (0 unknown)
+    std::string formFactor;  // device.form_factor, e.g. "headset"
 };
 
 struct AudioRoute {

@@ -11,26 +11,20 @@ namespace platform::audio {
 
 PortAudioStream::PortAudioStream() : mInitStatus(Pa_Initialize()), mLog(&std::cout) {}
 
-void PortAudioStream::SetRealtimeRequest(SchedulingCall call, std::ostream& log)
-{
+void PortAudioStream::SetRealtimeRequest(SchedulingCall call, std::ostream& log) {
     mSchedulingCall = call;
     mLog = &log;
 }
 
-PortAudioStream::~PortAudioStream()
-{
+PortAudioStream::~PortAudioStream() {
     Close();
     if (mInitStatus == paNoError)
         Pa_Terminate();
 }
 
-std::string PortAudioStream::ErrorText(int status)
-{
-    return Pa_GetErrorText(status);
-}
+std::string PortAudioStream::ErrorText(int status) { return Pa_GetErrorText(status); }
 
-DeviceFacts PortAudioStream::Facts() const
-{
+DeviceFacts PortAudioStream::Facts() const {
     DeviceFacts facts;
     if (mInitStatus != paNoError)
         return facts;
@@ -48,8 +42,7 @@ DeviceFacts PortAudioStream::Facts() const
     return facts;
 }
 
-int PortAudioStream::Open(bool withInput, double sampleRate, int framesPerBuffer, RenderTarget* target)
-{
+int PortAudioStream::Open(bool withInput, double sampleRate, int framesPerBuffer, RenderTarget* target) {
     Close();
     if (mInitStatus != paNoError)
         return mInitStatus;
@@ -87,8 +80,7 @@ int PortAudioStream::Open(bool withInput, double sampleRate, int framesPerBuffer
     return paNoError;
 }
 
-int PortAudioStream::Start()
-{
+int PortAudioStream::Start() {
     if (mStream == nullptr)
         return paBadStreamPtr;
     mStopping.store(false, std::memory_order_relaxed);
@@ -107,8 +99,7 @@ int PortAudioStream::Start()
     return status;
 }
 
-int PortAudioStream::Stop()
-{
+int PortAudioStream::Stop() {
     if (mStream == nullptr)
         return paBadStreamPtr;
     mStopping.store(true, std::memory_order_relaxed);
@@ -117,8 +108,7 @@ int PortAudioStream::Stop()
     return Pa_StopStream(mStream);
 }
 
-void PortAudioStream::Close()
-{
+void PortAudioStream::Close() {
     if (mStream == nullptr)
         return;
     mStopping.store(true, std::memory_order_relaxed);
@@ -128,21 +118,18 @@ void PortAudioStream::Close()
     mInputChannels = 0;
 }
 
-double PortAudioStream::SampleRate() const
-{
+double PortAudioStream::SampleRate() const {
     PaStreamInfo const* info = mStream != nullptr ? Pa_GetStreamInfo(mStream) : nullptr;
     return info != nullptr ? info->sampleRate : 0.0;
 }
 
-double PortAudioStream::OutputLatency() const
-{
+double PortAudioStream::OutputLatency() const {
     PaStreamInfo const* info = mStream != nullptr ? Pa_GetStreamInfo(mStream) : nullptr;
     return info != nullptr ? info->outputLatency : 0.0;
 }
 
 int PortAudioStream::Callback(void const* input, void* output, unsigned long frames, PaStreamCallbackTimeInfo const*,
-                              unsigned long, void* user)
-{
+                              unsigned long, void* user) {
     auto* self = static_cast<PortAudioStream*>(user);
     auto* out = static_cast<float*>(output);
     if (self->mRaisePriority.load(std::memory_order_relaxed)) {
@@ -158,8 +145,7 @@ int PortAudioStream::Callback(void const* input, void* output, unsigned long fra
     return paContinue;
 }
 
-void PortAudioStream::Finished(void* user)
-{
+void PortAudioStream::Finished(void* user) {
     auto* self = static_cast<PortAudioStream*>(user);
     if (!self->mStopping.load(std::memory_order_relaxed) && self->mLostHandler)
         self->mLostHandler();

@@ -9,20 +9,15 @@ namespace platform::audio {
 
 namespace {
 
-int SystemMemoryLock(int flags)
-{
-    return ::mlockall(flags);
-}
+int SystemMemoryLock(int flags) { return ::mlockall(flags); }
 
-int SystemScheduling(pthread_t thread, int policy, sched_param const* param)
-{
+int SystemScheduling(pthread_t thread, int policy, sched_param const* param) {
     return ::pthread_setschedparam(thread, policy, param);
 }
 
 }  // namespace
 
-int LockProcessMemory(std::ostream& log, MemoryLockCall lock)
-{
+int LockProcessMemory(std::ostream& log, MemoryLockCall lock) {
     if (lock == nullptr)
         lock = &SystemMemoryLock;
     errno = 0;
@@ -34,8 +29,7 @@ int LockProcessMemory(std::ostream& log, MemoryLockCall lock)
     return error;
 }
 
-int RaiseCurrentThreadPriority(SchedulingCall set)
-{
+int RaiseCurrentThreadPriority(SchedulingCall set) {
     if (set == nullptr)
         set = &SystemScheduling;
     sched_param param{};
@@ -43,8 +37,7 @@ int RaiseCurrentThreadPriority(SchedulingCall set)
     return set(pthread_self(), SCHED_FIFO, &param);
 }
 
-std::string PriorityRefusedLine(int error)
-{
+std::string PriorityRefusedLine(int error) {
     return std::string("Real-time priority refused (") + std::strerror(error) +
            "): the audio thread runs at normal priority\n";
 }

@@ -18,8 +18,8 @@ namespace platform::audio {
 constexpr int kRenderThreadPriority = 10;
 
 // The system calls, for tests to refuse.
-using MemoryLockCall = int (*)(int flags);                                 // as mlockall
-using SchedulingCall = int (*)(pthread_t, int, sched_param const*);        // as pthread_setschedparam
+using MemoryLockCall = int (*)(int flags);                           // as mlockall
+using SchedulingCall = int (*)(pthread_t, int, sched_param const*);  // as pthread_setschedparam
 
 // Main thread, at start-up: mlockall(MCL_CURRENT | MCL_FUTURE). 0, or the
 // error number when refused, and then one line to `log`.

@@ -25,8 +25,7 @@ struct RouteMonitor::Impl {
     AudioRoute route;
     Listener listener;
 
-    ~Impl()
-    {
+    ~Impl() {
         if (loop != nullptr)
             pa_threaded_mainloop_stop(loop);
         if (context != nullptr) {
@@ -39,8 +38,7 @@ struct RouteMonitor::Impl {
     }
 
     static RouteEndpoint Endpoint(pa_proplist* properties, pa_sink_port_info const* sinkPort,
-                                  pa_source_port_info const* sourcePort)
-    {
+                                  pa_source_port_info const* sourcePort) {
         RouteEndpoint end;
         end.present = true;
         if (sinkPort != nullptr) {
@@ -56,8 +54,7 @@ struct RouteMonitor::Impl {
         return end;
     }
 
-    void Refresh()
-    {
+    void Refresh() {
         if (refreshing) {
             refreshAgain = true;
             return;
@@ -71,22 +68,20 @@ struct RouteMonitor::Impl {
             Finish();
     }
 
-    static void OnServer(pa_context* context, pa_server_info const* info, void* user)
-    {
+    static void OnServer(pa_context* context, pa_server_info const* info, void* user) {
         auto* self = static_cast<Impl*>(user);
         self->defaultSink = info != nullptr && info->default_sink_name != nullptr ? info->default_sink_name : "";
         self->defaultSource = info != nullptr && info->default_source_name != nullptr ? info->default_source_name : "";
-        pa_operation* op = self->defaultSink.empty()
-                               ? nullptr
-                               : pa_context_get_sink_info_by_name(context, self->defaultSink.c_str(), &Impl::OnSink, self);
+        pa_operation* op = self->defaultSink.empty() ? nullptr
+                                                     : pa_context_get_sink_info_by_name(
+                                                           context, self->defaultSink.c_str(), &Impl::OnSink, self);
         if (op != nullptr)
             pa_operation_unref(op);
         else
             self->ReadSource();
     }
 
-    static void OnSink(pa_context*, pa_sink_info const* info, int eol, void* user)
-    {
+    static void OnSink(pa_context*, pa_sink_info const* info, int eol, void* user) {
         auto* self = static_cast<Impl*>(user);
         if (eol != 0) {
             self->ReadSource();
@@ -96,19 +91,17 @@ struct RouteMonitor::Impl {
             self->output = Endpoint(info->proplist, info->active_port, nullptr);
     }
 
-    void ReadSource()
-    {
-        pa_operation* op = defaultSource.empty()
-                               ? nullptr
-                               : pa_context_get_source_info_by_name(context, defaultSource.c_str(), &Impl::OnSource, this);
+    void ReadSource() {
+        pa_operation* op = defaultSource.empty() ? nullptr
+                                                 : pa_context_get_source_info_by_name(context, defaultSource.c_str(),
+                                                                                      &Impl::OnSource, this);
         if (op != nullptr)
             pa_operation_unref(op);
         else
             Finish();
     }
 
-    static void OnSource(pa_context*, pa_source_info const* info, int eol, void* user)
-    {
+    static void OnSource(pa_context*, pa_source_info const* info, int eol, void* user) {
         auto* self = static_cast<Impl*>(user);
         if (eol != 0) {
             self->Finish();
@@ -120,8 +113,7 @@ struct RouteMonitor::Impl {
         }
     }
 
-    void Finish()
-    {
+    void Finish() {
         AudioRoute next = RouteForEndpoints(output, input);
         AudioRoute previous;
         Listener call;
@@ -143,39 +135,36 @@ struct RouteMonitor::Impl {
         }
     }
 
-    static void OnState(pa_context* context, void* user)
-    {
+    static void OnState(pa_context* context, void* user) {
         auto* self = static_cast<Impl*>(user);
         switch (pa_context_get_state(context)) {
-        case PA_CONTEXT_READY:
-            self->connected = true;
-            pa_context_set_subscribe_callback(context, &Impl::OnEvent, self);
-            if (pa_operation* op = pa_context_subscribe(
-                    context,
-                    static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
-                                                        PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_CARD),
-                    nullptr, nullptr))
-                pa_operation_unref(op);
-            self->Refresh();
-            break;
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED: {
-            bool wasConnected = self->connected;
-            self->connected = false;
-            self->firstRead = true;
-            pa_threaded_mainloop_signal(self->loop, 0);
-            if (wasConnected)
-                self->Lost();
-            break;
-        }
-        default:
-            break;
+            case PA_CONTEXT_READY:
+                self->connected = true;
+                pa_context_set_subscribe_callback(context, &Impl::OnEvent, self);
+                if (pa_operation* op = pa_context_subscribe(
+                        context,
+                        static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
+                                                            PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_CARD),
+                        nullptr, nullptr))
+                    pa_operation_unref(op);
+                self->Refresh();
+                break;
+            case PA_CONTEXT_FAILED:
+            case PA_CONTEXT_TERMINATED: {
+                bool wasConnected = self->connected;
+                self->connected = false;
+                self->firstRead = true;
+                pa_threaded_mainloop_signal(self->loop, 0);
+                if (wasConnected)
+                    self->Lost();
+                break;
+            }
+            default: break;
         }
     }
 
     // The server went away: the route is no longer known here.
-    void Lost()
-    {
+    void Lost() {
         AudioRoute previous;
         Listener call;
         {
@@ -188,8 +177,7 @@ struct RouteMonitor::Impl {
             call(previous, AudioRoute{});
     }
 
-    static void OnEvent(pa_context*, pa_subscription_event_type_t, uint32_t, void* user)
-    {
+    static void OnEvent(pa_context*, pa_subscription_event_type_t, uint32_t, void* user) {
         static_cast<Impl*>(user)->Refresh();
     }
 };
@@ -198,8 +186,7 @@ RouteMonitor::RouteMonitor() : mImpl(std::make_unique<Impl>()) {}
 
 RouteMonitor::~RouteMonitor() = default;
 
-bool RouteMonitor::Connect()
-{
+bool RouteMonitor::Connect() {
     Impl& impl = *mImpl;
     if (impl.loop != nullptr)
         return IsConnected();
@@ -224,8 +211,7 @@ bool RouteMonitor::Connect()
     return connected;
 }
 
-bool RouteMonitor::IsConnected() const
-{
+bool RouteMonitor::IsConnected() const {
     if (mImpl->loop == nullptr)
         return false;
     pa_threaded_mainloop_lock(mImpl->loop);
@@ -234,14 +220,12 @@ bool RouteMonitor::IsConnected() const
     return connected;
 }
 
-AudioRoute RouteMonitor::Current() const
-{
+AudioRoute RouteMonitor::Current() const {
     std::lock_guard<std::mutex> lock(mImpl->mutex);
     return mImpl->route;
 }
 
-void RouteMonitor::SetListener(Listener listener)
-{
+void RouteMonitor::SetListener(Listener listener) {
     std::lock_guard<std::mutex> lock(mImpl->mutex);
     mImpl->listener = std::move(listener);
 }

@@ -61,9 +61,9 @@ struct Reader::Impl {
 
     std::vector<Packet> index;
     std::int64_t packetsEnd = AV_NOPTS_VALUE;  // latest pts + duration the scan saw
-    bool posIdentifies = false;  // byte offsets strictly increase: they name packets
-    std::int64_t originTicks = 0;  // time of the first sample delivered
-    std::int64_t tolerance = 0;    // samples a time stamp may be off by rounding
+    bool posIdentifies = false;                // byte offsets strictly increase: they name packets
+    std::int64_t originTicks = 0;              // time of the first sample delivered
+    std::int64_t tolerance = 0;                // samples a time stamp may be off by rounding
     std::uint64_t srcLength = 0;
     std::uint64_t outLength = 0;
     bool lengthKnown = false;
@@ -77,7 +77,7 @@ struct Reader::Impl {
     bool decoderFlushed = false;
     bool sourceDone = false;
     bool decPosKnown = false;
-    bool framePending = false;   // frame is pulled, not yet handed on
+    bool framePending = false;  // frame is pulled, not yet handed on
     std::int64_t frameBegin = 0;
     std::int64_t decPos = 0;  // where the next decoded frame should start
     std::int64_t srcPos = 0;  // next source sample handed to the converter
@@ -113,27 +113,37 @@ struct Reader::Impl {
         av_dict_set(&options, "format_whitelist", kSongFormats, 0);
         int r = avformat_open_input(&fmt, path.c_str(), nullptr, &options);
         av_dict_free(&options);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         r = avformat_find_stream_info(fmt, nullptr);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         AVCodec const* codec = nullptr;
         r = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-        if (r < 0) return r;
-        if (stream >= 0 && r != stream) return AVERROR_STREAM_NOT_FOUND;
+        if (r < 0)
+            return r;
+        if (stream >= 0 && r != stream)
+            return AVERROR_STREAM_NOT_FOUND;
         stream = r;
         int const headerRate = fmt->streams[stream]->codecpar->sample_rate;
-        if (headerRate < kMinRate || headerRate > kMaxRate) return Reader::kRateOutOfRange;
-        if (codec == nullptr) return AVERROR_DECODER_NOT_FOUND;
+        if (headerRate < kMinRate || headerRate > kMaxRate)
+            return Reader::kRateOutOfRange;
+        if (codec == nullptr)
+            return AVERROR_DECODER_NOT_FOUND;
         dec = avcodec_alloc_context3(codec);
-        if (dec == nullptr) return AVERROR(ENOMEM);
+        if (dec == nullptr)
+            return AVERROR(ENOMEM);
         r = avcodec_parameters_to_context(dec, fmt->streams[stream]->codecpar);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         dec->thread_count = 1;  // frame threads would delay output and break exact positions
         dec->pkt_timebase = fmt->streams[stream]->time_base;
         r = avcodec_open2(dec, codec, nullptr);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         for (unsigned i = 0; i < fmt->nb_streams; ++i)
-            if (static_cast<int>(i) != stream) fmt->streams[i]->discard = AVDISCARD_ALL;
+            if (static_cast<int>(i) != stream)
+                fmt->streams[i]->discard = AVDISCARD_ALL;
         timeBase = fmt->streams[stream]->time_base;
         nextPacket = 0;
         heldPacket = false;
@@ -147,8 +157,10 @@ struct Reader::Impl {
     int ReadPacket() {
         for (;;) {
             int r = av_read_frame(fmt, pkt);
-            if (r < 0) return r;
-            if (pkt->stream_index == stream) return 0;
+            if (r < 0)
+                return r;
+            if (pkt->stream_index == stream)
+                return 0;
             av_packet_unref(pkt);
         }
     }
@@ -157,11 +169,14 @@ struct Reader::Impl {
     // byte offsets name packets: time stamps after a seek may be estimates, and
     // some containers give one offset to all the packets of a page.
     std::int64_t Locate(std::size_t hint) const {
-        if (!posIdentifies || pkt->pos < 0) return -1;
-        if (hint < index.size() && index[hint].pos == pkt->pos) return static_cast<std::int64_t>(hint);
+        if (!posIdentifies || pkt->pos < 0)
+            return -1;
+        if (hint < index.size() && index[hint].pos == pkt->pos)
+            return static_cast<std::int64_t>(hint);
         auto it = std::lower_bound(index.begin(), index.end(), pkt->pos,
                                    [](Packet const& p, std::int64_t pos) { return p.pos < pos; });
-        if (it != index.end() && it->pos == pkt->pos) return it - index.begin();
+        if (it != index.end() && it->pos == pkt->pos)
+            return it - index.begin();
         return -1;
     }
 
@@ -170,8 +185,10 @@ struct Reader::Impl {
         std::int64_t const maxGap = av_rescale_q(kMaxGapSeconds, AVRational{1, 1}, timeBase);
         while (ReadPacket() >= 0) {
             std::int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-            if (pts == AV_NOPTS_VALUE) pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + lastDuration;
-            else pts -= shift;
+            if (pts == AV_NOPTS_VALUE)
+                pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + lastDuration;
+            else
+                pts -= shift;
             // A jump of more than a second between packets is a lying time stamp
             // or duration, not lost audio: the song goes on with the frames its
             // packets hold.
@@ -179,17 +196,20 @@ struct Reader::Impl {
                 shift += pts - (lastPts + saneDuration);
                 pts = lastPts + saneDuration;
             }
-            if (pkt->duration > 0 && pkt->duration <= maxGap) saneDuration = pkt->duration;
+            if (pkt->duration > 0 && pkt->duration <= maxGap)
+                saneDuration = pkt->duration;
             index.push_back({pts, pkt->pos});
             maxPacket = std::max(maxPacket, pkt->size);
             lastPts = pts;
             lastDuration = pkt->duration;
-            if (pkt->duration > 0) packetsEnd = std::max(packetsEnd == AV_NOPTS_VALUE ? pts : packetsEnd, pts + pkt->duration);
+            if (pkt->duration > 0)
+                packetsEnd = std::max(packetsEnd == AV_NOPTS_VALUE ? pts : packetsEnd, pts + pkt->duration);
             av_packet_unref(pkt);
         }
         posIdentifies = !index.empty();
         for (std::size_t i = 0; i < index.size(); ++i)
-            if (index[i].pos < 0 || (i > 0 && index[i].pos <= index[i - 1].pos)) posIdentifies = false;
+            if (index[i].pos < 0 || (i > 0 && index[i].pos <= index[i - 1].pos))
+                posIdentifies = false;
         return 0;
     }
 
@@ -202,7 +222,8 @@ struct Reader::Impl {
     int DemuxTo(std::size_t j) {
         if (dec == nullptr) {  // an earlier reopen failed
             int r = OpenDemuxer();
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
         }
         avcodec_flush_buffers(dec);
         demuxDone = decoderFlushed = sourceDone = heldPacket = false;
@@ -210,14 +231,21 @@ struct Reader::Impl {
         if (j > 0 && posIdentifies) {
             std::size_t from = j;
             for (int attempt = 0; attempt < 4; ++attempt) {
-                if (av_seek_frame(fmt, stream, index[from].pts, AVSEEK_FLAG_BACKWARD) < 0) break;
+                if (av_seek_frame(fmt, stream, index[from].pts, AVSEEK_FLAG_BACKWARD) < 0)
+                    break;
                 bool overshot = false;
                 for (int guard = 0;; ++guard) {
-                    if (ReadPacket() < 0) { overshot = true; break; }
+                    if (ReadPacket() < 0) {
+                        overshot = true;
+                        break;
+                    }
                     std::int64_t k = Locate(index.size());
                     if (k < 0 || k < static_cast<std::int64_t>(j)) {
                         av_packet_unref(pkt);
-                        if (k < 0 && guard > 64) { overshot = true; break; }
+                        if (k < 0 && guard > 64) {
+                            overshot = true;
+                            break;
+                        }
                         continue;
                     }
                     if (k == static_cast<std::int64_t>(j)) {
@@ -229,15 +257,18 @@ struct Reader::Impl {
                     overshot = true;  // the container's seek point was a late estimate
                     break;
                 }
-                if (!overshot || from == 0) break;
+                if (!overshot || from == 0)
+                    break;
                 from = from > (std::size_t{16} << (attempt * 2)) ? from - (std::size_t{16} << (attempt * 2)) : 0;
             }
         }
         // From the start: the one way that is always exact.
         int r = OpenDemuxer();
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         while (nextPacket < j) {
-            if (ReadPacket() < 0) break;
+            if (ReadPacket() < 0)
+                break;
             av_packet_unref(pkt);
             ++nextPacket;
         }
@@ -246,14 +277,18 @@ struct Reader::Impl {
 
     // Next decoded frame: 0, AVERROR_EOF at the end.
     int PullFrame() {
-        if (dec == nullptr) return AVERROR_EOF;
+        if (dec == nullptr)
+            return AVERROR_EOF;
         for (int stalls = 0; stalls < 64;) {
             int r = avcodec_receive_frame(dec, frame);
-            if (r == 0) return 0;
-            if (r == AVERROR_EOF) return AVERROR_EOF;
+            if (r == 0)
+                return 0;
+            if (r == AVERROR_EOF)
+                return AVERROR_EOF;
             // Other errors: a damaged packet was dropped; decoding goes on with the next.
             if (demuxDone) {
-                if (decoderFlushed) return AVERROR_EOF;
+                if (decoderFlushed)
+                    return AVERROR_EOF;
                 avcodec_send_packet(dec, nullptr);
                 decoderFlushed = true;
                 continue;
@@ -264,8 +299,10 @@ struct Reader::Impl {
                     continue;
                 }
                 std::int64_t k = Locate(nextPacket);
-                if (k >= 0) nextPacket = static_cast<std::size_t>(k) + 1;
-                else ++nextPacket;
+                if (k >= 0)
+                    nextPacket = static_cast<std::size_t>(k) + 1;
+                else
+                    ++nextPacket;
                 if (k >= 0) {
                     // The scan's time stamps are the truth; a seek may have left estimates.
                     pkt->pts = index[static_cast<std::size_t>(k)].pts;
@@ -277,7 +314,7 @@ struct Reader::Impl {
             heldPacket = false;
             if (avcodec_send_packet(dec, pkt) == AVERROR(EAGAIN)) {
                 heldPacket = true;  // output is waiting: send it again after the next receive
-                ++stalls;  // neither side moves: bounded, so a broken decoder cannot hang the loader
+                ++stalls;           // neither side moves: bounded, so a broken decoder cannot hang the loader
                 continue;
             }
             stalls = 0;
@@ -293,7 +330,8 @@ struct Reader::Impl {
         if (ts != AV_NOPTS_VALUE) {
             std::int64_t p = SamplesOf(ts);
             bool const trusted = !decPosKnown || p - decPos <= std::int64_t{kMaxGapSeconds} * rate;
-            if (trusted && (!decPosKnown || std::llabs(p - decPos) > tolerance)) pos = p;
+            if (trusted && (!decPosKnown || std::llabs(p - decPos) > tolerance))
+                pos = p;
         } else if (!decPosKnown) {
             pos = srcPos;
         }
@@ -304,7 +342,8 @@ struct Reader::Impl {
 
     void Emit(float const* samples, int frames) {
         for (int i = 0; i < frames; ++i, ++nextOut) {
-            if (nextOut < wantOut || (lengthKnown && nextOut >= outLength)) continue;
+            if (nextOut < wantOut || (lengthKnown && nextOut >= outLength))
+                continue;
             float l = samples[i * outChannels];
             float r = outChannels == 2 ? samples[i * outChannels + 1] : l;  // mono at unity on both sides
             out.push_back(l);
@@ -314,11 +353,13 @@ struct Reader::Impl {
 
     void Drain(std::uint8_t const** in, int count) {
         int cap = swr_get_out_samples(swr, count);
-        if (cap <= 0) cap = 0;
+        if (cap <= 0)
+            cap = 0;
         convert.resize(static_cast<std::size_t>(cap + 16) * static_cast<std::size_t>(outChannels));
         auto* dst = reinterpret_cast<std::uint8_t*>(convert.data());
         int got = swr_convert(swr, &dst, cap + 16, in, count);
-        if (got > 0) Emit(convert.data(), got);
+        if (got > 0)
+            Emit(convert.data(), got);
     }
 
     // The converter takes its input as the frame comes: a song glued from a
@@ -326,21 +367,25 @@ struct Reader::Impl {
     int ConfigureConverter(AVChannelLayout const& layout, AVSampleFormat format, int sampleRate) {
         AVChannelLayout in{};
         int r = layout.order != AV_CHANNEL_ORDER_UNSPEC ? av_channel_layout_copy(&in, &layout) : 0;
-        if (layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, layout.nb_channels);
-        if (r < 0) return r;
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&in, layout.nb_channels);
+        if (r < 0)
+            return r;
         int const channelsIn = in.nb_channels;
         AVChannelLayout outLayout{};
         av_channel_layout_default(&outLayout, channelsIn == 1 ? 1 : 2);
         swr_free(&swr);
         r = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, kOutputRate, &in, format, sampleRate, 0, nullptr);
         av_channel_layout_uninit(&outLayout);
-        if (r >= 0) r = swr_init(swr);
+        if (r >= 0)
+            r = swr_init(swr);
         if (r < 0) {
             av_channel_layout_uninit(&in);
             swr_free(&swr);
             return r;
         }
-        if (&layout != &swrLayout) av_channel_layout_uninit(&swrLayout);
+        if (&layout != &swrLayout)
+            av_channel_layout_uninit(&swrLayout);
         swrLayout = in;
         swrFormat = format;
         swrRate = sampleRate;
@@ -353,7 +398,8 @@ struct Reader::Impl {
             convert.resize(4096u * static_cast<std::size_t>(outChannels));
             auto* dst = reinterpret_cast<std::uint8_t*>(convert.data());
             int got = swr_convert(swr, &dst, 4096, nullptr, 0);
-            if (got <= 0) break;
+            if (got <= 0)
+                break;
             Emit(convert.data(), got);
         }
     }
@@ -361,16 +407,19 @@ struct Reader::Impl {
     void Feed(int skip, int count) {
         auto fmtIn = static_cast<AVSampleFormat>(frame->format);
         int const frameRate = frame->sample_rate > 0 ? frame->sample_rate : rate;
-        if (frame->ch_layout.nb_channels <= 0) return;
+        if (frame->ch_layout.nb_channels <= 0)
+            return;
         bool const sameLayout = frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
                                     ? frame->ch_layout.nb_channels == swrLayout.nb_channels
                                     : av_channel_layout_compare(&frame->ch_layout, &swrLayout) == 0;
         if (swr == nullptr || fmtIn != swrFormat || frameRate != swrRate || !sameLayout) {
-            if (resampling) FlushConverter();
+            if (resampling)
+                FlushConverter();
             if (ConfigureConverter(frame->ch_layout, fmtIn, frameRate) < 0) {
                 // Nothing converts this frame: silence keeps the frames after it in place.
                 AVChannelLayout const before = swrLayout;
-                if (ConfigureConverter(before, swrFormat, swrRate) == 0) swr_inject_silence(swr, count);
+                if (ConfigureConverter(before, swrFormat, swrRate) == 0)
+                    swr_inject_silence(swr, count);
                 return;
             }
         }
@@ -385,7 +434,8 @@ struct Reader::Impl {
 
     // Decodes one frame's worth into the converter; false when nothing is left.
     bool Produce() {
-        if (finished) return false;
+        if (finished)
+            return false;
         if (!sourceDone) {
             if (!framePending) {
                 if (PullFrame() == 0) {
@@ -396,14 +446,17 @@ struct Reader::Impl {
             if (framePending) {
                 std::int64_t const begin = frameBegin;
                 std::int64_t end = begin + frame->nb_samples;
-                if (lengthKnown) end = std::min<std::int64_t>(end, static_cast<std::int64_t>(srcLength));
-                if (swr == nullptr) return false;  // a frame no converter took, and none was left
+                if (lengthKnown)
+                    end = std::min<std::int64_t>(end, static_cast<std::int64_t>(srcLength));
+                if (swr == nullptr)
+                    return false;      // a frame no converter took, and none was left
                 if (begin > srcPos) {  // a lost packet: silence in its place, a piece at a time
                     int const gap = static_cast<int>(std::min<std::int64_t>(begin - srcPos, 8192));
                     swr_inject_silence(swr, gap);
                     std::uint8_t dummy = 0;
                     std::uint8_t const* none[AV_NUM_DATA_POINTERS];
-                    for (auto& n : none) n = &dummy;
+                    for (auto& n : none)
+                        n = &dummy;
                     Drain(none, 0);
                     srcPos += gap;
                     return true;
@@ -416,7 +469,8 @@ struct Reader::Impl {
                 return true;
             }
             sourceDone = true;
-            if (resampling) FlushConverter();
+            if (resampling)
+                FlushConverter();
             return true;
         }
         // Pad a resampled tail to the length promised.
@@ -456,9 +510,11 @@ struct Reader::Impl {
     int MeasureLength() {
         std::int64_t origin = AV_NOPTS_VALUE;
         int r = DemuxTo(0);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         if (PullFrame() == 0) {
-            std::int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+            std::int64_t ts =
+                frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
             origin = ts != AV_NOPTS_VALUE ? ts : index.front().pts;
         }
         if (origin == AV_NOPTS_VALUE) {
@@ -470,18 +526,22 @@ struct Reader::Impl {
         for (std::int64_t back : {std::int64_t{rate}, std::int64_t{-1}}) {
             std::int64_t from = back < 0 ? 0 : std::max<std::int64_t>(0, SamplesOf(index.back().pts) - back);
             r = PositionSource(from);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
             bool any = false;
             while (PullFrame() == 0) {
                 std::int64_t begin = FramePosition();
-                if (frame->nb_samples > 0) any = true;
+                if (frame->nb_samples > 0)
+                    any = true;
                 last = std::max<std::int64_t>(last, begin + frame->nb_samples);
             }
-            if (any || from == 0) break;
+            if (any || from == 0)
+                break;
         }
         srcLength = static_cast<std::uint64_t>(std::max<std::int64_t>(last, 0));
         std::int64_t const stated = StatedLength();
-        if (stated > 0) srcLength = std::min(srcLength, static_cast<std::uint64_t>(stated));
+        if (stated > 0)
+            srcLength = std::min(srcLength, static_cast<std::uint64_t>(stated));
         sourceDone = true;
         return 0;
     }
@@ -500,7 +560,8 @@ struct Reader::Impl {
                 return static_cast<std::int64_t>(count);
         }
         // MPEG-4: the edit list trims the last packet's duration in the sample table.
-        if (std::strncmp(fmt->iformat->name, "mov", 3) == 0 && packetsEnd != AV_NOPTS_VALUE) return SamplesOf(packetsEnd);
+        if (std::strncmp(fmt->iformat->name, "mov", 3) == 0 && packetsEnd != AV_NOPTS_VALUE)
+            return SamplesOf(packetsEnd);
         return 0;
     }
 };
@@ -521,7 +582,8 @@ std::unique_ptr<Reader> Reader::Open(char const* path, int& status) {
         return nullptr;
     }
     status = impl->OpenDemuxer();
-    if (status < 0) return nullptr;
+    if (status < 0)
+        return nullptr;
     impl->rate = impl->dec->sample_rate;
     impl->channels = impl->dec->ch_layout.nb_channels;
     if (impl->rate <= 0 || impl->channels <= 0) {
@@ -537,11 +599,12 @@ std::unique_ptr<Reader> Reader::Open(char const* path, int& status) {
     impl->periodOut = kOutputRate / g;
     impl->outChannels = impl->channels == 1 ? 1 : 2;
     if (!impl->index.empty()) {
-        if (impl->MeasureLength() < 0) impl->srcLength = 0;
+        if (impl->MeasureLength() < 0)
+            impl->srcLength = 0;
     }
     impl->outLength = impl->resampling
-                          ? static_cast<std::uint64_t>(av_rescale_rnd(static_cast<std::int64_t>(impl->srcLength), kOutputRate,
-                                                                     impl->rate, AV_ROUND_NEAR_INF))
+                          ? static_cast<std::uint64_t>(av_rescale_rnd(static_cast<std::int64_t>(impl->srcLength),
+                                                                      kOutputRate, impl->rate, AV_ROUND_NEAR_INF))
                           : impl->srcLength;
     if (impl->outLength > kMaxLengthFrames) {
         status = kTooLong;
@@ -577,9 +640,11 @@ int Reader::SetOutputFormat() {
 
 int Reader::Seek(std::uint64_t frame) {
     Impl& d = *mImpl;
-    if (d.swr == nullptr) return AVERROR(EINVAL);
+    if (d.swr == nullptr)
+        return AVERROR(EINVAL);
     int r = d.ResetConverter();
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     d.wantOut = frame;
     if (frame >= d.outLength || d.index.empty()) {
         d.nextOut = frame;
@@ -602,12 +667,14 @@ int Reader::Seek(std::uint64_t frame) {
 int Reader::Read(float* interleaved, std::uint32_t frames, std::uint32_t& delivered) {
     Impl& d = *mImpl;
     delivered = 0;
-    if (d.swr == nullptr) return AVERROR(EINVAL);
+    if (d.swr == nullptr)
+        return AVERROR(EINVAL);
     while (delivered < frames) {
         std::size_t available = (d.out.size() - d.outHead) / 2;
         if (available > 0) {
             std::size_t n = std::min<std::size_t>(available, frames - delivered);
-            std::memcpy(interleaved + static_cast<std::size_t>(delivered) * 2, d.out.data() + d.outHead, n * 2 * sizeof(float));
+            std::memcpy(interleaved + static_cast<std::size_t>(delivered) * 2, d.out.data() + d.outHead,
+                        n * 2 * sizeof(float));
             d.outHead += n * 2;
             delivered += static_cast<std::uint32_t>(n);
             if (d.outHead == d.out.size()) {
@@ -616,7 +683,8 @@ int Reader::Read(float* interleaved, std::uint32_t frames, std::uint32_t& delive
             }
             continue;
         }
-        if (!d.Produce()) break;
+        if (!d.Produce())
+            break;
     }
     return 0;
 }

@@ -13,9 +13,11 @@ bool Allowed(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') |
 std::string Clean(std::string const& value) {
     std::string v = value.substr(0, value.find(':'));  // LANGUAGE lists several
     std::size_t n = 0;
-    while (n < v.size() && Allowed(v[n])) ++n;
+    while (n < v.size() && Allowed(v[n]))
+        ++n;
     v.resize(n);
-    if (v == "C" || v == "POSIX") return {};
+    if (v == "C" || v == "POSIX")
+        return {};
     return v;
 }
 
@@ -23,10 +25,13 @@ std::string Clean(std::string const& value) {
 
 std::string LanguageFrom(std::string const& appleLanguagesFirst, char const* language, char const* lcAll,
                          char const* lcMessages, char const* lang) {
-    if (auto v = Clean(appleLanguagesFirst); !v.empty()) return v;
+    if (auto v = Clean(appleLanguagesFirst); !v.empty())
+        return v;
     for (char const* e : {language, lcAll, lcMessages, lang}) {
-        if (!e) continue;
-        if (auto v = Clean(e); !v.empty()) return v;
+        if (!e)
+            continue;
+        if (auto v = Clean(e); !v.empty())
+            return v;
     }
     return "en";
 }
@@ -35,7 +40,8 @@ std::string CurrentLanguage() {
     std::string first;
     if (auto languages = UserDefaults::standardUserDefaults().objectForKey("AppleLanguages")) {
         if (auto const* list = languages->array(); list && !list->empty())
-            if (auto const* s = list->front().string()) first = *s;
+            if (auto const* s = list->front().string())
+                first = *s;
     }
     return LanguageFrom(first, std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                         std::getenv("LANG"));

@@ -35,12 +35,12 @@ plist_t newDate(double seconds) {
     std::memcpy(&bits, &seconds, sizeof bits);
     for (int i = 0; i < 8; ++i)
         bin[9 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
-    bin[17] = 8;                        // the one object's offset
+    bin[17] = 8;  // the one object's offset
     std::uint8_t* trailer = bin + 18;
-    trailer[6] = 1;                     // offset size
-    trailer[7] = 1;                     // reference size
-    trailer[15] = 1;                    // one object, the top one (0)
-    trailer[31] = 17;                   // where the offsets are
+    trailer[6] = 1;    // offset size
+    trailer[7] = 1;    // reference size
+    trailer[15] = 1;   // one object, the top one (0)
+    trailer[31] = 17;  // where the offsets are
     plist_t node = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(bin), sizeof bin, &node);
     return node;
@@ -112,9 +112,9 @@ bool withinBounds(std::string_view xml) {
         else if (++elements > kPlistMaxValues)
             return false;
         const std::size_t nameLength = tag.starts_with("array") ? 5 : (tag.starts_with("dict") ? 4 : 0);
-        if (nameLength == 0 || (tag.size() > nameLength && tag[nameLength] != '>' && tag[nameLength] != '/' &&
-                                tag[nameLength] != ' ' && tag[nameLength] != '\t' && tag[nameLength] != '\n' &&
-                                tag[nameLength] != '\r'))
+        if (nameLength == 0 ||
+            (tag.size() > nameLength && tag[nameLength] != '>' && tag[nameLength] != '/' && tag[nameLength] != ' ' &&
+             tag[nameLength] != '\t' && tag[nameLength] != '\n' && tag[nameLength] != '\r'))
             continue;
         if (closing) {
             depth -= depth > 0 ? 1 : 0;
@@ -142,61 +142,59 @@ public:
         if (++mValues > kPlistMaxValues)
             return std::nullopt;
         switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            std::uint8_t b = 0;
-            plist_get_bool_val(node, &b);
-            return Value(b != 0);
-        }
-        case PLIST_UINT: {
-            std::uint64_t u = 0;
-            plist_get_uint_val(node, &u);
-            return Value(static_cast<long long>(static_cast<std::int64_t>(u)));
-        }
-        case PLIST_REAL: {
-            double d = 0;
-            plist_get_real_val(node, &d);
-            // No value rather than a number nothing downstream can use.
-            return std::isfinite(d) ? Value(d) : Value();
-        }
-        case PLIST_STRING: {
-            std::uint64_t length = 0;
-            const char* s = plist_get_string_ptr(node, &length);
-            if (s == nullptr || length != std::strlen(s))
-                return std::nullopt;
-            return Value(std::string(s, length));
-        }
-        case PLIST_DATA: {
-            char* p = nullptr;
-            std::uint64_t n = 0;
-            plist_get_data_val(node, &p, &n);
-            Value::Data bytes(reinterpret_cast<std::uint8_t*>(p), reinterpret_cast<std::uint8_t*>(p) + (p ? n : 0));
-            std::free(p);
-            return Value(std::move(bytes));
-        }
-        case PLIST_DATE: {
-            const double seconds = dateSeconds(node);
-            return std::isfinite(seconds) ? Value(Value::Date{seconds}) : Value();
-        }
-        case PLIST_ARRAY: {
-            if (depth >= kPlistMaxDepth)
-                return std::nullopt;
-            const std::uint32_t n = plist_array_get_size(node);
-            if (n > kPlistMaxValues - mValues)
-                return std::nullopt;
-            Value::Array items;
-            items.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) {
-                std::optional<Value> item = read(plist_array_get_item(node, i), depth + 1);
-                if (!item)
-                    return std::nullopt;
-                items.push_back(std::move(*item));
+            case PLIST_BOOLEAN: {
+                std::uint8_t b = 0;
+                plist_get_bool_val(node, &b);
+                return Value(b != 0);
             }
-            return Value(std::move(items));
-        }
-        case PLIST_DICT:
-            return readDictionary(node, depth);
-        default:
-            return Value();
+            case PLIST_UINT: {
+                std::uint64_t u = 0;
+                plist_get_uint_val(node, &u);
+                return Value(static_cast<long long>(static_cast<std::int64_t>(u)));
+            }
+            case PLIST_REAL: {
+                double d = 0;
+                plist_get_real_val(node, &d);
+                // No value rather than a number nothing downstream can use.
+                return std::isfinite(d) ? Value(d) : Value();
+            }
+            case PLIST_STRING: {
+                std::uint64_t length = 0;
+                const char* s = plist_get_string_ptr(node, &length);
+                if (s == nullptr || length != std::strlen(s))
+                    return std::nullopt;
+                return Value(std::string(s, length));
+            }
+            case PLIST_DATA: {
+                char* p = nullptr;
+                std::uint64_t n = 0;
+                plist_get_data_val(node, &p, &n);
+                Value::Data bytes(reinterpret_cast<std::uint8_t*>(p), reinterpret_cast<std::uint8_t*>(p) + (p ? n : 0));
+                std::free(p);
+                return Value(std::move(bytes));
+            }
+            case PLIST_DATE: {
+                const double seconds = dateSeconds(node);
+                return std::isfinite(seconds) ? Value(Value::Date{seconds}) : Value();
+            }
+            case PLIST_ARRAY: {
+                if (depth >= kPlistMaxDepth)
+                    return std::nullopt;
+                const std::uint32_t n = plist_array_get_size(node);
+                if (n > kPlistMaxValues - mValues)
+                    return std::nullopt;
+                Value::Array items;
+                items.reserve(n);
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    std::optional<Value> item = read(plist_array_get_item(node, i), depth + 1);
+                    if (!item)
+                        return std::nullopt;
+                    items.push_back(std::move(*item));
+                }
+                return Value(std::move(items));
+            }
+            case PLIST_DICT: return readDictionary(node, depth);
+            default: return Value();
         }
     }
 
@@ -243,8 +241,9 @@ std::int64_t Value::toInteger() const {
         return *i;
     if (const auto* d = std::get_if<double>(&mValue)) {
         if (!(std::fabs(*d) < 9.2e18))
-            return std::isnan(*d) ? 0 : (*d < 0 ? std::numeric_limits<std::int64_t>::min()
-                                                 : std::numeric_limits<std::int64_t>::max());
+            return std::isnan(*d)
+                       ? 0
+                       : (*d < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max());
         return static_cast<std::int64_t>(*d);
     }
     return 0;

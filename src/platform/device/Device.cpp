@@ -19,8 +19,7 @@ namespace platform::device {
 
 namespace {
 
-std::string FirstLine(char const* path)
-{
+std::string FirstLine(char const* path) {
     std::ifstream in(path);
     std::string line;
     if (!in || !std::getline(in, line))
@@ -31,8 +30,7 @@ std::string FirstLine(char const* path)
     return line;
 }
 
-std::optional<std::uint64_t> ParseUnsigned(std::string_view text)
-{
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
     auto begin = text.find_first_of("0123456789");
     if (begin == std::string_view::npos)
         return std::nullopt;
@@ -45,8 +43,7 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view text)
 }
 
 // A /proc/meminfo field in bytes.
-std::optional<std::uint64_t> MemInfo(std::string_view key)
-{
+std::optional<std::uint64_t> MemInfo(std::string_view key) {
     std::ifstream in("/proc/meminfo");
     std::string line;
     while (std::getline(in, line)) {
@@ -60,8 +57,7 @@ std::optional<std::uint64_t> MemInfo(std::string_view key)
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> CpuFrequencyHz()
-{
+std::optional<std::uint64_t> CpuFrequencyHz() {
     if (auto khz = ParseUnsigned(FirstLine("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq")))
         return *khz * 1000;
     std::ifstream in("/proc/cpuinfo");
@@ -80,8 +76,7 @@ std::optional<std::uint64_t> CpuFrequencyHz()
     return std::nullopt;
 }
 
-std::uint32_t Saturate(std::uint64_t value)
-{
+std::uint32_t Saturate(std::uint64_t value) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
@@ -89,16 +84,14 @@ struct IfAddrsDeleter {
     void operator()(ifaddrs* list) const { freeifaddrs(list); }
 };
 
-std::unique_ptr<ifaddrs, IfAddrsDeleter> Interfaces()
-{
+std::unique_ptr<ifaddrs, IfAddrsDeleter> Interfaces() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return nullptr;
     return std::unique_ptr<ifaddrs, IfAddrsDeleter>(list);
 }
 
-std::optional<HardwareAddress> LinkAddress(ifaddrs const& entry)
-{
+std::optional<HardwareAddress> LinkAddress(ifaddrs const& entry) {
     if (entry.ifa_addr == nullptr || entry.ifa_addr->sa_family != AF_PACKET)
         return std::nullopt;
     auto const* link = reinterpret_cast<sockaddr_ll const*>(entry.ifa_addr);
@@ -109,8 +102,7 @@ std::optional<HardwareAddress> LinkAddress(ifaddrs const& entry)
     return address;
 }
 
-std::string HomeFolder()
-{
+std::string HomeFolder() {
     if (char const* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         return home;
     if (passwd const* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
@@ -120,14 +112,12 @@ std::string HomeFolder()
 
 }  // namespace
 
-Device& Device::current()
-{
+Device& Device::current() {
     static Device device;
     return device;
 }
 
-std::string Device::sysInfoByName(std::string_view name) const
-{
+std::string Device::sysInfoByName(std::string_view name) const {
     if (name == "hw.machine") {
         utsname info{};
         if (uname(&info) != 0)
@@ -143,23 +133,21 @@ std::string Device::sysInfoByName(std::string_view name) const
     return {};
 }
 
-std::optional<std::uint32_t> Device::sysInfo(std::uint32_t item) const
-{
+std::optional<std::uint32_t> Device::sysInfo(std::uint32_t item) const {
     std::optional<std::uint64_t> value;
     switch (item) {
-    case kHwPhysMem: value = MemInfo("MemTotal"); break;
-    case kHwUserMem: value = MemInfo("MemAvailable"); break;
-    case kHwCpuFreq: value = CpuFrequencyHz(); break;
-    case kHwSocketBuffer: value = ParseUnsigned(FirstLine("/proc/sys/net/core/rmem_max")); break;
-    default: break;  // no bus frequency on Linux
+        case kHwPhysMem: value = MemInfo("MemTotal"); break;
+        case kHwUserMem: value = MemInfo("MemAvailable"); break;
+        case kHwCpuFreq: value = CpuFrequencyHz(); break;
+        case kHwSocketBuffer: value = ParseUnsigned(FirstLine("/proc/sys/net/core/rmem_max")); break;
+        default: break;  // no bus frequency on Linux
     }
     if (!value)
         return std::nullopt;
     return Saturate(*value);
 }
 
-std::optional<HardwareAddress> Device::hardwareAddress(std::string_view interfaceName) const
-{
+std::optional<HardwareAddress> Device::hardwareAddress(std::string_view interfaceName) const {
     auto list = Interfaces();
     for (ifaddrs const* entry = list.get(); entry != nullptr; entry = entry->ifa_next) {
         if (entry->ifa_name != nullptr && interfaceName == entry->ifa_name)
@@ -169,8 +157,7 @@ std::optional<HardwareAddress> Device::hardwareAddress(std::string_view interfac
     return std::nullopt;
 }
 
-std::string Device::primaryInterfaceName() const
-{
+std::string Device::primaryInterfaceName() const {
     auto list = Interfaces();
     std::string best;
     unsigned bestIndex = 0;
@@ -189,10 +176,9 @@ std::string Device::primaryInterfaceName() const
     return best;
 }
 
-std::optional<FileSystemSize> Device::homeFileSystem() const
-{
+std::optional<FileSystemSize> Device::homeFileSystem() const {
     std::string home = HomeFolder();
-    struct statvfs info{};
+    struct statvfs info {};
     if (home.empty() || statvfs(home.c_str(), &info) != 0)
         return std::nullopt;
     return FileSystemSize{static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize,

@@ -38,10 +38,12 @@ int WritePacket(void* opaque, std::uint8_t* data, int size) {
     while (done < size) {
         ssize_t const n = ::write(fd, data + done, static_cast<std::size_t>(size - done));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return AVERROR(errno);
         }
-        if (n == 0) return AVERROR(ENOSPC);
+        if (n == 0)
+            return AVERROR(ENOSPC);
         done += static_cast<int>(n);
     }
     return size;
@@ -51,7 +53,8 @@ std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
     int const fd = *static_cast<int*>(opaque);
     if (whence & AVSEEK_SIZE) {
         struct stat st {};
-        if (::fstat(fd, &st) != 0) return AVERROR(errno);
+        if (::fstat(fd, &st) != 0)
+            return AVERROR(errno);
         return st.st_size;
     }
     off_t const pos = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
@@ -117,8 +120,10 @@ struct M4aWriter::Impl {
             leaf.append(suffix);
             tempPath = path.parent_path() / leaf;
             fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) return true;
-            if (errno != EEXIST) break;
+            if (fd >= 0)
+                return true;
+            if (errno != EEXIST)
+                break;
         }
         int const err = errno;
         tempPath.clear();
@@ -127,29 +132,38 @@ struct M4aWriter::Impl {
 
     bool Setup() {
         AVCodec const* encoder = avcodec_find_encoder_by_name("aac");
-        if (encoder == nullptr) return Fail(AVERROR_ENCODER_NOT_FOUND, "no aac encoder");
+        if (encoder == nullptr)
+            return Fail(AVERROR_ENCODER_NOT_FOUND, "no aac encoder");
         int ret = avformat_alloc_output_context2(&format, nullptr, "ipod", path.c_str());
-        if (ret < 0 || format == nullptr) return Fail(ret, "no ipod muxer");
+        if (ret < 0 || format == nullptr)
+            return Fail(ret, "no ipod muxer");
 
         codec = avcodec_alloc_context3(encoder);
-        if (codec == nullptr) return Fail(AVERROR(ENOMEM), "encoder context");
+        if (codec == nullptr)
+            return Fail(AVERROR(ENOMEM), "encoder context");
         codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
         codec->sample_rate = kSampleRate;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         av_channel_layout_copy(&codec->ch_layout, &stereo);
         codec->bit_rate = kBitRate;
         codec->time_base = AVRational{1, kSampleRate};
-        if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if ((ret = avcodec_open2(codec, encoder, nullptr)) < 0) return Fail(ret, "cannot open the aac encoder");
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if ((ret = avcodec_open2(codec, encoder, nullptr)) < 0)
+            return Fail(ret, "cannot open the aac encoder");
 
         stream = avformat_new_stream(format, nullptr);
-        if (stream == nullptr) return Fail(AVERROR(ENOMEM), "stream");
+        if (stream == nullptr)
+            return Fail(AVERROR(ENOMEM), "stream");
         stream->time_base = codec->time_base;
-        if ((ret = avcodec_parameters_from_context(stream->codecpar, codec)) < 0) return Fail(ret, "stream parameters");
+        if ((ret = avcodec_parameters_from_context(stream->codecpar, codec)) < 0)
+            return Fail(ret, "stream parameters");
 
-        if (!CreateTemp()) return false;
+        if (!CreateTemp())
+            return false;
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
-        if (buffer == nullptr) return Fail(AVERROR(ENOMEM), "io buffer");
+        if (buffer == nullptr)
+            return Fail(AVERROR(ENOMEM), "io buffer");
         io = avio_alloc_context(buffer, kIoBufferBytes, 1, &fd, nullptr, WritePacket, Seek);
         if (io == nullptr) {
             av_free(buffer);
@@ -163,17 +177,21 @@ struct M4aWriter::Impl {
         av_dict_set_int(&options, "movie_timescale", kSampleRate, 0);
         ret = avformat_write_header(format, &options);
         av_dict_free(&options);
-        if (ret < 0) return Fail(ret, "cannot write " + path.string());
-        if (io->error < 0) return Fail(io->error, "cannot write " + path.string());
+        if (ret < 0)
+            return Fail(ret, "cannot write " + path.string());
+        if (io->error < 0)
+            return Fail(io->error, "cannot write " + path.string());
 
         frame = av_frame_alloc();
         packet = av_packet_alloc();
-        if (frame == nullptr || packet == nullptr) return Fail(AVERROR(ENOMEM), "frame");
+        if (frame == nullptr || packet == nullptr)
+            return Fail(AVERROR(ENOMEM), "frame");
         frame->format = AV_SAMPLE_FMT_FLTP;
         frame->sample_rate = kSampleRate;
         av_channel_layout_copy(&frame->ch_layout, &stereo);
         frame->nb_samples = codec->frame_size > 0 ? codec->frame_size : 1024;
-        if ((ret = av_frame_get_buffer(frame, 0)) < 0) return Fail(ret, "frame buffer");
+        if ((ret = av_frame_get_buffer(frame, 0)) < 0)
+            return Fail(ret, "frame buffer");
         return true;
     }
 
@@ -181,17 +199,22 @@ struct M4aWriter::Impl {
     // the encoder has ready.
     bool Encode(AVFrame* input) {
         int ret = avcodec_send_frame(codec, input);
-        if (ret < 0) return Fail(ret, "encoding failed");
+        if (ret < 0)
+            return Fail(ret, "encoding failed");
         for (;;) {
             ret = avcodec_receive_packet(codec, packet);
-            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
-            if (ret < 0) return Fail(ret, "encoding failed");
+            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+                break;
+            if (ret < 0)
+                return Fail(ret, "encoding failed");
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             ret = av_write_frame(format, packet);
             av_packet_unref(packet);
-            if (ret < 0) return Fail(ret, "cannot write " + path.string());
-            if (io->error < 0) return Fail(io->error, "cannot write " + path.string());
+            if (ret < 0)
+                return Fail(ret, "cannot write " + path.string());
+            if (io->error < 0)
+                return Fail(io->error, "cannot write " + path.string());
         }
         return true;
     }
@@ -211,7 +234,8 @@ struct M4aWriter::Impl {
         while (frames > 0) {
             // The encoder may still hold references to the last frame's data.
             int ret = av_frame_make_writable(frame);
-            if (ret < 0) return Fail(ret, "frame buffer");
+            if (ret < 0)
+                return Fail(ret, "frame buffer");
             int const take = static_cast<int>(std::min<std::size_t>(frames, frame->nb_samples - frameFill));
             auto* left = reinterpret_cast<float*>(frame->data[0]) + frameFill;
             auto* right = reinterpret_cast<float*>(frame->data[1]) + frameFill;
@@ -223,7 +247,8 @@ struct M4aWriter::Impl {
             in += 2 * static_cast<std::size_t>(take);
             frames -= static_cast<std::size_t>(take);
             writtenFrames += static_cast<std::uint64_t>(take);
-            if (frameFill == frame->nb_samples && !SendFrame(frameFill)) return false;
+            if (frameFill == frame->nb_samples && !SendFrame(frameFill))
+                return false;
         }
         return true;
     }
@@ -232,23 +257,30 @@ struct M4aWriter::Impl {
         if (frameFill > 0) {
             if (!(codec->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)) {
                 int ret = av_frame_make_writable(frame);
-                if (ret < 0) return Fail(ret, "frame buffer");
+                if (ret < 0)
+                    return Fail(ret, "frame buffer");
                 for (int ch = 0; ch < kChannels; ++ch)
                     std::fill_n(reinterpret_cast<float*>(frame->data[ch]) + frameFill, frame->nb_samples - frameFill,
                                 0.0f);
                 frameFill = frame->nb_samples;
             }
-            if (!SendFrame(frameFill)) return false;
+            if (!SendFrame(frameFill))
+                return false;
         }
-        if (!Encode(nullptr)) return false;
+        if (!Encode(nullptr))
+            return false;
         int ret = av_write_trailer(format);
-        if (ret < 0) return Fail(ret, "cannot finish " + path.string());
+        if (ret < 0)
+            return Fail(ret, "cannot finish " + path.string());
         avio_flush(io);
-        if (io->error < 0) return Fail(io->error, "cannot finish " + path.string());
-        if (::fsync(fd) != 0) return Fail(AVERROR(errno), "cannot finish " + path.string());
+        if (io->error < 0)
+            return Fail(io->error, "cannot finish " + path.string());
+        if (::fsync(fd) != 0)
+            return Fail(AVERROR(errno), "cannot finish " + path.string());
         int const closing = fd;
         fd = -1;
-        if (::close(closing) != 0) return Fail(AVERROR(errno), "cannot finish " + path.string());
+        if (::close(closing) != 0)
+            return Fail(AVERROR(errno), "cannot finish " + path.string());
         if (::rename(tempPath.c_str(), path.c_str()) != 0)
             return Fail(AVERROR(errno), "cannot move the file to " + path.string());
         tempPath.clear();
@@ -281,13 +313,16 @@ bool M4aWriter::Open(std::filesystem::path const& path) {
 }
 
 bool M4aWriter::Write(std::int16_t const* interleaved, std::size_t frames) {
-    if (!IsOpen()) return false;
-    if (mpImpl->status != 0) return false;
+    if (!IsOpen())
+        return false;
+    if (mpImpl->status != 0)
+        return false;
     return mpImpl->Write(interleaved, frames);
 }
 
 bool M4aWriter::Finish() {
-    if (!IsOpen()) return false;
+    if (!IsOpen())
+        return false;
     bool const ok = mpImpl->status == 0 && mpImpl->Finish();
     mpImpl->Release();
     mpImpl->RemoveTemp();
@@ -295,7 +330,8 @@ bool M4aWriter::Finish() {
 }
 
 void M4aWriter::Abandon() {
-    if (!mpImpl) return;
+    if (!mpImpl)
+        return;
     mpImpl->Release();
     mpImpl->RemoveTemp();
 }

@@ -18,8 +18,7 @@ struct InputCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
 struct OutputCloser {
-    void operator()(AVFormatContext* context) const
-    {
+    void operator()(AVFormatContext* context) const {
         if (context->pb != nullptr) {
             avio_closep(&context->pb);
         }
@@ -33,23 +32,21 @@ using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
 using Packet = std::unique_ptr<AVPacket, PacketCloser>;
 
-char const* muxerFor(FileType type)
-{
+char const* muxerFor(FileType type) {
     switch (type) {
-    case FileType::AppleM4A: return "ipod";
-    case FileType::WAVE: return "wav";
-    case FileType::AIFC: return "aiff";
-    case FileType::QuickTimeMovie: return "mov";
-    case FileType::FLAC: return "flac";
-    case FileType::Ogg: return "ogg";
-    case FileType::Opus: return "opus";
+        case FileType::AppleM4A: return "ipod";
+        case FileType::WAVE: return "wav";
+        case FileType::AIFC: return "aiff";
+        case FileType::QuickTimeMovie: return "mov";
+        case FileType::FLAC: return "flac";
+        case FileType::Ogg: return "ogg";
+        case FileType::Opus: return "opus";
     }
     return nullptr;
 }
 
 // Opens the file and finds its audio stream; index < 0 when there is none.
-Input openAudio(std::filesystem::path const& path, int& index)
-{
+Input openAudio(std::filesystem::path const& path, int& index) {
     index = -1;
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
@@ -63,24 +60,23 @@ Input openAudio(std::filesystem::path const& path, int& index)
     return input;
 }
 
-bool isEncryptedTag(std::uint32_t tag)
-{
+bool isEncryptedTag(std::uint32_t tag) {
     return tag == MKTAG('d', 'r', 'm', 's') || tag == MKTAG('d', 'r', 'm', 'i') || tag == MKTAG('e', 'n', 'c', 'a');
 }
 
 // Encryption shows in the sample entry's tag (store purchases), in the
 // stream's key information or in each packet's (common encryption).
-bool isProtected(AVFormatContext* input, int index)
-{
+bool isProtected(AVFormatContext* input, int index) {
     AVStream* stream = input->streams[index];
-    if (isEncryptedTag(stream->codecpar->codec_tag)
-        || av_stream_get_side_data(stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr) != nullptr) {
+    if (isEncryptedTag(stream->codecpar->codec_tag) ||
+        av_stream_get_side_data(stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr) != nullptr) {
         return true;
     }
     Packet packet(av_packet_alloc());
     while (av_read_frame(input, packet.get()) >= 0) {
         bool const ours = packet->stream_index == index;
-        bool const encrypted = ours && av_packet_get_side_data(packet.get(), AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr;
+        bool const encrypted =
+            ours && av_packet_get_side_data(packet.get(), AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr;
         av_packet_unref(packet.get());
         if (ours) {
             return encrypted;
@@ -89,8 +85,7 @@ bool isProtected(AVFormatContext* input, int index)
     return false;
 }
 
-std::filesystem::path partialPathFor(std::filesystem::path const& output)
-{
+std::filesystem::path partialPathFor(std::filesystem::path const& output) {
     std::random_device random;
     // Hidden, and ending in the output's extension so the muxer sees the type.
     // Appended piece by piece: GCC 12 sees a false overlap in "." + string.
@@ -106,12 +101,9 @@ std::filesystem::path partialPathFor(std::filesystem::path const& output)
 }  // namespace
 
 Asset::Asset(std::string url, std::filesystem::path path, bool isProtected)
-    : mUrl(std::move(url)), mPath(std::move(path)), mProtected(isProtected)
-{
-}
+    : mUrl(std::move(url)), mPath(std::move(path)), mProtected(isProtected) {}
 
-std::shared_ptr<Asset> Asset::URLAssetWithURL(std::string const& url)
-{
+std::shared_ptr<Asset> Asset::URLAssetWithURL(std::string const& url) {
     auto const path = pathFromFileUrl(url);
     std::error_code error;
     if (!path || !std::filesystem::is_regular_file(*path, error)) {
@@ -127,16 +119,14 @@ std::shared_ptr<Asset> Asset::URLAssetWithURL(std::string const& url)
 
 ExportSession::ExportSession(std::shared_ptr<Asset> asset) : mAsset(std::move(asset)) {}
 
-std::shared_ptr<ExportSession> ExportSession::create(std::shared_ptr<Asset> asset, std::string const& preset)
-{
+std::shared_ptr<ExportSession> ExportSession::create(std::shared_ptr<Asset> asset, std::string const& preset) {
     if (!asset || preset != kExportPresetPassthrough) {
         return nullptr;
     }
     return std::make_shared<ExportSession>(std::move(asset));
 }
 
-ExportSession::~ExportSession()
-{
+ExportSession::~ExportSession() {
     if (mThread.joinable()) {
         // The worker holds the last reference while it finishes its handler.
         if (mThread.get_id() == std::this_thread::get_id()) {
@@ -147,32 +137,27 @@ ExportSession::~ExportSession()
     }
 }
 
-void ExportSession::setOutputURL(std::filesystem::path const& path)
-{
+void ExportSession::setOutputURL(std::filesystem::path const& path) {
     std::lock_guard lock(mMutex);
     mOutput = path;
 }
 
-std::filesystem::path ExportSession::outputURL() const
-{
+std::filesystem::path ExportSession::outputURL() const {
     std::lock_guard lock(mMutex);
     return mOutput;
 }
 
-void ExportSession::setOutputFileType(std::optional<FileType> type)
-{
+void ExportSession::setOutputFileType(std::optional<FileType> type) {
     std::lock_guard lock(mMutex);
     mFileType = type;
 }
 
-std::string ExportSession::error() const
-{
+std::string ExportSession::error() const {
     std::lock_guard lock(mMutex);
     return mError;
 }
 
-void ExportSession::exportAsynchronouslyWithCompletionHandler(std::function<void()> handler)
-{
+void ExportSession::exportAsynchronouslyWithCompletionHandler(std::function<void()> handler) {
     std::lock_guard lock(mMutex);
     if (mStarted) {
         return;
@@ -183,13 +168,9 @@ void ExportSession::exportAsynchronouslyWithCompletionHandler(std::function<void
     mThread = std::thread([self = shared_from_this()] { self->run(); });
 }
 
-void ExportSession::cancelExport()
-{
-    mCancel = true;
-}
+void ExportSession::cancelExport() { mCancel = true; }
 
-void ExportSession::run()
-{
+void ExportSession::run() {
     mStatus = copy();
     std::function<void()> handler;
     {
@@ -201,8 +182,7 @@ void ExportSession::run()
     }
 }
 
-ExportStatus ExportSession::copy()
-{
+ExportStatus ExportSession::copy() {
     std::filesystem::path output;
     std::optional<FileType> type;
     {

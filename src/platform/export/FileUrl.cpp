@@ -7,18 +7,19 @@ namespace {
 
 constexpr std::string_view kScheme = "file://";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 }  // namespace
 
-std::string fileUrlFromPath(std::filesystem::path const& path)
-{
+std::string fileUrlFromPath(std::filesystem::path const& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url(kScheme);
     for (unsigned char c : path.string()) {
@@ -33,8 +34,7 @@ std::string fileUrlFromPath(std::filesystem::path const& path)
     return url;
 }
 
-std::optional<std::filesystem::path> pathFromFileUrl(std::string const& url)
-{
+std::optional<std::filesystem::path> pathFromFileUrl(std::string const& url) {
     if (url.compare(0, kScheme.size(), kScheme) != 0 || url.size() <= kScheme.size() || url[kScheme.size()] != '/') {
         return std::nullopt;
     }
@@ -61,8 +61,7 @@ std::optional<std::filesystem::path> pathFromFileUrl(std::string const& url)
     return std::filesystem::path(path);
 }
 
-std::string urlPathExtension(std::string const& url)
-{
+std::string urlPathExtension(std::string const& url) {
     if (auto const file = pathFromFileUrl(url)) {
         std::string const extension = file->extension().string();
         return extension.empty() ? extension : extension.substr(1);
@@ -73,8 +72,8 @@ std::string urlPathExtension(std::string const& url)
     }
     auto const slash = path.rfind('/');
     auto const dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == path.size()
-        || (slash != std::string::npos && dot == slash + 1)) {
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == path.size() ||
+        (slash != std::string::npos && dot == slash + 1)) {
         return "";
     }
     return path.substr(dot + 1);

@@ -154,8 +154,7 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 bool WriteFileAtomically(const fs::path& target, std::string_view text, std::error_code& error) {
     return WriteFileAtomically(
-        target, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-        error);
+        target, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
 }
 
 bool WriteFileAtomically(const fs::path& target, std::string_view text) {

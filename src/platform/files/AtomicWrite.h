@@ -19,8 +19,7 @@ namespace platform::files {
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                          std::error_code& error);
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text,
-                         std::error_code& error);
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text, std::error_code& error);
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text);
 
 // Writes every byte to the open file, going on after interrupted or short

@@ -11,12 +11,12 @@
 namespace platform::files {
 
 struct Folders {
-    std::filesystem::path privateDir;    // settings, databases, caches
-    std::filesystem::path documents;     // visible to the user
-    std::filesystem::path systemTemp;    // library copies; created with mode 0700
-    std::filesystem::path resources;     // read-only
-    std::filesystem::path config;        // holds the user defaults file
-    std::filesystem::path music;         // the music library
+    std::filesystem::path privateDir;  // settings, databases, caches
+    std::filesystem::path documents;   // visible to the user
+    std::filesystem::path systemTemp;  // library copies; created with mode 0700
+    std::filesystem::path resources;   // read-only
+    std::filesystem::path config;      // holds the user defaults file
+    std::filesystem::path music;       // the music library
 
     std::filesystem::path defaultsFile() const { return config / "defaults.plist"; }
 

@@ -10,11 +10,11 @@ bool IsValidUtf8(std::string_view text);
 enum class LeafNameError {
     None,
     Empty,
-    TooLong,          // longer than a file name may be (255 bytes)
+    TooLong,  // longer than a file name may be (255 bytes)
     InvalidUtf8,
-    Separator,        // "/" or "\"
-    ControlCharacter, // NUL, other C0 and C1 controls, DEL
-    DotName,          // ".", "..", or any leading "."
+    Separator,         // "/" or "\"
+    ControlCharacter,  // NUL, other C0 and C1 controls, DEL
+    DotName,           // ".", "..", or any leading "."
 };
 
 // One check for every user-typed or received name that becomes a file name.

@@ -10,18 +10,15 @@ namespace platform::files {
 
 // rename(2) that fails with EEXIST when the destination exists. Both paths
 // must be on one file system (EXDEV otherwise).
-bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
-                     std::error_code& error);
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 
 // Copies a regular file under a hidden temporary name beside the destination,
 // syncs it, then claims the destination's name. On failure nothing is left
 // behind and an existing destination is untouched.
-bool CopyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
-                   std::error_code& error);
+bool CopyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 
 // RenameNoReplace, or across file systems a CopyNoReplace and then the
 // source's removal.
-bool MoveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
-                   std::error_code& error);
+bool MoveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 
 }  // namespace platform::files

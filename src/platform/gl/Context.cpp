@@ -14,22 +14,26 @@ Context::Fbo gFbo;
 template <class F>
 void lookUp(F& f, char const* name) {
     f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
-    if (f == nullptr) throw std::runtime_error(std::string("OpenGL ES lacks ") + name);
+    if (f == nullptr)
+        throw std::runtime_error(std::string("OpenGL ES lacks ") + name);
 }
 
 bool hasExtension(char const* name) {
     auto const* all = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
-    if (all == nullptr) return false;
+    if (all == nullptr)
+        return false;
     std::size_t n = std::strlen(name);
     for (char const* p = all; (p = std::strstr(p, name)) != nullptr; p += n)
-        if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+        if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
+            return true;
     return false;
 }
 
 }  // namespace
 
 void Context::startVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return;
     // Signals belong to the application (a self-pipe), not to SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -53,18 +57,21 @@ std::unique_ptr<Context> Context::make(bool sharing) {
         c->window_ = s.window_;
     } else {
         c->window_ = SDL_CreateWindow("orbeldj-gl", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (c->window_ == nullptr) throw std::runtime_error(std::string("cannot make a GL window: ") + SDL_GetError());
+        if (c->window_ == nullptr)
+            throw std::runtime_error(std::string("cannot make a GL window: ") + SDL_GetError());
         c->ownsWindow_ = true;
     }
     c->context_ = SDL_GL_CreateContext(c->window_);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    if (c->context_ == nullptr) throw std::runtime_error(std::string("cannot make a GL ES 1.1 context: ") + SDL_GetError());
+    if (c->context_ == nullptr)
+        throw std::runtime_error(std::string("cannot make a GL ES 1.1 context: ") + SDL_GetError());
     c->makeCurrent();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &c->maxTextureSize_);
     c->hasBgra_ = hasExtension("GL_EXT_texture_format_BGRA8888");
     c->hasNpot_ = hasExtension("GL_OES_texture_npot") || hasExtension("GL_ARB_texture_non_power_of_two");
     if (!sharing) {
-        if (!hasExtension("GL_OES_framebuffer_object")) throw std::runtime_error("OpenGL ES lacks framebuffer objects");
+        if (!hasExtension("GL_OES_framebuffer_object"))
+            throw std::runtime_error("OpenGL ES lacks framebuffer objects");
         lookUp(gFbo.genFramebuffers, "glGenFramebuffersOES");
         lookUp(gFbo.deleteFramebuffers, "glDeleteFramebuffersOES");
         lookUp(gFbo.bindFramebuffer, "glBindFramebufferOES");
@@ -93,7 +100,8 @@ bool Context::available(std::string* why) {
         shared();
         return true;
     } catch (std::exception const& e) {
-        if (why != nullptr) *why = e.what();
+        if (why != nullptr)
+            *why = e.what();
         return false;
     }
 }
@@ -104,14 +112,17 @@ Context::Fbo const& Context::fbo() {
 }
 
 Context::~Context() {
-    if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (ownsWindow_ && window_ != nullptr) SDL_DestroyWindow(window_);
+    if (context_ != nullptr)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (ownsWindow_ && window_ != nullptr)
+        SDL_DestroyWindow(window_);
 }
 
 void Context::makeCurrent() { makeCurrent(window_); }
 
 void Context::makeCurrent(SDL_Window* window) {
-    if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window) return;
+    if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window)
+        return;
     SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context_));
 }
 

@@ -11,11 +11,13 @@ namespace platform::gl {
 
 namespace {
 int roomFor(int n) {
-    if (Context::shared().hasNpot()) return n;
+    if (Context::shared().hasNpot())
+        return n;
     return n <= 1 ? 1 : int(std::bit_ceil(unsigned(n)));
 }
 void ensureSomeContext() {
-    if (SDL_GL_GetCurrentContext() == nullptr) Context::shared().makeCurrent();
+    if (SDL_GL_GetCurrentContext() == nullptr)
+        Context::shared().makeCurrent();
 }
 }  // namespace
 
@@ -48,7 +50,8 @@ void Texture::release() {
 
 void Texture::useNearest(bool nearest) const {
     glBindTexture(GL_TEXTURE_2D, id_);
-    if (nearest == nearest_) return;
+    if (nearest == nearest_)
+        return;
     nearest_ = nearest;
     GLint f = nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
@@ -59,8 +62,10 @@ void Texture::allocate(int w, int h) {
     ensureSomeContext();
     int tw = roomFor(w), th = roomFor(h);
     width_ = w, height_ = h;
-    if (id_ != 0 && tw == texWidth_ && th == texHeight_) return;
-    if (id_ == 0) glGenTextures(1, &id_);
+    if (id_ != 0 && tw == texWidth_ && th == texHeight_)
+        return;
+    if (id_ == 0)
+        glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     nearest_ = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -72,7 +77,8 @@ void Texture::allocate(int w, int h) {
 }
 
 void Texture::uploadArgb32(std::uint8_t const* data, int stride, int w, int h) {
-    if (id_ == 0 || w <= 0 || h <= 0) return;
+    if (id_ == 0 || w <= 0 || h <= 0)
+        return;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     bool bgraInMemory = std::endian::native == std::endian::little;
@@ -131,7 +137,8 @@ std::vector<std::uint8_t> Framebuffer::readRgba() const { return gl::readRgba(0,
 
 std::vector<std::uint8_t> readRgba(int x, int y, int w, int h, int framebufferHeight) {
     std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
-    if (w <= 0 || h <= 0) return px;
+    if (w <= 0 || h <= 0)
+        return px;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(x, framebufferHeight - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     std::size_t row = std::size_t(w) * 4;

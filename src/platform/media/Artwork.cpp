@@ -19,16 +19,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytesOf(TagLib::ByteVector const& data)
-{
+Bytes bytesOf(TagLib::ByteVector const& data) {
     return Bytes(reinterpret_cast<std::uint8_t const*>(data.data()),
                  reinterpret_cast<std::uint8_t const*>(data.data()) + data.size());
 }
 
 // The front cover when there is one, else the first picture with bytes.
 template <class List, class Data, class IsFront>
-Bytes frontOrFirst(List const& pictures, Data data, IsFront isFront)
-{
+Bytes frontOrFirst(List const& pictures, Data data, IsFront isFront) {
     Bytes first;
     for (auto const* picture : pictures) {
         if (picture == nullptr || data(*picture).isEmpty()) {
@@ -44,8 +42,7 @@ Bytes frontOrFirst(List const& pictures, Data data, IsFront isFront)
     return first;
 }
 
-Bytes fromId3v2(TagLib::ID3v2::Tag const* tag)
-{
+Bytes fromId3v2(TagLib::ID3v2::Tag const* tag) {
     if (tag == nullptr) {
         return {};
     }
@@ -55,25 +52,24 @@ Bytes fromId3v2(TagLib::ID3v2::Tag const* tag)
         frames.push_back(dynamic_cast<Frame const*>(frame));
     }
     return frontOrFirst(
-        frames, [](Frame const& f) { return f.picture(); }, [](Frame const& f) { return f.type() == Frame::FrontCover; });
+        frames, [](Frame const& f) { return f.picture(); },
+        [](Frame const& f) { return f.type() == Frame::FrontCover; });
 }
 
-Bytes fromPictures(TagLib::List<TagLib::FLAC::Picture*> const& pictures)
-{
+Bytes fromPictures(TagLib::List<TagLib::FLAC::Picture*> const& pictures) {
     using Picture = TagLib::FLAC::Picture;
     return frontOrFirst(
-        pictures, [](Picture const& p) { return p.data(); }, [](Picture const& p) { return p.type() == Picture::FrontCover; });
+        pictures, [](Picture const& p) { return p.data(); },
+        [](Picture const& p) { return p.type() == Picture::FrontCover; });
 }
 
-Bytes fromXiph(TagLib::Ogg::XiphComment* comment)
-{
+Bytes fromXiph(TagLib::Ogg::XiphComment* comment) {
     return comment != nullptr ? fromPictures(comment->pictureList()) : Bytes();
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> artworkOfItem(MediaItem const& item)
-{
+std::vector<std::uint8_t> artworkOfItem(MediaItem const& item) {
     auto const path = exporting::pathFromFileUrl(item.assetURL);
     if (!path) {
         return {};

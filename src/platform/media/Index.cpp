@@ -43,8 +43,7 @@ CREATE TABLE IF NOT EXISTS playlist_entries(
     PRIMARY KEY(playlist_id, position));
 )sql";
 
-void check(sqlite3* db, int rc, char const* what)
-{
+void check(sqlite3* db, int rc, char const* what) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
         throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
     }
@@ -56,8 +55,7 @@ char const* const kSongColumns =
     "songs.id, songs.path, songs.title, songs.artist, songs.album, songs.album_artist, songs.genre, songs.artist_id, "
     "songs.album_id, songs.genre_id, songs.track, songs.disc, songs.duration, songs.bpm, songs.protected";
 
-MediaItemPtr itemFromRow(Statement const& row, int first)
-{
+MediaItemPtr itemFromRow(Statement const& row, int first) {
     auto item = std::make_shared<MediaItem>();
     item->persistentID = static_cast<std::uint64_t>(row.integer(first));
     item->hasProtectedContent = row.integer(first + 14) != 0;
@@ -79,72 +77,57 @@ MediaItemPtr itemFromRow(Statement const& row, int first)
     return item;
 }
 
-Statement::Statement(sqlite3* db, char const* sql) : mDb(db)
-{
+Statement::Statement(sqlite3* db, char const* sql) : mDb(db) {
     check(db, sqlite3_prepare_v2(db, sql, -1, &mStatement, nullptr), "prepare");
 }
 
-Statement::~Statement()
-{
-    sqlite3_finalize(mStatement);
-}
+Statement::~Statement() { sqlite3_finalize(mStatement); }
 
-Statement& Statement::bind(int index, std::int64_t value)
-{
+Statement& Statement::bind(int index, std::int64_t value) {
     check(mDb, sqlite3_bind_int64(mStatement, index, value), "bind");
     return *this;
 }
 
-Statement& Statement::bind(int index, double value)
-{
+Statement& Statement::bind(int index, double value) {
     check(mDb, sqlite3_bind_double(mStatement, index, value), "bind");
     return *this;
 }
 
-Statement& Statement::bind(int index, std::string const& value)
-{
-    check(mDb, sqlite3_bind_text(mStatement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT), "bind");
+Statement& Statement::bind(int index, std::string const& value) {
+    check(mDb, sqlite3_bind_text(mStatement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT),
+          "bind");
     return *this;
 }
 
-bool Statement::step()
-{
+bool Statement::step() {
     int const rc = sqlite3_step(mStatement);
     check(mDb, rc, "step");
     return rc == SQLITE_ROW;
 }
 
-void Statement::run()
-{
+void Statement::run() {
     while (step()) {
     }
 }
 
-void Statement::reset()
-{
+void Statement::reset() {
     sqlite3_reset(mStatement);
     sqlite3_clear_bindings(mStatement);
 }
 
-std::int64_t Statement::integer(int column) const
-{
-    return sqlite3_column_int64(mStatement, column);
-}
+std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(mStatement, column); }
 
-double Statement::real(int column) const
-{
-    return sqlite3_column_double(mStatement, column);
-}
+double Statement::real(int column) const { return sqlite3_column_double(mStatement, column); }
 
-std::string Statement::text(int column) const
-{
+std::string Statement::text(int column) const {
     auto const* bytes = reinterpret_cast<char const*>(sqlite3_column_text(mStatement, column));
-    return bytes != nullptr ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(mStatement, column))) : std::string();
+    return bytes != nullptr ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(mStatement, column)))
+                            : std::string();
 }
 
-Index::Index(std::filesystem::path const& file)
-{
-    int const rc = sqlite3_open_v2(file.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+Index::Index(std::filesystem::path const& file) {
+    int const rc =
+        sqlite3_open_v2(file.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string const text = mDb != nullptr ? sqlite3_errmsg(mDb) : "out of memory";
         sqlite3_close(mDb);
@@ -162,13 +145,9 @@ Index::Index(std::filesystem::path const& file)
     }
 }
 
-Index::~Index()
-{
-    sqlite3_close(mDb);
-}
+Index::~Index() { sqlite3_close(mDb); }
 
-void Index::exec(char const* sql)
-{
+void Index::exec(char const* sql) {
     char* message = nullptr;
     int const rc = sqlite3_exec(mDb, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -178,8 +157,7 @@ void Index::exec(char const* sql)
     }
 }
 
-std::map<std::string, FileStamp> Index::songStamps()
-{
+std::map<std::string, FileStamp> Index::songStamps() {
     std::map<std::string, FileStamp> stamps;
     Statement select(mDb, "SELECT path, id, modified, size FROM songs");
     while (select.step()) {
@@ -188,8 +166,7 @@ std::map<std::string, FileStamp> Index::songStamps()
     return stamps;
 }
 
-std::uint64_t Index::freshId(char const* table)
-{
+std::uint64_t Index::freshId(char const* table) {
     static thread_local std::mt19937_64 random{std::random_device{}() ^ (std::uint64_t{std::random_device{}()} << 32)};
     std::string const sql = std::string("SELECT 1 FROM ") + table + " WHERE id = ?1";
     Statement exists(mDb, sql.c_str());
@@ -206,8 +183,7 @@ std::uint64_t Index::freshId(char const* table)
     }
 }
 
-std::uint64_t Index::putSong(SongRecord const& record)
-{
+std::uint64_t Index::putSong(SongRecord const& record) {
     MediaItem const& item = record.item;
     std::uint64_t id = 0;
     {
@@ -216,11 +192,15 @@ std::uint64_t Index::putSong(SongRecord const& record)
         id = known.step() ? static_cast<std::uint64_t>(known.integer(0)) : freshId("songs");
     }
     Statement put(mDb,
-        "INSERT INTO songs(id, path, modified, size, title, artist, album, album_artist, genre, artist_id, album_id, genre_id, "
-        "track, disc, duration, bpm, protected) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17) "
-        "ON CONFLICT(id) DO UPDATE SET modified = ?3, size = ?4, title = ?5, artist = ?6, album = ?7, album_artist = ?8, "
-        "genre = ?9, artist_id = ?10, album_id = ?11, genre_id = ?12, track = ?13, disc = ?14, duration = ?15, bpm = ?16, "
-        "protected = ?17");
+                  "INSERT INTO songs(id, path, modified, size, title, artist, album, album_artist, genre, artist_id, "
+                  "album_id, genre_id, "
+                  "track, disc, duration, bpm, protected) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                  "?13, ?14, ?15, ?16, ?17) "
+                  "ON CONFLICT(id) DO UPDATE SET modified = ?3, size = ?4, title = ?5, artist = ?6, album = ?7, "
+                  "album_artist = ?8, "
+                  "genre = ?9, artist_id = ?10, album_id = ?11, genre_id = ?12, track = ?13, disc = ?14, duration = "
+                  "?15, bpm = ?16, "
+                  "protected = ?17");
     put.bind(1, static_cast<std::int64_t>(id))
         .bind(2, record.path)
         .bind(3, record.modified)
@@ -242,14 +222,12 @@ std::uint64_t Index::putSong(SongRecord const& record)
     return id;
 }
 
-void Index::removeSong(std::string const& path)
-{
+void Index::removeSong(std::string const& path) {
     Statement remove(mDb, "DELETE FROM songs WHERE path = ?1");
     remove.bind(1, path).run();
 }
 
-std::map<std::string, std::uint64_t> Index::playlistIds()
-{
+std::map<std::string, std::uint64_t> Index::playlistIds() {
     std::map<std::string, std::uint64_t> ids;
     Statement select(mDb, "SELECT path, id FROM playlists");
     while (select.step()) {
@@ -258,15 +236,15 @@ std::map<std::string, std::uint64_t> Index::playlistIds()
     return ids;
 }
 
-void Index::putPlaylist(std::string const& path, std::string const& name, std::vector<std::uint64_t> const& songs)
-{
+void Index::putPlaylist(std::string const& path, std::string const& name, std::vector<std::uint64_t> const& songs) {
     std::uint64_t id = 0;
     {
         Statement known(mDb, "SELECT id FROM playlists WHERE path = ?1");
         known.bind(1, path);
         id = known.step() ? static_cast<std::uint64_t>(known.integer(0)) : freshId("playlists");
     }
-    Statement put(mDb, "INSERT INTO playlists(id, path, name) VALUES(?1, ?2, ?3) ON CONFLICT(id) DO UPDATE SET name = ?3");
+    Statement put(mDb,
+                  "INSERT INTO playlists(id, path, name) VALUES(?1, ?2, ?3) ON CONFLICT(id) DO UPDATE SET name = ?3");
     put.bind(1, static_cast<std::int64_t>(id)).bind(2, path).bind(3, name).run();
     Statement clear(mDb, "DELETE FROM playlist_entries WHERE playlist_id = ?1");
     clear.bind(1, static_cast<std::int64_t>(id)).run();
@@ -278,8 +256,7 @@ void Index::putPlaylist(std::string const& path, std::string const& name, std::v
     }
 }
 
-void Index::removePlaylist(std::string const& path)
-{
+void Index::removePlaylist(std::string const& path) {
     Statement remove(mDb, "DELETE FROM playlists WHERE path = ?1");
     remove.bind(1, path).run();
 }

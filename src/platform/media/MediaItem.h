@@ -54,9 +54,7 @@ using MediaItemCollectionPtr = std::shared_ptr<MediaItemCollection const>;
 class MediaPlaylist : public MediaItemCollection {
 public:
     MediaPlaylist(std::uint64_t persistentID, std::string name, std::vector<MediaItemPtr> items)
-        : MediaItemCollection(std::move(items)), mPersistentID(persistentID), mName(std::move(name))
-    {
-    }
+        : MediaItemCollection(std::move(items)), mPersistentID(persistentID), mName(std::move(name)) {}
     std::uint64_t persistentID() const { return mPersistentID; }
     std::string const& name() const { return mName; }
 

@@ -15,8 +15,7 @@ namespace {
 using detail::Index;
 using detail::Statement;
 
-std::string lowerExtension(std::filesystem::path const& path)
-{
+std::string lowerExtension(std::filesystem::path const& path) {
     std::string extension = path.extension().string();
     if (!extension.empty()) {
         extension.erase(0, 1);
@@ -30,50 +29,49 @@ std::string lowerExtension(std::filesystem::path const& path)
 }
 
 // Column of each filterable property; the values themselves are bound.
-char const* columnOf(MediaProperty property)
-{
+char const* columnOf(MediaProperty property) {
     switch (property) {
-    case MediaProperty::PersistentID: return "songs.id";
-    case MediaProperty::MediaType: return "1";  // the library holds music only
-    case MediaProperty::Title: return "songs.title";
-    case MediaProperty::AlbumTitle: return "songs.album";
-    case MediaProperty::Artist: return "songs.artist";
-    case MediaProperty::AlbumArtist: return "songs.album_artist";
-    case MediaProperty::Genre: return "songs.genre";
-    case MediaProperty::ArtistPersistentID: return "songs.artist_id";
-    case MediaProperty::AlbumPersistentID: return "songs.album_id";
-    case MediaProperty::GenrePersistentID: return "songs.genre_id";
+        case MediaProperty::PersistentID: return "songs.id";
+        case MediaProperty::MediaType: return "1";  // the library holds music only
+        case MediaProperty::Title: return "songs.title";
+        case MediaProperty::AlbumTitle: return "songs.album";
+        case MediaProperty::Artist: return "songs.artist";
+        case MediaProperty::AlbumArtist: return "songs.album_artist";
+        case MediaProperty::Genre: return "songs.genre";
+        case MediaProperty::ArtistPersistentID: return "songs.artist_id";
+        case MediaProperty::AlbumPersistentID: return "songs.album_id";
+        case MediaProperty::GenrePersistentID: return "songs.genre_id";
     }
     return "NULL";
 }
 
-char const* orderOf(MediaGrouping grouping)
-{
+char const* orderOf(MediaGrouping grouping) {
     switch (grouping) {
-    case MediaGrouping::Album:
-        return "songs.album COLLATE NOCASE, songs.album_artist COLLATE NOCASE, songs.album_id, songs.disc, songs.track, "
-               "songs.title COLLATE NOCASE, songs.id";
-    case MediaGrouping::Artist:
-        return "songs.artist COLLATE NOCASE, songs.artist_id, songs.album COLLATE NOCASE, songs.disc, songs.track, "
-               "songs.title COLLATE NOCASE, songs.id";
-    case MediaGrouping::AlbumArtist:
-        return "songs.album_artist COLLATE NOCASE, songs.album_artist, songs.album COLLATE NOCASE, songs.disc, songs.track, "
-               "songs.title COLLATE NOCASE, songs.id";
-    case MediaGrouping::Genre:
-        return "songs.genre COLLATE NOCASE, songs.genre_id, songs.artist COLLATE NOCASE, songs.album COLLATE NOCASE, "
-               "songs.disc, songs.track, songs.title COLLATE NOCASE, songs.id";
-    case MediaGrouping::Title:
-    case MediaGrouping::Playlist:
-        break;
+        case MediaGrouping::Album:
+            return "songs.album COLLATE NOCASE, songs.album_artist COLLATE NOCASE, songs.album_id, songs.disc, "
+                   "songs.track, "
+                   "songs.title COLLATE NOCASE, songs.id";
+        case MediaGrouping::Artist:
+            return "songs.artist COLLATE NOCASE, songs.artist_id, songs.album COLLATE NOCASE, songs.disc, songs.track, "
+                   "songs.title COLLATE NOCASE, songs.id";
+        case MediaGrouping::AlbumArtist:
+            return "songs.album_artist COLLATE NOCASE, songs.album_artist, songs.album COLLATE NOCASE, songs.disc, "
+                   "songs.track, "
+                   "songs.title COLLATE NOCASE, songs.id";
+        case MediaGrouping::Genre:
+            return "songs.genre COLLATE NOCASE, songs.genre_id, songs.artist COLLATE NOCASE, songs.album COLLATE "
+                   "NOCASE, "
+                   "songs.disc, songs.track, songs.title COLLATE NOCASE, songs.id";
+        case MediaGrouping::Title:
+        case MediaGrouping::Playlist: break;
     }
     return "songs.title COLLATE NOCASE, songs.id";
 }
 
 // The songs matching the filters; playlist > 0 limits them to its entries,
 // in the playlist's order.
-std::vector<MediaItemPtr> selectSongs(Index& index, std::vector<MediaPropertyPredicate> const& filters, MediaGrouping grouping,
-                                      std::optional<std::uint64_t> playlist)
-{
+std::vector<MediaItemPtr> selectSongs(Index& index, std::vector<MediaPropertyPredicate> const& filters,
+                                      MediaGrouping grouping, std::optional<std::uint64_t> playlist) {
     std::string sql = std::string("SELECT ") + detail::kSongColumns + " FROM songs";
     if (playlist) {
         sql += " JOIN playlist_entries ON playlist_entries.song_id = songs.id AND playlist_entries.playlist_id = ?1";
@@ -106,54 +104,47 @@ std::vector<MediaItemPtr> selectSongs(Index& index, std::vector<MediaPropertyPre
     return items;
 }
 
-bool sameGroup(MediaGrouping grouping, MediaItem const& a, MediaItem const& b)
-{
+bool sameGroup(MediaGrouping grouping, MediaItem const& a, MediaItem const& b) {
     switch (grouping) {
-    case MediaGrouping::Album: return a.albumPersistentID == b.albumPersistentID;
-    case MediaGrouping::Artist: return a.artistPersistentID == b.artistPersistentID;
-    case MediaGrouping::AlbumArtist: return a.albumArtist == b.albumArtist;
-    case MediaGrouping::Genre: return a.genrePersistentID == b.genrePersistentID;
-    case MediaGrouping::Title:
-    case MediaGrouping::Playlist:
-        break;
+        case MediaGrouping::Album: return a.albumPersistentID == b.albumPersistentID;
+        case MediaGrouping::Artist: return a.artistPersistentID == b.artistPersistentID;
+        case MediaGrouping::AlbumArtist: return a.albumArtist == b.albumArtist;
+        case MediaGrouping::Genre: return a.genrePersistentID == b.genrePersistentID;
+        case MediaGrouping::Title:
+        case MediaGrouping::Playlist: break;
     }
     return false;
 }
 
-std::int64_t stampOf(std::filesystem::file_time_type time)
-{
+std::int64_t stampOf(std::filesystem::file_time_type time) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
 }  // namespace
 
 MediaLibrary::MediaLibrary(std::filesystem::path musicFolder, std::filesystem::path indexFile)
-    : mFolder(std::move(musicFolder)), mIndexFile(std::move(indexFile)), mIndex(std::make_unique<Index>(mIndexFile))
-{
-}
+    : mFolder(std::move(musicFolder)), mIndexFile(std::move(indexFile)), mIndex(std::make_unique<Index>(mIndexFile)) {}
 
-MediaLibrary::~MediaLibrary()
-{
+MediaLibrary::~MediaLibrary() {
     cancelScan();
     waitForScan();
 }
 
-std::unique_ptr<MediaLibrary> MediaLibrary::openDesktopLibrary(std::optional<std::filesystem::path> const& musicFolderSetting)
-{
+std::unique_ptr<MediaLibrary> MediaLibrary::openDesktopLibrary(
+    std::optional<std::filesystem::path> const& musicFolderSetting) {
     platform::files::Folders const folders = platform::files::DesktopFolders();
     std::error_code error;
     std::filesystem::create_directories(folders.privateDir, error);
-    return std::make_unique<MediaLibrary>(musicFolderFor(musicFolderSetting, folders.music), folders.privateDir / "MusicLibrary.sqlite");
+    return std::make_unique<MediaLibrary>(musicFolderFor(musicFolderSetting, folders.music),
+                                          folders.privateDir / "MusicLibrary.sqlite");
 }
 
 std::filesystem::path MediaLibrary::musicFolderFor(std::optional<std::filesystem::path> const& setting,
-                                                   std::filesystem::path const& userMusicFolder)
-{
+                                                   std::filesystem::path const& userMusicFolder) {
     return setting && !setting->empty() ? *setting : userMusicFolder;
 }
 
-bool MediaLibrary::beginScan(std::function<void()> finished)
-{
+bool MediaLibrary::beginScan(std::function<void()> finished) {
     std::lock_guard lock(mThreadMutex);
     if (mScanning) {
         return false;
@@ -169,26 +160,18 @@ bool MediaLibrary::beginScan(std::function<void()> finished)
     return true;
 }
 
-ScanProgress MediaLibrary::scanProgress() const
-{
-    return {mScanning.load(), mDone.load(), mTotal.load()};
-}
+ScanProgress MediaLibrary::scanProgress() const { return {mScanning.load(), mDone.load(), mTotal.load()}; }
 
-void MediaLibrary::waitForScan()
-{
+void MediaLibrary::waitForScan() {
     std::lock_guard lock(mThreadMutex);
     if (mScanThread.joinable()) {
         mScanThread.join();
     }
 }
 
-void MediaLibrary::cancelScan()
-{
-    mStop = true;
-}
+void MediaLibrary::cancelScan() { mStop = true; }
 
-void MediaLibrary::scan(std::function<void()> const& finished)
-{
+void MediaLibrary::scan(std::function<void()> const& finished) {
     try {
         scanFolder();
     } catch (std::exception const&) {
@@ -200,8 +183,7 @@ void MediaLibrary::scan(std::function<void()> const& finished)
     }
 }
 
-void MediaLibrary::scanFolder()
-{
+void MediaLibrary::scanFolder() {
     std::error_code error;
     // A folder that is not there (an unplugged disk) must not empty the library.
     if (!std::filesystem::is_directory(mFolder, error)) {
@@ -213,7 +195,8 @@ void MediaLibrary::scanFolder()
     }
     std::vector<std::filesystem::path> songs;
     std::vector<std::filesystem::path> playlists;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, std::filesystem::directory_options::skip_permission_denied, error);
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (mStop) {
             return;
@@ -246,7 +229,8 @@ void MediaLibrary::scanFolder()
             }
             std::string const path = songs[i].string();
             std::int64_t const modified = stampOf(std::filesystem::last_write_time(songs[i], error));
-            std::int64_t const size = error ? -1 : static_cast<std::int64_t>(std::filesystem::file_size(songs[i], error));
+            std::int64_t const size =
+                error ? -1 : static_cast<std::int64_t>(std::filesystem::file_size(songs[i], error));
             auto const seen = known.find(path);
             if (seen != known.end() && seen->second.modified == modified && seen->second.size == size) {
                 indexed[path] = seen->second.id;
@@ -296,8 +280,7 @@ void MediaLibrary::scanFolder()
     }
 }
 
-MediaItemPtr MediaLibrary::itemWithPersistentID(std::uint64_t persistentID) const
-{
+MediaItemPtr MediaLibrary::itemWithPersistentID(std::uint64_t persistentID) const {
     auto const items = runItems([&] {
         MediaQuery query(*this);
         query.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(persistentID, MediaProperty::PersistentID));
@@ -306,8 +289,7 @@ MediaItemPtr MediaLibrary::itemWithPersistentID(std::uint64_t persistentID) cons
     return items.empty() ? nullptr : items.front();
 }
 
-std::vector<std::shared_ptr<MediaPlaylist const>> MediaLibrary::playlists() const
-{
+std::vector<std::shared_ptr<MediaPlaylist const>> MediaLibrary::playlists() const {
     std::vector<std::shared_ptr<MediaPlaylist const>> result;
     for (auto const& collection : runCollections(MediaQuery::playlistsQuery(*this))) {
         result.push_back(std::static_pointer_cast<MediaPlaylist const>(collection));
@@ -315,14 +297,12 @@ std::vector<std::shared_ptr<MediaPlaylist const>> MediaLibrary::playlists() cons
     return result;
 }
 
-std::vector<MediaItemPtr> MediaLibrary::runItems(MediaQuery const& query) const
-{
+std::vector<MediaItemPtr> MediaLibrary::runItems(MediaQuery const& query) const {
     std::lock_guard lock(mQueryMutex);
     return selectSongs(*mIndex, query.filterPredicates(), query.groupingType(), std::nullopt);
 }
 
-std::vector<MediaItemCollectionPtr> MediaLibrary::runCollections(MediaQuery const& query) const
-{
+std::vector<MediaItemCollectionPtr> MediaLibrary::runCollections(MediaQuery const& query) const {
     std::lock_guard lock(mQueryMutex);
     std::vector<MediaItemCollectionPtr> collections;
     if (query.groupingType() == MediaGrouping::Playlist) {

@@ -40,7 +40,8 @@ public:
 
     // The desktop's library: the music folder of the setting or the user's,
     // its index in the application's private folder (created when missing).
-    static std::unique_ptr<MediaLibrary> openDesktopLibrary(std::optional<std::filesystem::path> const& musicFolderSetting);
+    static std::unique_ptr<MediaLibrary> openDesktopLibrary(
+        std::optional<std::filesystem::path> const& musicFolderSetting);
 
     // The music folder: the setting when there is one, else the user's
     // music folder. An empty setting counts as none.

@@ -40,12 +40,10 @@ struct MediaPropertyPredicate {
     MediaProperty property;
     std::variant<std::uint64_t, std::string> value;  // numbers for ids and the media type
 
-    static MediaPropertyPredicate predicateWithValue(std::string value, MediaProperty property)
-    {
+    static MediaPropertyPredicate predicateWithValue(std::string value, MediaProperty property) {
         return {property, std::move(value)};
     }
-    static MediaPropertyPredicate predicateWithValue(std::uint64_t value, MediaProperty property)
-    {
+    static MediaPropertyPredicate predicateWithValue(std::uint64_t value, MediaProperty property) {
         return {property, value};
     }
 };

@@ -15,20 +15,15 @@
 namespace platform::media::detail {
 namespace {
 
-std::string utf8(TagLib::String const& text)
-{
-    return text.to8Bit(true);
-}
+std::string utf8(TagLib::String const& text) { return text.to8Bit(true); }
 
-std::string firstProperty(TagLib::PropertyMap const& properties, char const* key)
-{
+std::string firstProperty(TagLib::PropertyMap const& properties, char const* key) {
     auto const found = properties.find(key);
     return found == properties.end() || found->second.isEmpty() ? std::string() : utf8(found->second.front());
 }
 
 // "3", "3/12" and " 128.4 " all read as their leading whole number.
-unsigned leadingNumber(std::string const& text)
-{
+unsigned leadingNumber(std::string const& text) {
     auto const begin = text.find_first_not_of(' ');
     if (begin == std::string::npos) {
         return 0;
@@ -39,16 +34,13 @@ unsigned leadingNumber(std::string const& text)
     return error == std::errc() ? value : 0;
 }
 
-std::string lowerAscii(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    });
+std::string lowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     return text;
 }
 
-std::string trimmed(std::string line)
-{
+std::string trimmed(std::string line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
         line.pop_back();
     }
@@ -58,19 +50,14 @@ std::string trimmed(std::string line)
 
 }  // namespace
 
-bool isSongExtension(std::string const& extension)
-{
+bool isSongExtension(std::string const& extension) {
     static char const* const kSongs[] = {"mp3", "m4a", "m4p", "wav", "aif", "aiff", "flac", "ogg", "opus"};
     return std::find(std::begin(kSongs), std::end(kSongs), extension) != std::end(kSongs);
 }
 
-bool isPlaylistExtension(std::string const& extension)
-{
-    return extension == "m3u" || extension == "m3u8";
-}
+bool isPlaylistExtension(std::string const& extension) { return extension == "m3u" || extension == "m3u8"; }
 
-std::uint64_t textId(std::string const& text)
-{
+std::uint64_t textId(std::string const& text) {
     if (text.empty()) {
         return 0;
     }
@@ -81,8 +68,7 @@ std::uint64_t textId(std::string const& text)
     return hash == 0 ? 1 : hash;
 }
 
-std::optional<MediaItem> readSong(std::filesystem::path const& path)
-{
+std::optional<MediaItem> readSong(std::filesystem::path const& path) {
     TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
     if (file.isNull() || file.audioProperties() == nullptr) {
         return std::nullopt;
@@ -117,8 +103,7 @@ std::optional<MediaItem> readSong(std::filesystem::path const& path)
     return item;
 }
 
-std::optional<Playlist> readPlaylist(std::filesystem::path const& path)
-{
+std::optional<Playlist> readPlaylist(std::filesystem::path const& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;

@@ -28,12 +28,12 @@ struct Request {
 
 std::string ReasonPage(int status) {
     switch (status) {
-    case 404: return "<html><body>Not found</body></html>";
-    case 405: return "<html><body>Method not allowed</body></html>";
-    case 411: return "<html><body>Length required</body></html>";
-    case 413: return "<html><body>The file is too large</body></html>";
-    case 431: return "<html><body>Request head too large</body></html>";
-    default: return "<html><body>Bad request</body></html>";
+        case 404: return "<html><body>Not found</body></html>";
+        case 405: return "<html><body>Method not allowed</body></html>";
+        case 411: return "<html><body>Length required</body></html>";
+        case 413: return "<html><body>The file is too large</body></html>";
+        case 431: return "<html><body>Request head too large</body></html>";
+        default: return "<html><body>Bad request</body></html>";
     }
 }
 
@@ -55,9 +55,11 @@ struct HTTPServer::Core {
     ~Core() { shutDown(); }
 
     void unwatch() {
-        for (auto& [fd, source] : sources) source->invalidate();
+        for (auto& [fd, source] : sources)
+            source->invalidate();
         sources.clear();
-        if (timer) timer->invalidate();
+        if (timer)
+            timer->invalidate();
         timer.reset();
     }
 
@@ -71,11 +73,13 @@ struct HTTPServer::Core {
     }
 
     void pump() {
-        if (!daemon || stopping) return;
+        if (!daemon || stopping)
+            return;
         ++depth;
         MHD_run(daemon);
         --depth;
-        if (stopping || !daemon) return;
+        if (stopping || !daemon)
+            return;
         rearm();
     }
 
@@ -87,7 +91,8 @@ struct HTTPServer::Core {
         FD_ZERO(&writable);
         FD_ZERO(&failed);
         MHD_socket highest = -1;
-        if (MHD_get_fdset(daemon, &readable, &writable, &failed, &highest) != MHD_YES) highest = -1;
+        if (MHD_get_fdset(daemon, &readable, &writable, &failed, &highest) != MHD_YES)
+            highest = -1;
         for (auto it = sources.begin(); it != sources.end();) {
             if (it->first > highest || (!FD_ISSET(it->first, &readable) && !FD_ISSET(it->first, &writable))) {
                 it->second->invalidate();
@@ -98,25 +103,29 @@ struct HTTPServer::Core {
         }
         for (int fd = 0; fd <= highest; ++fd) {
             bool const read = FD_ISSET(fd, &readable), write = FD_ISSET(fd, &writable);
-            if (!read && !write) continue;
+            if (!read && !write)
+                continue;
             auto& source = sources[fd];
             if (source) {
                 source->setInterest(read, write);
             } else {
-                source = loop->watchDescriptor(fd, read, write, [this](runloop::DescriptorSource&, short) { pump(); },
-                                               runloop::Mode::Common);
+                source = loop->watchDescriptor(
+                    fd, read, write, [this](runloop::DescriptorSource&, short) { pump(); }, runloop::Mode::Common);
             }
         }
-        if (timer) timer->invalidate();
+        if (timer)
+            timer->invalidate();
         timer.reset();
         MHD_UNSIGNED_LONG_LONG ms = 0;
         if (MHD_get_timeout(daemon, &ms) == MHD_YES)
-            timer = loop->scheduleTimer(double(ms) / 1000.0, false, [this] { pump(); }, runloop::Mode::Common);
+            timer = loop->scheduleTimer(
+                double(ms) / 1000.0, false, [this] { pump(); }, runloop::Mode::Common);
     }
 
     static MHD_Result accept(void* cls, sockaddr const* addr, socklen_t len) {
         auto* core = static_cast<Core*>(cls);
-        if (addr->sa_family != AF_INET || len < socklen_t(sizeof(sockaddr_in))) return MHD_NO;
+        if (addr->sa_family != AF_INET || len < socklen_t(sizeof(sockaddr_in)))
+            return MHD_NO;
         auto const* sin = reinterpret_cast<sockaddr_in const*>(addr);
         return core->bound.sameSubnet(ntohl(sin->sin_addr.s_addr)) ? MHD_YES : MHD_NO;
     }
@@ -136,9 +145,11 @@ struct HTTPServer::Core {
     static void requestEnded(void*, MHD_Connection* connection, void** context, MHD_RequestTerminationCode code) {
         std::unique_ptr<Request> request(static_cast<Request*>(*context));
         *context = nullptr;
-        if (!request) return;
+        if (!request)
+            return;
         if (!request->answered && code != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
-            if (auto* c = handlerOf(connection)) c->requestDidNotComplete();
+            if (auto* c = handlerOf(connection))
+                c->requestDidNotComplete();
         }
     }
 
@@ -149,10 +160,13 @@ struct HTTPServer::Core {
 
     static MHD_Result queue(MHD_Connection* connection, Request& request, int status, std::string const& page,
                             char const* allow = nullptr) {
-        MHD_Response* r = MHD_create_response_from_buffer(page.size(), const_cast<char*>(page.data()), MHD_RESPMEM_MUST_COPY);
-        if (!r) return MHD_NO;
+        MHD_Response* r =
+            MHD_create_response_from_buffer(page.size(), const_cast<char*>(page.data()), MHD_RESPMEM_MUST_COPY);
+        if (!r)
+            return MHD_NO;
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/html; charset=utf-8");
-        if (allow) MHD_add_response_header(r, MHD_HTTP_HEADER_ALLOW, allow);
+        if (allow)
+            MHD_add_response_header(r, MHD_HTTP_HEADER_ALLOW, allow);
         MHD_Result const ok = MHD_queue_response(connection, unsigned(status), r);
         MHD_destroy_response(r);
         request.answered = true;
@@ -165,16 +179,19 @@ struct HTTPServer::Core {
             int const fd = ::open(file->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             struct stat st {};
             if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                if (fd >= 0) ::close(fd);
+                if (fd >= 0)
+                    ::close(fd);
                 return queue(connection, request, 404, ReasonPage(404));
             }
             r = MHD_create_response_from_fd64(std::uint64_t(st.st_size), fd);  // takes the descriptor
-            if (!r) ::close(fd);
+            if (!r)
+                ::close(fd);
         } else if (auto const* data = dynamic_cast<HTTPDataResponse const*>(&response)) {
-            r = MHD_create_response_from_buffer(data->data().size(),
-                                                const_cast<std::uint8_t*>(data->data().data()), MHD_RESPMEM_MUST_COPY);
+            r = MHD_create_response_from_buffer(data->data().size(), const_cast<std::uint8_t*>(data->data().data()),
+                                                MHD_RESPMEM_MUST_COPY);
         }
-        if (!r) return MHD_NO;
+        if (!r)
+            return MHD_NO;
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType().c_str());
         MHD_Result const ok = MHD_queue_response(connection, unsigned(response.status()), r);
         MHD_destroy_response(r);
@@ -187,11 +204,12 @@ struct HTTPServer::Core {
         return MHD_YES;
     }
 
-    static MHD_Result onRequest(void* cls, MHD_Connection* connection, char const* url, char const* method,
-                                char const*, char const* upload, std::size_t* uploadSize, void** context) {
+    static MHD_Result onRequest(void* cls, MHD_Connection* connection, char const* url, char const* method, char const*,
+                                char const* upload, std::size_t* uploadSize, void** context) {
         auto* core = static_cast<Core*>(cls);
         HTTPConnection* handler = handlerOf(connection);
-        if (!handler) return MHD_NO;
+        if (!handler)
+            return MHD_NO;
         auto* request = static_cast<Request*>(*context);
         if (!request) {
             request = std::make_unique<Request>().release();  // until the request ends
@@ -205,45 +223,54 @@ struct HTTPServer::Core {
             handler->mReceived = 0;
             std::size_t head = path.size() + verb.size();
             MHD_get_connection_values(connection, MHD_HEADER_KIND, &countHead, &head);
-            if (head > core->limits.headBytes) return refuse(connection, *request, 431);
+            if (head > core->limits.headBytes)
+                return refuse(connection, *request, 431);
             if (!handler->supportsMethodAtPath(verb, path)) {
                 std::string allow;
                 for (char const* m : {"GET", "HEAD", "POST"})
-                    if (handler->supportsMethodAtPath(m, path)) allow += (allow.empty() ? "" : ", ") + std::string(m);
+                    if (handler->supportsMethodAtPath(m, path))
+                        allow += (allow.empty() ? "" : ", ") + std::string(m);
                 request->refused = true;
                 return queue(connection, *request, 405, ReasonPage(405), allow.c_str());
             }
-            char const* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-            char const* chunked = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+            char const* length =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            char const* chunked =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
             std::uint64_t declared = 0;
             if (length) {
                 auto const end = length + std::strlen(length);
                 auto [p, ec] = std::from_chars(length, end, declared);
-                if (ec != std::errc{} || p != end) return refuse(connection, *request, 400);
+                if (ec != std::errc{} || p != end)
+                    return refuse(connection, *request, 400);
             } else if (chunked) {
                 // The size must be known to be checked before any byte is kept.
                 return refuse(connection, *request, 411);
             }
             if (declared > 0) {
                 handler->mContentLength = declared;
-                if (!handler->prepareForBodyWithSize(declared)) return refuse(connection, *request, 413);
+                if (!handler->prepareForBodyWithSize(declared))
+                    return refuse(connection, *request, 413);
             }
             return MHD_YES;
         }
         if (*uploadSize > 0) {
             std::size_t const n = *uploadSize;
             *uploadSize = 0;
-            if (request->refused || request->answered) return MHD_YES;
+            if (request->refused || request->answered)
+                return MHD_YES;
             handler->mReceived += n;
             handler->processBodyData({reinterpret_cast<std::uint8_t const*>(upload), n});
             return MHD_YES;
         }
-        if (request->answered) return MHD_YES;
+        if (request->answered)
+            return MHD_YES;
         std::unique_ptr<HTTPResponse> response = handler->httpResponseForMethodURI(verb, path);
         handler->mContentLength = 0;
         // The hook ran: a connection that fails from here on ended its request.
         request->answered = true;
-        if (!response) return queue(connection, *request, 404, ReasonPage(404));
+        if (!response)
+            return queue(connection, *request, 404, ReasonPage(404));
         return queue(connection, *request, *response);
     }
 
@@ -260,13 +287,15 @@ HTTPServer::~HTTPServer() { stop(); }
 bool HTTPServer::start(std::string* error) {
     stop();
     auto fail = [&](char const* why) {
-        if (error) *error = why;
+        if (error)
+            *error = why;
         mCore.reset();
         mBound.reset();
         return false;
     };
     std::optional<LanAddress> address = mBindAddress ? mBindAddress : LanAddress::current();
-    if (!address) return fail("No network address to serve on.");
+    if (!address)
+        return fail("No network address to serve on.");
     auto core = std::make_shared<Core>();
     core->factory = mFactory;
     core->documentRoot = mDocumentRoot;
@@ -279,14 +308,15 @@ bool HTTPServer::start(std::string* error) {
     sin.sin_addr.s_addr = htonl(address->address);
     // Room for the head plus a body piece of up to 32 KiB per read.
     std::size_t const memory = std::max<std::size_t>(mLimits.headBytes * 2, 8192) + 32768;
-    core->daemon = MHD_start_daemon(
-        MHD_NO_FLAG, 0, &Core::accept, core.get(), &Core::onRequest, core.get(), MHD_OPTION_SOCK_ADDR,
-        reinterpret_cast<sockaddr*>(&sin), MHD_OPTION_CONNECTION_LIMIT, mLimits.connections,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, mLimits.connectionsPerPeer, MHD_OPTION_CONNECTION_TIMEOUT,
-        mLimits.idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory, MHD_OPTION_NOTIFY_COMPLETED,
-        &Core::requestEnded, core.get(), MHD_OPTION_NOTIFY_CONNECTION, &Core::connectionEvent, core.get(),
-        MHD_OPTION_END);
-    if (!core->daemon) return fail("The server cannot listen on its address and port.");
+    core->daemon =
+        MHD_start_daemon(MHD_NO_FLAG, 0, &Core::accept, core.get(), &Core::onRequest, core.get(), MHD_OPTION_SOCK_ADDR,
+                         reinterpret_cast<sockaddr*>(&sin), MHD_OPTION_CONNECTION_LIMIT, mLimits.connections,
+                         MHD_OPTION_PER_IP_CONNECTION_LIMIT, mLimits.connectionsPerPeer, MHD_OPTION_CONNECTION_TIMEOUT,
+                         mLimits.idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory, MHD_OPTION_NOTIFY_COMPLETED,
+                         &Core::requestEnded, core.get(), MHD_OPTION_NOTIFY_CONNECTION, &Core::connectionEvent,
+                         core.get(), MHD_OPTION_END);
+    if (!core->daemon)
+        return fail("The server cannot listen on its address and port.");
     // Requests are served while a touch is tracked too (common mode).
     core->rearm();
     mCore = std::move(core);
@@ -301,7 +331,8 @@ bool HTTPServer::start(std::string* error) {
 void HTTPServer::stop() {
     mPublisher.reset();
     mBound.reset();
-    if (!mCore) return;
+    if (!mCore)
+        return;
     std::shared_ptr<Core> core = std::move(mCore);
     if (core->depth > 0) {
         // Inside one of its own hooks: the daemon cannot stop under itself.
@@ -316,13 +347,15 @@ void HTTPServer::stop() {
 bool HTTPServer::isRunning() const { return mCore && mCore->daemon; }
 
 std::uint16_t HTTPServer::listeningPort() const {
-    if (!isRunning()) return 0;
+    if (!isRunning())
+        return 0;
     auto const* info = MHD_get_daemon_info(mCore->daemon, MHD_DAEMON_INFO_BIND_PORT);
     return info ? info->port : 0;
 }
 
 unsigned HTTPServer::connectionCount() const {
-    if (!isRunning()) return 0;
+    if (!isRunning())
+        return 0;
     auto const* info = MHD_get_daemon_info(mCore->daemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS);
     return info ? info->num_connections : 0;
 }

@@ -28,7 +28,8 @@ std::optional<LanAddress> LanAddress::choose(std::vector<Interface> const& inter
                                              std::optional<std::string> const& wanted) {
     Interface const* best = nullptr;
     for (auto const& i : interfaces) {
-        if (!i.up || i.address == 0) continue;
+        if (!i.up || i.address == 0)
+            continue;
         if (wanted && !wanted->empty()) {
             if (i.name == *wanted) {
                 best = &i;
@@ -36,23 +37,29 @@ std::optional<LanAddress> LanAddress::choose(std::vector<Interface> const& inter
             }
             continue;
         }
-        if (i.loopback) continue;
-        if (!best || (i.wireless && !best->wireless)) best = &i;
+        if (i.loopback)
+            continue;
+        if (!best || (i.wireless && !best->wireless))
+            best = &i;
     }
-    if (!best) return std::nullopt;
+    if (!best)
+        return std::nullopt;
     return LanAddress{best->name, best->address, best->netmask};
 }
 
 std::optional<LanAddress> LanAddress::current() {
     std::vector<Interface> found;
     ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return std::nullopt;
+    if (::getifaddrs(&list) != 0)
+        return std::nullopt;
     for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !a->ifa_name) continue;
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !a->ifa_name)
+            continue;
         Interface i;
         i.name = a->ifa_name;
         i.address = ntohl(reinterpret_cast<sockaddr_in const*>(a->ifa_addr)->sin_addr.s_addr);
-        if (a->ifa_netmask) i.netmask = ntohl(reinterpret_cast<sockaddr_in const*>(a->ifa_netmask)->sin_addr.s_addr);
+        if (a->ifa_netmask)
+            i.netmask = ntohl(reinterpret_cast<sockaddr_in const*>(a->ifa_netmask)->sin_addr.s_addr);
         i.up = (a->ifa_flags & IFF_UP) != 0;
         i.loopback = (a->ifa_flags & IFF_LOOPBACK) != 0;
         std::error_code ec;

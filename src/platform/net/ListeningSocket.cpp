@@ -5,11 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 namespace platform::net {
 
-std::unique_ptr<ListeningSocket> ListeningSocket::open(std::uint32_t address, std::uint16_t port,
-                                                       Failure& failure) {
+std::unique_ptr<ListeningSocket> ListeningSocket::open(std::uint32_t address, std::uint16_t port, Failure& failure) {
     failure = Failure::None;
     int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) {
@@ -34,18 +32,20 @@ std::unique_ptr<ListeningSocket> ListeningSocket::open(std::uint32_t address, st
 
 ListeningSocket::~ListeningSocket() {
     invalidate();
-    if (mFd >= 0) ::close(mFd);
+    if (mFd >= 0)
+        ::close(mFd);
 }
 
 void ListeningSocket::schedule(runloop::RunLoop& loop, runloop::Mode mode, AcceptHandler handler) {
     invalidate();
     mHandler = std::move(handler);
-    mSource = loop.watchDescriptor(mFd, true, false, [this](runloop::DescriptorSource&, short) { acceptOne(); },
-                                   mode);
+    mSource = loop.watchDescriptor(
+        mFd, true, false, [this](runloop::DescriptorSource&, short) { acceptOne(); }, mode);
 }
 
 void ListeningSocket::invalidate() {
-    if (mSource) mSource->invalidate();
+    if (mSource)
+        mSource->invalidate();
     mSource.reset();
 }
 
@@ -55,7 +55,8 @@ void ListeningSocket::acceptOne() {
     sockaddr_in peer{};
     socklen_t len = sizeof peer;
     int const fd = ::accept4(mFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;  // taken back by the peer, or a passing failure
+    if (fd < 0)
+        return;  // taken back by the peer, or a passing failure
     auto handler = mHandler;
     if (handler)
         handler(fd, peer);

@@ -9,28 +9,33 @@
 namespace platform::net {
 
 SocketHandle::~SocketHandle() {
-    if (mFd >= 0) ::close(mFd);
+    if (mFd >= 0)
+        ::close(mFd);
 }
 
 Stream::~Stream() {
-    if (mSource) mSource->invalidate();
+    if (mSource)
+        mSource->invalidate();
 }
 
 void Stream::scheduleInRunLoop(runloop::RunLoop& loop, runloop::Mode mode) {
     removeFromRunLoop();
     mLoop = &loop;
     mMode = mode;
-    if (mOpen) updateInterest();
+    if (mOpen)
+        updateInterest();
 }
 
 void Stream::removeFromRunLoop() {
-    if (mSource) mSource->invalidate();
+    if (mSource)
+        mSource->invalidate();
     mSource.reset();
     mLoop = nullptr;
 }
 
 void Stream::open() {
-    if (mOpen || mDone) return;
+    if (mOpen || mDone)
+        return;
     mOpen = true;
     updateInterest();
 }
@@ -43,29 +48,33 @@ void Stream::close() {
 }
 
 void Stream::emit(StreamEvent event) {
-    if (mDelegate) mDelegate->streamHandleEvent(*this, event);
+    if (mDelegate)
+        mDelegate->streamHandleEvent(*this, event);
 }
 
 void Stream::watch(bool read, bool write) {
     if (!mLoop || !mSocket || mDone || !mOpen) {
-        if (mSource) mSource->setInterest(false, false);
+        if (mSource)
+            mSource->setInterest(false, false);
         return;
     }
     if (!mSource) {
         mSource = mLoop->watchDescriptor(
-            mSocket->fd(), read, write, [this](runloop::DescriptorSource&, short revents) { onReady(revents); },
-            mMode);
+            mSocket->fd(), read, write, [this](runloop::DescriptorSource&, short revents) { onReady(revents); }, mMode);
         return;
     }
     mSource->setInterest(read, write);
 }
 
 long InputStream::read(std::uint8_t* buffer, std::size_t length) {
-    if (!mOpen || !mSocket) return -1;
+    if (!mOpen || !mSocket)
+        return -1;
     for (;;) {
         ssize_t const n = ::recv(mSocket->fd(), buffer, length, MSG_DONTWAIT);
-        if (n >= 0) return static_cast<long>(n);
-        if (errno == EINTR) continue;
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno == EINTR)
+            continue;
         return -1;
     }
 }
@@ -73,7 +82,8 @@ long InputStream::read(std::uint8_t* buffer, std::size_t length) {
 void InputStream::updateInterest() { watch(true, false); }
 
 void InputStream::onReady(short revents) {
-    if (mDone) return;
+    if (mDone)
+        return;
     if (revents & POLLIN) {
         // Peek so the end of the stream is told once, as its own event.
         std::uint8_t probe;
@@ -82,7 +92,8 @@ void InputStream::onReady(short revents) {
             emit(StreamEvent::HasBytesAvailable);
             return;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
         mDone = true;
         watch(false, false);
         emit(n == 0 ? StreamEvent::EndEncountered : StreamEvent::ErrorOccurred);
@@ -96,7 +107,8 @@ void InputStream::onReady(short revents) {
 }
 
 long OutputStream::write(std::uint8_t const* buffer, std::size_t length) {
-    if (!mOpen || !mSocket) return -1;
+    if (!mOpen || !mSocket)
+        return -1;
     ssize_t n;
     do {
         n = ::send(mSocket->fd(), buffer, length, MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -110,7 +122,8 @@ long OutputStream::write(std::uint8_t const* buffer, std::size_t length) {
 void OutputStream::updateInterest() { watch(false, mArmed); }
 
 void OutputStream::onReady(short revents) {
-    if (mDone) return;
+    if (mDone)
+        return;
     if (revents & (POLLERR | POLLNVAL)) {
         mDone = true;
         watch(false, false);

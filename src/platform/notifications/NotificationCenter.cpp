@@ -23,11 +23,14 @@ void NotificationCenter::postNotification(std::string const& name, const void* s
     Notification const note{name, sender, std::move(object)};
     std::vector<Token> targets;
     for (auto const& o : mObservers)
-        if (o.name == name && (o.sender == nullptr || o.sender == sender)) targets.push_back(o.token);
+        if (o.name == name && (o.sender == nullptr || o.sender == sender))
+            targets.push_back(o.token);
     for (Token token : targets) {
-        auto it = std::find_if(mObservers.begin(), mObservers.end(), [token](Observer const& o) { return o.token == token; });
-        if (it == mObservers.end()) continue;  // removed by an earlier handler
-        auto handler = it->handler;            // kept alive while it runs
+        auto it =
+            std::find_if(mObservers.begin(), mObservers.end(), [token](Observer const& o) { return o.token == token; });
+        if (it == mObservers.end())
+            continue;                // removed by an earlier handler
+        auto handler = it->handler;  // kept alive while it runs
         (*handler)(note);
     }
 }

@@ -13,19 +13,22 @@ ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorViewStyle style)
 }
 
 ActivityIndicatorView::~ActivityIndicatorView() {
-    if (timer_) timer_->invalidate();
+    if (timer_)
+        timer_->invalidate();
 }
 
 void ActivityIndicatorView::startAnimating() {
     setHidden(false);
-    if (timer_) return;
+    if (timer_)
+        return;
     // The timer holds the view weakly: a spinner thrown away stops by itself.
     std::weak_ptr<View> self = std::static_pointer_cast<View>(shared_from_this());
     timer_ = runloop::RunLoop::main().scheduleTimer(
         1.0 / 12, true,
         [self](runloop::Timer& t) {
             auto v = std::static_pointer_cast<ActivityIndicatorView>(self.lock());
-            if (!v) return t.invalidate();
+            if (!v)
+                return t.invalidate();
             v->step_ = (v->step_ + 1) % 12;
             v->setNeedsDisplay();
         },
@@ -33,14 +36,17 @@ void ActivityIndicatorView::startAnimating() {
 }
 
 void ActivityIndicatorView::stopAnimating() {
-    if (timer_) timer_->invalidate();
+    if (timer_)
+        timer_->invalidate();
     timer_.reset();
-    if (hidesWhenStopped_) setHidden(true);
+    if (hidesWhenStopped_)
+        setHidden(true);
 }
 
 void ActivityIndicatorView::setHidesWhenStopped(bool on) {
     hidesWhenStopped_ = on;
-    if (!isAnimating()) setHidden(on);
+    if (!isAnimating())
+        setHidden(on);
 }
 
 void ActivityIndicatorView::drawRect(cairo_t* cr, Rect) {

@@ -49,16 +49,19 @@ void QuestionView::show() { showIn(Application::shared().keyWindow().get()); }
 
 void QuestionView::showInView(View const& view) {
     Window* w = view.window();
-    if (w == nullptr) w = Application::shared().keyWindow().get();
+    if (w == nullptr)
+        w = Application::shared().keyWindow().get();
     showIn(w);
 }
 
 void QuestionView::showIn(Window* window) {
-    if (visible_) return;
+    if (visible_)
+        return;
     visible_ = true;
     auto self = std::static_pointer_cast<QuestionView>(shared_from_this());
     shown().push_back(self);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     window->cancelAllTouches();
     setFrame(window->bounds());
     setNeedsDisplay();
@@ -66,12 +69,14 @@ void QuestionView::showIn(Window* window) {
 }
 
 void QuestionView::pressButtonAtIndex(int index) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     visible_ = false;
     auto self = std::static_pointer_cast<QuestionView>(shared_from_this());
     std::erase(shown(), self);
     removeFromSuperview();
-    if (auto d = delegate_.lock()) d->questionViewClickedButtonAtIndex(*this, index);
+    if (auto d = delegate_.lock())
+        d->questionViewClickedButtonAtIndex(*this, index);
 }
 
 // ---- layout -----------------------------------------------------------------
@@ -103,7 +108,8 @@ QuestionView::Layout QuestionView::layout() const {
     l.panel = {x, top, kPanelWidth, h};
     auto place = [&](Rect& r) { r.origin = {r.x() + x, r.y() + top}; };
     place(l.title), place(l.message);
-    for (auto& r : l.buttons) place(r);
+    for (auto& r : l.buttons)
+        place(r);
     return l;
 }
 
@@ -117,19 +123,22 @@ Rect QuestionView::buttonRect(int index) const {
 int QuestionView::buttonAt(Point p) const {
     auto l = layout();
     for (std::size_t i = 0; i < l.buttons.size(); ++i)
-        if (l.buttons[i].contains(p)) return int(i);
+        if (l.buttons[i].contains(p))
+            return int(i);
     return -1;
 }
 
 // ---- touches: every one is ours while we show --------------------------------
 
 std::shared_ptr<View> QuestionView::hitTest(Point) {
-    if (isHidden()) return nullptr;
+    if (isHidden())
+        return nullptr;
     return std::static_pointer_cast<View>(shared_from_this());
 }
 
 void QuestionView::touchesBegan(Touches const& touches, Event const&) {
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     pressing_ = buttonAt(touches.front()->locationInView(this));
     setNeedsDisplay();
 }
@@ -140,8 +149,10 @@ void QuestionView::touchesEnded(Touches const& touches, Event const&) {
     int was = pressing_;
     pressing_ = -1;
     setNeedsDisplay();
-    if (touches.empty() || was < 0) return;
-    if (buttonAt(touches.front()->locationInView(this)) == was) pressButtonAtIndex(was);
+    if (touches.empty() || was < 0)
+        return;
+    if (buttonAt(touches.front()->locationInView(this)) == was)
+        pressButtonAtIndex(was);
 }
 
 void QuestionView::touchesCancelled(Touches const&, Event const&) {
@@ -164,8 +175,10 @@ void QuestionView::drawRect(cairo_t* cr, Rect) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     Color white{1, 1, 1, 1};
-    if (title_) text::draw(cr, *title_, kTitleFont, l.title, TextAlignment::Center, white, true);
-    if (!message_.empty()) text::draw(cr, message_, kMessageFont, l.message, TextAlignment::Center, white, true);
+    if (title_)
+        text::draw(cr, *title_, kTitleFont, l.title, TextAlignment::Center, white, true);
+    if (!message_.empty())
+        text::draw(cr, message_, kMessageFont, l.message, TextAlignment::Center, white, true);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         Rect r = l.buttons[i];
         roundedRect(cr, r, 6);
@@ -195,8 +208,10 @@ std::vector<int> AlertView::displayOrder() const {
     std::vector<int> order;
     int n = int(buttonTitles().size());
     for (int i = 0; i < n; ++i)
-        if (!cancelButtonIndex() || i != *cancelButtonIndex()) order.push_back(i);
-    if (cancelButtonIndex()) order.push_back(*cancelButtonIndex());
+        if (!cancelButtonIndex() || i != *cancelButtonIndex())
+            order.push_back(i);
+    if (cancelButtonIndex())
+        order.push_back(*cancelButtonIndex());
     return order;
 }
 

@@ -35,7 +35,8 @@ double cubic(double x1, double y1, double x2, double y2, double x) {
 
 double Animation::curveValue(AnimationCurve curve, double t) {
     t = std::clamp(t, 0.0, 1.0);
-    if (t == 0 || t == 1) return t;
+    if (t == 0 || t == 1)
+        return t;
     switch (curve) {
         case AnimationCurve::Linear: return t;
         case AnimationCurve::EaseIn: return cubic(0.42, 0, 1, 1, t);
@@ -57,17 +58,21 @@ std::shared_ptr<AnimationGroup> Animation::current() { return stack().empty() ? 
 bool Animation::isInBlock() { return !stack().empty(); }
 
 void Animation::setAnimationDuration(double seconds) {
-    if (auto g = current()) g->duration_ = std::max(0.0, seconds);
+    if (auto g = current())
+        g->duration_ = std::max(0.0, seconds);
 }
 void Animation::setAnimationCurve(AnimationCurve curve) {
-    if (auto g = current()) g->curve_ = curve;
+    if (auto g = current())
+        g->curve_ = curve;
 }
 void Animation::setAnimationDidStop(AnimationGroup::DidStop fn) {
-    if (auto g = current()) g->didStop_ = std::move(fn);
+    if (auto g = current())
+        g->didStop_ = std::move(fn);
 }
 
 std::shared_ptr<AnimationGroup> Animation::commitAnimations() {
-    if (stack().empty()) return nullptr;
+    if (stack().empty())
+        return nullptr;
     auto g = stack().back();
     stack().pop_back();
     g->committed_ = true;
@@ -75,7 +80,8 @@ std::shared_ptr<AnimationGroup> Animation::commitAnimations() {
     for (auto const& wv : g->views_)
         if (auto v = wv.lock())
             for (auto& a : v->animations_)
-                if (a.group == g) a.duration = g->duration_, a.curve = int(g->curve_);
+                if (a.group == g)
+                    a.duration = g->duration_, a.curve = int(g->curve_);
     if (g->everChanged_ && g->live_ == 0) {
         // Every change was taken over inside its own block.
         runloop::RunLoop::main().post([g] { g->stop(false); });
@@ -91,8 +97,10 @@ std::shared_ptr<AnimationGroup> Animation::animate(double seconds, std::function
                                                    std::function<void(bool)> completion) {
     beginAnimations();
     setAnimationDuration(seconds);
-    if (completion) setAnimationDidStop([completion](std::string const&, bool finished) { completion(finished); });
-    if (changes) changes();
+    if (completion)
+        setAnimationDidStop([completion](std::string const&, bool finished) { completion(finished); });
+    if (changes)
+        changes();
     return commitAnimations();
 }
 
@@ -104,16 +112,19 @@ void AnimationGroup::retire() {
 }
 
 void AnimationGroup::stop(bool finished) {
-    if (stopped_) return;
+    if (stopped_)
+        return;
     stopped_ = true;
-    if (timer_) timer_->invalidate(), timer_.reset();
+    if (timer_)
+        timer_->invalidate(), timer_.reset();
     for (auto const& wv : views_)
         if (auto v = wv.lock())
             std::erase_if(v->animations_, [this](View::PropertyAnimation const& a) { return a.group.get() == this; });
     views_.clear();
     auto fn = std::move(didStop_);
     didStop_ = nullptr;
-    if (fn) fn(name_, finished);
+    if (fn)
+        fn(name_, finished);
 }
 
 }  // namespace platform::ui
@@ -122,7 +133,8 @@ namespace MoreAnimations {
 void animatePerformSelectorWithDuration(std::function<void()> const& changes, float duration) {
     platform::ui::Animation::beginAnimations();
     platform::ui::Animation::setAnimationDuration(duration);
-    if (changes) changes();
+    if (changes)
+        changes();
     platform::ui::Animation::commitAnimations();
 }
 }  // namespace MoreAnimations

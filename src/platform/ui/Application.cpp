@@ -54,7 +54,8 @@ extern "C" void onSignal(int) {
 class SignalWatch {
 public:
     SignalWatch() {
-        if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
         struct sigaction sa {};
         sa.sa_handler = onSignal;
         sigemptyset(&sa.sa_mask);
@@ -64,7 +65,8 @@ public:
         thread_ = std::thread([this] {
             pollfd p{gSignalPipe[0], POLLIN, 0};
             while (!stop_.load()) {
-                if (poll(&p, 1, 50) <= 0) continue;
+                if (poll(&p, 1, 50) <= 0)
+                    continue;
                 char buf[16];
                 if (read(gSignalPipe[0], buf, sizeof buf) > 0 && !stop_.load())
                     runloop::RunLoop::main().post([] { Application::shared().terminate(); });
@@ -73,8 +75,10 @@ public:
     }
     ~SignalWatch() {
         stop_.store(true);
-        if (thread_.joinable()) thread_.join();
-        if (gSignalPipe[0] < 0) return;
+        if (thread_.joinable())
+            thread_.join();
+        if (gSignalPipe[0] < 0)
+            return;
         sigaction(SIGINT, &oldInt_, nullptr);
         sigaction(SIGTERM, &oldTerm_, nullptr);
         close(gSignalPipe[0]), close(gSignalPipe[1]);
@@ -82,7 +86,8 @@ public:
     }
 
 private:
-    struct sigaction oldInt_ {}, oldTerm_ {};
+    struct sigaction oldInt_ {
+    }, oldTerm_{};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -106,32 +111,40 @@ void Application::addWindow(std::weak_ptr<Window> window) {
 
 std::shared_ptr<Window> Application::keyWindow() const {
     for (auto const& w : windows_)
-        if (auto s = w.lock()) return s;
+        if (auto s = w.lock())
+            return s;
     return nullptr;
 }
 
 void Application::becomeActive() {
-    if (active_ || terminated_) return;
+    if (active_ || terminated_)
+        return;
     active_ = true;
-    if (delegate_) delegate_->applicationDidBecomeActive(*this);
+    if (delegate_)
+        delegate_->applicationDidBecomeActive(*this);
 }
 
 void Application::resignActive() {
-    if (!active_ || terminated_) return;
+    if (!active_ || terminated_)
+        return;
     active_ = false;
-    if (delegate_) delegate_->applicationWillResignActive(*this);
+    if (delegate_)
+        delegate_->applicationWillResignActive(*this);
 }
 
 void Application::terminate() {
-    if (terminated_) return;
+    if (terminated_)
+        return;
     terminated_ = true;
-    if (delegate_) delegate_->applicationWillTerminate(*this);
+    if (delegate_)
+        delegate_->applicationWillTerminate(*this);
     runloop::RunLoop::main().stop();
 }
 
 void Application::refresh() {
     for (auto const& w : windows_)
-        if (auto s = w.lock(); s && s->sdlWindow() != nullptr) s->present();
+        if (auto s = w.lock(); s && s->sdlWindow() != nullptr)
+            s->present();
 }
 
 void Application::handleEvent(SDL_Event const& e) {
@@ -146,7 +159,8 @@ void Application::handleEvent(SDL_Event const& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
-                    if (running_) becomeActive();
+                    if (running_)
+                        becomeActive();
                     break;
                 case SDL_WINDOWEVENT_CLOSE: terminate(); break;
                 default: break;  // focus changes do nothing
@@ -174,9 +188,12 @@ void Application::handleEvent(SDL_Event const& e) {
             if (window) {
                 Point p{e.tfinger.x * window->bounds().width(), e.tfinger.y * window->bounds().height()};
                 auto id = std::uint64_t(e.tfinger.fingerId);
-                if (e.type == SDL_FINGERDOWN) window->touchDown(id, p);
-                else if (e.type == SDL_FINGERMOTION) window->touchMove(id, p);
-                else window->touchUp(id, p);
+                if (e.type == SDL_FINGERDOWN)
+                    window->touchDown(id, p);
+                else if (e.type == SDL_FINGERMOTION)
+                    window->touchMove(id, p);
+                else
+                    window->touchUp(id, p);
             }
             break;
         case SDL_MOUSEWHEEL:
@@ -189,9 +206,12 @@ void Application::handleEvent(SDL_Event const& e) {
         case SDL_TEXTINPUT: keyboard::insertText(e.text.text); break;
         case SDL_KEYDOWN:
             if (window && (e.key.keysym.mod & KMOD_CTRL) != 0) {
-                if (e.key.keysym.sym == SDLK_LEFT) window->turnLeft();
-                if (e.key.keysym.sym == SDLK_RIGHT) window->turnRight();
-                if (e.key.keysym.sym == SDLK_a) keyboard::keyDown(keyboard::Key::SelectAll);
+                if (e.key.keysym.sym == SDLK_LEFT)
+                    window->turnLeft();
+                if (e.key.keysym.sym == SDLK_RIGHT)
+                    window->turnRight();
+                if (e.key.keysym.sym == SDLK_a)
+                    keyboard::keyDown(keyboard::Key::SelectAll);
             } else if (auto key = editingKey(e.key.keysym.sym)) {
                 keyboard::keyDown(*key, (e.key.keysym.mod & KMOD_SHIFT) != 0 ? keyboard::kShift : 0);
             }
@@ -226,10 +246,12 @@ int Application::run(std::shared_ptr<ApplicationDelegate> delegate, std::vector<
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, int(std::ceil(wait * 1000))) != 0) {
             do {
-                if (e.type != wake) handleEvent(e);
+                if (e.type != wake)
+                    handleEvent(e);
             } while (!terminated_ && SDL_PollEvent(&e) != 0);
         }
-        if (!terminated_) loop.runDue();
+        if (!terminated_)
+            loop.runDue();
     }
     refresh_->invalidate();
     refresh_.reset();

@@ -87,9 +87,11 @@ void Compositor::drawTransition(View& v, AffineTransform const& t, float alpha, 
     }
     Rect mine = t.apply(g.bounds);
     Rect inside = clipped ? clip.intersection(mine) : mine;
-    if (inside.isEmpty()) return;
+    if (inside.isEmpty())
+        return;
     drawView(v, AffineTransform::translation(in.x, in.y).then(t), alpha, inside, true, false);
-    if (!tr.before) return;
+    if (!tr.before)
+        return;
     scissor(inside, true);
     auto const& tex = imageTexture(*tr.before);
     Rect r0{g.bounds.origin, tr.before->size()};
@@ -99,19 +101,24 @@ void Compositor::drawTransition(View& v, AffineTransform const& t, float alpha, 
 
 void Compositor::drawView(View& v, AffineTransform const& t, float alpha, Rect clip, bool clipped,
                           bool withTransition) {
-    if (v.isHidden()) return;
-    if (withTransition && v.transition()) return drawTransition(v, t, alpha, clip, clipped);
+    if (v.isHidden())
+        return;
+    if (withTransition && v.transition())
+        return drawTransition(v, t, alpha, clip, clipped);
     ViewGeometry g = v.presentation();
     alpha *= g.alpha;
-    if (alpha <= 0) return;
+    if (alpha <= 0)
+        return;
     if (v.clipsToBounds()) {
         Rect mine = t.apply(g.bounds);
         clip = clipped ? clip.intersection(mine) : mine;
         clipped = true;
-        if (clip.isEmpty()) return;
+        if (clip.isEmpty())
+            return;
     }
     scissor(clip, clipped);
-    if (auto c = v.backgroundColor(); c && c->a > 0) solid(t, g.bounds, *c, alpha);
+    if (auto c = v.backgroundColor(); c && c->a > 0)
+        solid(t, g.bounds, *c, alpha);
 
     if (auto const& surface = v.glSurface()) {
         auto const& tex = surface->texture();
@@ -175,12 +182,14 @@ void Compositor::quad(gl::Texture const& texture, AffineTransform const& t, Rect
                  std::fabs((p[3].y - p[0].y) - float(texture.height())) < 1e-3f;
     texture.useNearest(exact);
     bool copy = opaque && alpha >= 1;
-    if (copy) glDisable(GL_BLEND);
+    if (copy)
+        glDisable(GL_BLEND);
     glColor4f(alpha, alpha, alpha, alpha);
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, coords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (copy) glEnable(GL_BLEND);
+    if (copy)
+        glEnable(GL_BLEND);
 }
 
 void Compositor::solid(AffineTransform const& t, Rect r, Color c, float alpha) {
@@ -196,7 +205,8 @@ void Compositor::solid(AffineTransform const& t, Rect r, Color c, float alpha) {
 }
 
 std::vector<std::uint8_t> Compositor::readRgba() {
-    if (!target_) return {};
+    if (!target_)
+        return {};
     target_->bind();
     auto px = target_->readRgba();
     gl::Context::shared().makeCurrent();

@@ -29,7 +29,8 @@ struct Reader {
 
 cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length) {
     auto* r = static_cast<Reader*>(closure);
-    if (r->bytes.size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+    if (r->bytes.size() - r->at < length)
+        return CAIRO_STATUS_READ_ERROR;
     std::memcpy(data, r->bytes.data() + r->at, length);
     r->at += length;
     return CAIRO_STATUS_SUCCESS;
@@ -43,10 +44,12 @@ std::map<std::string, std::shared_ptr<Image>, std::less<>>& cache() {
 std::shared_ptr<Image> loadScaled(std::filesystem::path const& file, float scale) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0 || size > kMaxFileBytes) return nullptr;
+    if (ec || size == 0 || size > kMaxFileBytes)
+        return nullptr;
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes(size);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return nullptr;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+        return nullptr;
     return Image::withPngData(bytes, scale);
 }
 
@@ -70,7 +73,8 @@ std::shared_ptr<Image> Image::withSurface(cairo_surface_t* surface, float scale)
 
 std::shared_ptr<Image> Image::blank(Size size, float scale) {
     int w = int(std::ceil(size.width * scale)), h = int(std::ceil(size.height * scale));
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !(scale > 0)) return nullptr;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !(scale > 0))
+        return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     auto image = withSurface(s, scale);
     cairo_surface_destroy(s);
@@ -78,9 +82,11 @@ std::shared_ptr<Image> Image::blank(Size size, float scale) {
 }
 
 std::shared_ptr<Image> Image::withRgba(std::span<std::uint8_t const> rgba, int w, int h, float scale) {
-    if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4) return nullptr;
+    if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4)
+        return nullptr;
     auto image = blank({float(w) / scale, float(h) / scale}, scale);
-    if (!image || image->pixelWidth() != w || image->pixelHeight() != h) return nullptr;
+    if (!image || image->pixelWidth() != w || image->pixelHeight() != h)
+        return nullptr;
     cairo_surface_t* s = image->surface_;
     unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
@@ -102,7 +108,8 @@ std::shared_ptr<Image> Image::withPngData(std::span<std::uint8_t const> bytes, f
         std::memcmp(bytes.data() + 12, "IHDR", 4) != 0 || !(scale > 0))
         return nullptr;
     std::uint32_t w = bigEndian32(bytes.data() + 16), h = bigEndian32(bytes.data() + 20);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
+        return nullptr;
     Reader r{bytes};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readChunk, &r);
     std::shared_ptr<Image> image;
@@ -127,31 +134,39 @@ std::shared_ptr<Image> Image::withPngData(std::span<std::uint8_t const> bytes, f
 std::shared_ptr<Image> Image::withContentsOfFile(std::filesystem::path const& file) { return loadScaled(file, 1); }
 
 std::shared_ptr<Image> Image::named(std::string_view name) {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     std::string base(name);
-    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0)
+        base.resize(base.size() - 4);
     // Names are leaves of the resources folder or of its images folder.
     if (base.find('/') != std::string::npos || base.find('\0') != std::string::npos || base == "." || base == "..")
         return nullptr;
     auto& c = cache();
-    if (auto it = c.find(base); it != c.end()) return it->second;
+    if (auto it = c.find(base); it != c.end())
+        return it->second;
     auto root = files::DesktopFolders().resources;
     auto find = [&](std::string const& leaf, float scale) -> std::shared_ptr<Image> {
         for (auto const& folder : {root / "images", root})
-            if (auto image = loadScaled(folder / leaf, scale)) return image;
+            if (auto image = loadScaled(folder / leaf, scale))
+                return image;
         return nullptr;
     };
     std::shared_ptr<Image> image;
-    if (Screen::main().scale() == 2) image = find(base + "@2x.png", 2);
-    if (!image) image = find(base + ".png", 1);
-    if (image) c.emplace(base, image);
+    if (Screen::main().scale() == 2)
+        image = find(base + "@2x.png", 2);
+    if (!image)
+        image = find(base + ".png", 1);
+    if (image)
+        c.emplace(base, image);
     return image;
 }
 
 void Image::clearCache() { cache().clear(); }
 
 void Image::drawInRect(cairo_t* cr, Rect r, float alpha) const {
-    if (r.isEmpty() || pixelWidth() == 0 || pixelHeight() == 0) return;
+    if (r.isEmpty() || pixelWidth() == 0 || pixelHeight() == 0)
+        return;
     cairo_save(cr);
     cairo_translate(cr, r.x(), r.y());
     cairo_scale(cr, r.width() / pixelWidth(), r.height() / pixelHeight());
@@ -170,7 +185,8 @@ bool Image::writePng(std::filesystem::path const& file) const {
         out->insert(out->end(), data, data + length);
         return CAIRO_STATUS_SUCCESS;
     };
-    if (cairo_surface_write_to_png_stream(surface_, append, &bytes) != CAIRO_STATUS_SUCCESS) return false;
+    if (cairo_surface_write_to_png_stream(surface_, append, &bytes) != CAIRO_STATUS_SUCCESS)
+        return false;
     std::error_code ec;
     return files::WriteFileAtomically(file, bytes, ec);
 }

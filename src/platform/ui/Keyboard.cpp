@@ -30,13 +30,17 @@ Rect hiddenFrame() {
 void tell(Notice n, NoticeInfo const& info) {
     // An observer may remove itself while told.
     auto observers = state().observers;
-    for (auto const& [id, o] : observers) o(n, info);
+    for (auto const& [id, o] : observers)
+        o(n, info);
 }
 
 void textInput(bool on) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 }  // namespace
@@ -63,7 +67,8 @@ void take(std::shared_ptr<TextInputView> const& input) {
 
 void release(TextInputView const& input) {
     auto current = firstResponder();
-    if (current.get() != &input) return;
+    if (current.get() != &input)
+        return;
     state().responder.reset();
     textInput(false);
     tell(Notice::WillHide, {frame(), hiddenFrame(), kAnimationDuration});
@@ -71,14 +76,16 @@ void release(TextInputView const& input) {
 
 bool insertText(std::string_view utf8) {
     auto r = firstResponder();
-    if (!r) return false;
+    if (!r)
+        return false;
     r->insertText(utf8);
     return true;
 }
 
 bool keyDown(Key key, unsigned modifiers) {
     auto r = firstResponder();
-    if (!r) return false;
+    if (!r)
+        return false;
     r->keyDown(key, modifiers);
     return true;
 }

@@ -5,7 +5,8 @@
 namespace platform::ui {
 
 void Label::setText(std::string t) {
-    if (t == text_) return;
+    if (t == text_)
+        return;
     text_ = std::move(t);
     setNeedsDisplay();
 }
@@ -14,17 +15,27 @@ void Label::drawRect(cairo_t* cr, Rect) { text::draw(cr, text_, font_, bounds(),
 
 bool Label::setLayoutAttribute(std::string_view name, std::string_view value) {
     using namespace layout_values;
-    if (name == "text") setText(std::string(value));
-    else if (name == "fontFamily") setFont(Font::named(std::string(value), font_.size));
-    else if (name == "fontSize") setFont(Font::named(font_.family, parseFloat(value)));
-    else if (name == "textColor") setTextColor(parseColor(value));
-    else if (name == "numberOfLines") setNumberOfLines(parseInt(value));
+    if (name == "text")
+        setText(std::string(value));
+    else if (name == "fontFamily")
+        setFont(Font::named(std::string(value), font_.size));
+    else if (name == "fontSize")
+        setFont(Font::named(font_.family, parseFloat(value)));
+    else if (name == "textColor")
+        setTextColor(parseColor(value));
+    else if (name == "numberOfLines")
+        setNumberOfLines(parseInt(value));
     else if (name == "textAlignment") {
-        if (value == "left") setTextAlignment(TextAlignment::Left);
-        else if (value == "center") setTextAlignment(TextAlignment::Center);
-        else if (value == "right") setTextAlignment(TextAlignment::Right);
-        else throw std::invalid_argument("not an alignment: \"" + std::string(value) + "\"");
-    } else return View::setLayoutAttribute(name, value);
+        if (value == "left")
+            setTextAlignment(TextAlignment::Left);
+        else if (value == "center")
+            setTextAlignment(TextAlignment::Center);
+        else if (value == "right")
+            setTextAlignment(TextAlignment::Right);
+        else
+            throw std::invalid_argument("not an alignment: \"" + std::string(value) + "\"");
+    } else
+        return View::setLayoutAttribute(name, value);
     return true;
 }
 

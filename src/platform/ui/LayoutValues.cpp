@@ -14,19 +14,23 @@ std::vector<float> numbers(std::string_view s, std::size_t least, std::size_t mo
     std::vector<float> out;
     std::size_t i = 0;
     while (true) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == ',')) ++i;
-        if (i == s.size()) break;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == ','))
+            ++i;
+        if (i == s.size())
+            break;
         float v = 0;
         auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v);
-        if (ec != std::errc{} || !std::isfinite(v)) throw std::invalid_argument("not a number: \"" + std::string(s) + "\"");
+        if (ec != std::errc{} || !std::isfinite(v))
+            throw std::invalid_argument("not a number: \"" + std::string(s) + "\"");
         out.push_back(v);
         i = std::size_t(end - s.data());
         if (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\n' && s[i] != ',')
             throw std::invalid_argument("not a number: \"" + std::string(s) + "\"");
     }
     if (out.size() < least || out.size() > most)
-        throw std::invalid_argument("wants " + std::to_string(least) + (least == most ? "" : " to " + std::to_string(most)) +
-                                    " numbers: \"" + std::string(s) + "\"");
+        throw std::invalid_argument("wants " + std::to_string(least) +
+                                    (least == most ? "" : " to " + std::to_string(most)) + " numbers: \"" +
+                                    std::string(s) + "\"");
     return out;
 }
 
@@ -43,8 +47,10 @@ int parseInt(std::string_view s) {
 }
 
 bool parseBool(std::string_view s) {
-    if (s == "true" || s == "YES" || s == "1") return true;
-    if (s == "false" || s == "NO" || s == "0") return false;
+    if (s == "true" || s == "YES" || s == "1")
+        return true;
+    if (s == "false" || s == "NO" || s == "0")
+        return false;
     throw std::invalid_argument("not true or false: \"" + std::string(s) + "\"");
 }
 
@@ -55,13 +61,15 @@ Point parsePoint(std::string_view s) {
 
 Size parseSize(std::string_view s) {
     auto v = numbers(s, 2, 2);
-    if (v[0] < 0 || v[1] < 0) throw std::invalid_argument("negative size: \"" + std::string(s) + "\"");
+    if (v[0] < 0 || v[1] < 0)
+        throw std::invalid_argument("negative size: \"" + std::string(s) + "\"");
     return {v[0], v[1]};
 }
 
 Rect parseRect(std::string_view s) {
     auto v = numbers(s, 4, 4);
-    if (v[2] < 0 || v[3] < 0) throw std::invalid_argument("negative size: \"" + std::string(s) + "\"");
+    if (v[2] < 0 || v[3] < 0)
+        throw std::invalid_argument("negative size: \"" + std::string(s) + "\"");
     return {v[0], v[1], v[2], v[3]};
 }
 
@@ -73,7 +81,8 @@ EdgeInsets parseInsets(std::string_view s) {
 Color parseColor(std::string_view s) {
     auto v = numbers(s, 3, 4);
     for (float c : v)
-        if (c < 0 || c > 1) throw std::invalid_argument("colour component outside 0..1: \"" + std::string(s) + "\"");
+        if (c < 0 || c > 1)
+            throw std::invalid_argument("colour component outside 0..1: \"" + std::string(s) + "\"");
     return {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.f};
 }
 

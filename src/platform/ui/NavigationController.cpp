@@ -9,7 +9,8 @@
 namespace platform::ui {
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
-    if (root) stack_.push_back(std::move(root));
+    if (root)
+        stack_.push_back(std::move(root));
 }
 
 std::shared_ptr<ViewController> NavigationController::topViewController() const {
@@ -29,22 +30,26 @@ void NavigationController::viewDidLoad() {
     back_->setTitleColor(Color{1, 1, 1, 1}, ControlState::Normal);
     back_->setBackgroundColor(Color{0.33f, 0.42f, 0.55f, 1});
     std::weak_ptr<NavigationController> self = std::static_pointer_cast<NavigationController>(shared_from_this());
-    back_->addTarget(nullptr,
-                     [self](Control&) {
-                         if (auto n = self.lock()) n->popViewControllerAnimated(true);
-                     },
-                     ControlEvent::TouchUpInside);
+    back_->addTarget(
+        nullptr,
+        [self](Control&) {
+            if (auto n = self.lock())
+                n->popViewControllerAnimated(true);
+        },
+        ControlEvent::TouchUpInside);
     content_ = std::make_shared<View>(Rect{0, kBarHeight, b.width(), b.height() - kBarHeight});
     content_->setClipsToBounds(true);
     bar_->addSubview(title_);
     bar_->addSubview(back_);
     v->addSubview(content_);
     v->addSubview(bar_);
-    if (auto top = topViewController()) show(top, nullptr, false, true);
+    if (auto top = topViewController())
+        show(top, nullptr, false, true);
 }
 
 void NavigationController::updateBar() {
-    if (!isViewLoaded()) return;
+    if (!isViewLoaded())
+        return;
     auto top = topViewController();
     title_->setText(top ? top->title() : std::string());
     bool hasBack = stack_.size() > 1;
@@ -57,7 +62,8 @@ void NavigationController::updateBar() {
 
 void NavigationController::show(std::shared_ptr<ViewController> const& incoming,
                                 std::shared_ptr<ViewController> const& outgoing, bool animated, bool forward) {
-    if (!isViewLoaded()) return;
+    if (!isViewLoaded())
+        return;
     if (animated)
         Transition::begin(*content_, forward ? TransitionType::PushFromRight : TransitionType::PushFromLeft,
                           kPushSeconds);
@@ -77,14 +83,16 @@ void NavigationController::show(std::shared_ptr<ViewController> const& incoming,
 }
 
 void NavigationController::pushViewControllerAnimated(std::shared_ptr<ViewController> controller, bool animated) {
-    if (!controller) return;
+    if (!controller)
+        return;
     auto outgoing = topViewController();
     stack_.push_back(controller);
     show(controller, outgoing, animated, true);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
-    if (stack_.size() < 2) return nullptr;
+    if (stack_.size() < 2)
+        return nullptr;
     auto popped = stack_.back();
     stack_.pop_back();
     show(stack_.back(), popped, animated, false);

@@ -14,7 +14,8 @@ void ProgressView::registerLayoutClass() { LayoutRegistry::registerClass<Progres
 void ProgressView::setProgress(float progress) {
     // NaN counts as nothing done.
     float p = std::isnan(progress) ? 0.0f : std::clamp(progress, 0.0f, 1.0f);
-    if (p == progress_) return;
+    if (p == progress_)
+        return;
     progress_ = p;
     setNeedsDisplay();
 }

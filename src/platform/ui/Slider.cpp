@@ -9,7 +9,8 @@ namespace platform::ui {
 
 void Slider::setValue(float v, bool) {
     v = std::clamp(v, std::min(min_, max_), std::max(min_, max_));
-    if (v == value_) return;
+    if (v == value_)
+        return;
     value_ = v;
     setNeedsDisplay();
 }
@@ -34,32 +35,38 @@ Rect Slider::thumbRect() const {
 
 void Slider::track(Touch const& t) {
     float travel = bounds().width() - kThumbSize;
-    if (travel <= 0) return;
+    if (travel <= 0)
+        return;
     float f = std::clamp((t.locationInView(this).x - kThumbSize / 2) / travel, 0.f, 1.f);
     float before = value_;
     setValue(min_ + f * (max_ - min_));
     if (value_ != before) {
         moved_ = true;
-        if (continuous_) sendActionsForControlEvents(ControlEvent::ValueChanged);
+        if (continuous_)
+            sendActionsForControlEvents(ControlEvent::ValueChanged);
     }
 }
 
 void Slider::touchesBegan(Touches const& touches, Event const& event) {
-    if (!isEnabled() || touches.empty()) return;
+    if (!isEnabled() || touches.empty())
+        return;
     moved_ = false;
     Control::touchesBegan(touches, event);
     track(*touches.front());
 }
 
 void Slider::touchesMoved(Touches const& touches, Event const& event) {
-    if (!isTracking() || touches.empty()) return;
+    if (!isTracking() || touches.empty())
+        return;
     Control::touchesMoved(touches, event);
     track(*touches.front());
 }
 
 void Slider::touchesEnded(Touches const& touches, Event const& event) {
-    if (!isTracking()) return;
-    if (moved_ && !continuous_) sendActionsForControlEvents(ControlEvent::ValueChanged);
+    if (!isTracking())
+        return;
+    if (moved_ && !continuous_)
+        sendActionsForControlEvents(ControlEvent::ValueChanged);
     Control::touchesEnded(touches, event);
 }
 
@@ -78,7 +85,8 @@ void Slider::drawRect(cairo_t* cr, Rect) {
     cairo_line_to(cr, thumb.midX(), cy);
     cairo_stroke(cr);
     cairo_arc(cr, thumb.midX(), thumb.midY(), kThumbSize / 2 - 1, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, isHighlighted() ? 0.85 : 0.97, isHighlighted() ? 0.85 : 0.97, isHighlighted() ? 0.85 : 0.97);
+    cairo_set_source_rgb(cr, isHighlighted() ? 0.85 : 0.97, isHighlighted() ? 0.85 : 0.97,
+                         isHighlighted() ? 0.85 : 0.97);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);
     cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
@@ -87,11 +95,16 @@ void Slider::drawRect(cairo_t* cr, Rect) {
 
 bool Slider::setLayoutAttribute(std::string_view name, std::string_view value) {
     using namespace layout_values;
-    if (name == "value") setValue(parseFloat(value));
-    else if (name == "minimumValue") setMinimumValue(parseFloat(value));
-    else if (name == "maximumValue") setMaximumValue(parseFloat(value));
-    else if (name == "continuous") setContinuous(parseBool(value));
-    else return Control::setLayoutAttribute(name, value);
+    if (name == "value")
+        setValue(parseFloat(value));
+    else if (name == "minimumValue")
+        setMinimumValue(parseFloat(value));
+    else if (name == "maximumValue")
+        setMaximumValue(parseFloat(value));
+    else if (name == "continuous")
+        setContinuous(parseBool(value));
+    else
+        return Control::setLayoutAttribute(name, value);
     return true;
 }
 

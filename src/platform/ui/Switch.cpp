@@ -10,7 +10,8 @@ namespace platform::ui {
 Switch::Switch(Rect frame) : Control(Rect{frame.origin, kSize}) {}
 
 void Switch::setOn(bool on, bool) {
-    if (on == on_) return;
+    if (on == on_)
+        return;
     on_ = on;
     setNeedsDisplay();
 }
@@ -18,7 +19,8 @@ void Switch::setOn(bool on, bool) {
 void Switch::touchesEnded(Touches const& touches, Event const& event) {
     bool inside = !touches.empty() && touchIsInside(*touches.front());
     Control::touchesEnded(touches, event);
-    if (!inside || !isEnabled()) return;
+    if (!inside || !isEnabled())
+        return;
     setOn(!on_, true);
     sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
@@ -30,8 +32,10 @@ void Switch::drawRect(cairo_t* cr, Rect) {
     cairo_arc(cr, r, r, r - 0.5, M_PI / 2, 3 * M_PI / 2);
     cairo_arc(cr, b.width() - r, r, r - 0.5, -M_PI / 2, M_PI / 2);
     cairo_close_path(cr);
-    if (on_) cairo_set_source_rgb(cr, 0.0, 0.5, 0.95);
-    else cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+    if (on_)
+        cairo_set_source_rgb(cr, 0.0, 0.5, 0.95);
+    else
+        cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
     cairo_set_line_width(cr, 1);
@@ -40,7 +44,8 @@ void Switch::drawRect(cairo_t* cr, Rect) {
     cairo_arc(cr, knob, r, r - 2, 0, 2 * M_PI);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
-    Rect label = on_ ? Rect{0, 0, float(b.width() - 2 * r), b.height()} : Rect{float(2 * r), 0, float(b.width() - 2 * r), b.height()};
+    Rect label = on_ ? Rect{0, 0, float(b.width() - 2 * r), b.height()}
+                     : Rect{float(2 * r), 0, float(b.width() - 2 * r), b.height()};
     text::draw(cr, on_ ? "ON" : "OFF", Font::boldSystemFontOfSize(13), label, TextAlignment::Center,
                on_ ? Color{1, 1, 1, 1} : Color{0.45f, 0.45f, 0.45f, 1});
     if (!isEnabled()) {
@@ -50,8 +55,10 @@ void Switch::drawRect(cairo_t* cr, Rect) {
 }
 
 bool Switch::setLayoutAttribute(std::string_view name, std::string_view value) {
-    if (name == "on") setOn(layout_values::parseBool(value));
-    else return Control::setLayoutAttribute(name, value);
+    if (name == "on")
+        setOn(layout_values::parseBool(value));
+    else
+        return Control::setLayoutAttribute(name, value);
     return true;
 }
 

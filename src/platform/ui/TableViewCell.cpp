@@ -20,7 +20,8 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
 }
 
 void TableViewCell::attach() {
-    if (attached_) return;
+    if (attached_)
+        return;
     attached_ = true;
     // The labels lie under the content view: owners may empty the content view
     // of their own views without losing the title.
@@ -31,12 +32,14 @@ void TableViewCell::attach() {
 
 TableView* TableViewCell::table() const {
     for (auto v = superview(); v; v = v->superview())
-        if (auto* t = dynamic_cast<TableView*>(v.get())) return t;
+        if (auto* t = dynamic_cast<TableView*>(v.get()))
+            return t;
     return nullptr;
 }
 
 void TableViewCell::setAccessoryType(int type) {
-    if (type == accessory_) return;
+    if (type == accessory_)
+        return;
     accessory_ = type;
     setNeedsLayout();
     setNeedsDisplay();
@@ -48,19 +51,22 @@ void TableViewCell::setEditingStyle(int style) {
 }
 
 void TableViewCell::setSelected(bool on, bool) {
-    if (on == selected_) return;
+    if (on == selected_)
+        return;
     selected_ = on;
     setNeedsDisplay();
 }
 
 void TableViewCell::setHighlighted(bool on) {
-    if (on == highlighted_) return;
+    if (on == highlighted_)
+        return;
     highlighted_ = on;
     setNeedsDisplay();
 }
 
 void TableViewCell::setShowsDeleteButton(bool on) {
-    if (on == showsDeleteButton()) return;
+    if (on == showsDeleteButton())
+        return;
     attach();
     if (on) {
         deleteButton_ = std::make_shared<Button>(Rect{0, 0, kDeleteButtonWidth - 8, 30});
@@ -68,12 +74,14 @@ void TableViewCell::setShowsDeleteButton(bool on) {
         deleteButton_->setTitleColor(Color{1, 1, 1, 1}, ControlState::Normal);
         deleteButton_->setBackgroundColor(Color{0.8f, 0.1f, 0.1f, 1});
         std::weak_ptr<TableViewCell> self = std::static_pointer_cast<TableViewCell>(shared_from_this());
-        deleteButton_->addTarget(nullptr,
-                                 [self](Control&) {
-                                     if (auto c = self.lock())
-                                         if (auto* t = c->table()) t->commitDelete(*c);
-                                 },
-                                 ControlEvent::TouchUpInside);
+        deleteButton_->addTarget(
+            nullptr,
+            [self](Control&) {
+                if (auto c = self.lock())
+                    if (auto* t = c->table())
+                        t->commitDelete(*c);
+            },
+            ControlEvent::TouchUpInside);
         addSubview(deleteButton_);
     } else {
         deleteButton_->removeFromSuperview();
@@ -85,7 +93,8 @@ void TableViewCell::setShowsDeleteButton(bool on) {
 Rect TableViewCell::accessoryRect() const {
     Rect b = bounds();
     float right = b.width() - (deleteButton_ ? kDeleteButtonWidth : 0);
-    if (accessory_ == TableViewCellAccessory::None) return {right, 0, 0, b.height()};
+    if (accessory_ == TableViewCellAccessory::None)
+        return {right, 0, 0, b.height()};
     return {right - kAccessoryWidth, 0, kAccessoryWidth, b.height()};
 }
 
@@ -96,7 +105,8 @@ void TableViewCell::layoutSubviews() {
     float w = acc.x();
     content_->setFrame({0, 0, w, b.height()});
     if (deleteButton_)
-        deleteButton_->setFrame({b.width() - kDeleteButtonWidth + 4, (b.height() - 30) / 2, kDeleteButtonWidth - 8, 30});
+        deleteButton_->setFrame(
+            {b.width() - kDeleteButtonWidth + 4, (b.height() - 30) / 2, kDeleteButtonWidth - 8, 30});
     float inner = std::max(0.f, w - 2 * kTextInset);
     if (style_ == TableViewCellStyle::Value1 && !detail_->text().empty()) {
         float dw = std::min(inner / 2, text::measure(detail_->text(), detail_->font()).width + 2);
@@ -113,8 +123,10 @@ void TableViewCell::drawRect(cairo_t* cr, Rect dirty) {
     View::drawRect(cr, dirty);
     Rect b = bounds();
     if ((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None) {
-        if (selectionStyle_ == TableViewCellSelectionStyle::Gray) cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
-        else cairo_set_source_rgb(cr, 0.02, 0.45, 0.9);
+        if (selectionStyle_ == TableViewCellSelectionStyle::Gray)
+            cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+        else
+            cairo_set_source_rgb(cr, 0.02, 0.45, 0.9);
         cairo_rectangle(cr, 0, 0, b.width(), b.height());
         cairo_fill(cr);
     }
@@ -154,21 +166,26 @@ void TableViewCell::drawRect(cairo_t* cr, Rect dirty) {
 }
 
 void TableViewCell::touchesBegan(Touches const&, Event const&) {
-    if (selectionStyle_ != TableViewCellSelectionStyle::None) setHighlighted(true);
+    if (selectionStyle_ != TableViewCellSelectionStyle::None)
+        setHighlighted(true);
 }
 
 void TableViewCell::touchesMoved(Touches const& touches, Event const&) {
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     setHighlighted(selectionStyle_ != TableViewCellSelectionStyle::None &&
                    bounds().contains(touches.front()->locationInView(this)));
 }
 
 void TableViewCell::touchesEnded(Touches const& touches, Event const&) {
     setHighlighted(false);
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     Point p = touches.front()->locationInView(this);
-    if (!bounds().contains(p)) return;
-    if (auto* t = table()) t->cellTapped(*this, p);
+    if (!bounds().contains(p))
+        return;
+    if (auto* t = table())
+        t->cellTapped(*this, p);
 }
 
 void TableViewCell::touchesCancelled(Touches const&, Event const&) { setHighlighted(false); }

@@ -13,7 +13,8 @@ void installFonts() {
     std::call_once(once, [] {
         auto file = files::DesktopFolders().resources / "fonts" / "fonts.conf";
         FcConfig* config = FcInitLoadConfigAndFonts();
-        if (config == nullptr) return;
+        if (config == nullptr)
+            return;
         std::error_code ec;
         if (std::filesystem::exists(file, ec))
             FcConfigParseAndLoad(config, reinterpret_cast<FcChar8 const*>(file.c_str()), FcTrue);
@@ -71,15 +72,18 @@ Size measure(std::string_view s, Font const& font, float width) {
 }
 
 void draw(cairo_t* cr, std::string_view s, Font const& font, Rect r, TextAlignment align, Color c, bool wrap) {
-    if (s.empty() || r.isEmpty()) return;
+    if (s.empty() || r.isEmpty())
+        return;
     PangoLayout* l = layout(cr, s, font, wrap ? r.width() : -1, align);
     int w = 0, h = 0;
     pango_layout_get_size(l, &w, &h);
     float tw = float(w) / PANGO_SCALE, th = float(h) / PANGO_SCALE;
     float x = r.x();
     if (!wrap) {
-        if (align == TextAlignment::Center) x += (r.width() - tw) / 2;
-        if (align == TextAlignment::Right) x += r.width() - tw;
+        if (align == TextAlignment::Center)
+            x += (r.width() - tw) / 2;
+        if (align == TextAlignment::Right)
+            x += r.width() - tw;
     }
     cairo_save(cr);
     cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());

@@ -11,15 +11,18 @@ bool isValidUtf8(std::string_view s) {
     while (i < s.size()) {
         auto c = static_cast<unsigned char>(s[i]);
         std::size_t n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 9;
-        if (n == 9 || i + n >= s.size()) return false;
+        if (n == 9 || i + n >= s.size())
+            return false;
         std::uint32_t cp = n == 0 ? c : c & (0x3F >> n);
         for (std::size_t k = 1; k <= n; ++k) {
             auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
+            if ((d & 0xC0) != 0x80)
+                return false;
             cp = (cp << 6) | (d & 0x3F);
         }
         static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
         i += n + 1;
     }
     return true;
@@ -28,30 +31,36 @@ bool isValidUtf8(std::string_view s) {
 TextInputView::~TextInputView() = default;
 
 void TextInputView::setText(std::string text) {
-    if (!isValidUtf8(text)) return;
+    if (!isValidUtf8(text))
+        return;
     text_ = std::move(text);
     caret_ = anchor_ = text_.size();
     setNeedsDisplay();
 }
 
 std::size_t TextInputView::previousBoundary(std::size_t at) const {
-    if (at == 0) return 0;
+    if (at == 0)
+        return 0;
     --at;
-    while (at > 0 && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) --at;
+    while (at > 0 && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80)
+        --at;
     return at;
 }
 
 std::size_t TextInputView::nextBoundary(std::size_t at) const {
-    if (at >= text_.size()) return text_.size();
+    if (at >= text_.size())
+        return text_.size();
     ++at;
-    while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) ++at;
+    while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80)
+        ++at;
     return at;
 }
 
 void TextInputView::setSelection(std::size_t start, std::size_t end) {
     auto fit = [&](std::size_t p) {
         p = std::min(p, text_.size());
-        while (p > 0 && p < text_.size() && (static_cast<unsigned char>(text_[p]) & 0xC0) == 0x80) --p;
+        while (p > 0 && p < text_.size() && (static_cast<unsigned char>(text_[p]) & 0xC0) == 0x80)
+            --p;
         return p;
     };
     anchor_ = fit(start);
@@ -73,9 +82,12 @@ bool TextInputView::isFirstResponder() const { return keyboard::firstResponder()
 bool TextInputView::canBecomeFirstResponder() { return isEnabled() && isUserInteractionEnabled(); }
 
 bool TextInputView::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder()) return false;
-    if (auto other = keyboard::firstResponder()) other->didEndEditing();
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    if (auto other = keyboard::firstResponder())
+        other->didEndEditing();
     keyboard::take(std::static_pointer_cast<TextInputView>(shared_from_this()));
     setNeedsDisplay();
     didBeginEditing();
@@ -83,7 +95,8 @@ bool TextInputView::becomeFirstResponder() {
 }
 
 bool TextInputView::resignFirstResponder() {
-    if (!isFirstResponder()) return true;
+    if (!isFirstResponder())
+        return true;
     keyboard::release(*this);
     setNeedsDisplay();
     didEndEditing();
@@ -100,9 +113,12 @@ void TextInputView::replaceSelection(std::string_view with) {
 }
 
 void TextInputView::insertText(std::string_view utf8) {
-    if (!editable_ || !isValidUtf8(utf8)) return;
+    if (!editable_ || !isValidUtf8(utf8))
+        return;
     std::string clean(utf8);
-    if (!isMultiline()) std::replace_if(clean.begin(), clean.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    if (!isMultiline())
+        std::replace_if(
+            clean.begin(), clean.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     replaceSelection(clean);
 }
 
@@ -111,33 +127,37 @@ void TextInputView::keyDown(keyboard::Key key, unsigned modifiers) {
     bool extend = (modifiers & keyboard::kShift) != 0;
     auto moveTo = [&](std::size_t p) {
         caret_ = p;
-        if (!extend) anchor_ = p;
+        if (!extend)
+            anchor_ = p;
         setNeedsDisplay();
     };
     switch (key) {
         case Key::Backspace:
-            if (!editable_) break;
-            if (caret_ == anchor_) anchor_ = previousBoundary(caret_);
-            if (caret_ != anchor_) replaceSelection({});
+            if (!editable_)
+                break;
+            if (caret_ == anchor_)
+                anchor_ = previousBoundary(caret_);
+            if (caret_ != anchor_)
+                replaceSelection({});
             break;
         case Key::Delete:
-            if (!editable_) break;
-            if (caret_ == anchor_) anchor_ = nextBoundary(caret_);
-            if (caret_ != anchor_) replaceSelection({});
+            if (!editable_)
+                break;
+            if (caret_ == anchor_)
+                anchor_ = nextBoundary(caret_);
+            if (caret_ != anchor_)
+                replaceSelection({});
             break;
-        case Key::Left:
-            moveTo(!extend && caret_ != anchor_ ? selectionStart() : previousBoundary(caret_));
-            break;
-        case Key::Right:
-            moveTo(!extend && caret_ != anchor_ ? selectionEnd() : nextBoundary(caret_));
-            break;
+        case Key::Left: moveTo(!extend && caret_ != anchor_ ? selectionStart() : previousBoundary(caret_)); break;
+        case Key::Right: moveTo(!extend && caret_ != anchor_ ? selectionEnd() : nextBoundary(caret_)); break;
         case Key::Home:
         case Key::Up: moveTo(0); break;
         case Key::End:
         case Key::Down: moveTo(text_.size()); break;
         case Key::SelectAll: setSelection(0, text_.size()); break;
         case Key::Return:
-            if (!returnPressed() && isMultiline() && editable_) replaceSelection("\n");
+            if (!returnPressed() && isMultiline() && editable_)
+                replaceSelection("\n");
             break;
         case Key::Tab: break;
     }
@@ -146,7 +166,8 @@ void TextInputView::keyDown(keyboard::Key key, unsigned modifiers) {
 void TextInputView::touchesEnded(Touches const& touches, Event const& event) {
     bool inside = !touches.empty() && bounds().contains(touches.front()->locationInView(this));
     Control::touchesEnded(touches, event);
-    if (inside && becomeFirstResponder()) setSelection(text_.size(), text_.size());
+    if (inside && becomeFirstResponder())
+        setSelection(text_.size(), text_.size());
 }
 
 void TextInputView::drawRect(cairo_t* cr, Rect dirty) {
@@ -162,8 +183,10 @@ void TextInputView::drawRect(cairo_t* cr, Rect dirty) {
     double left = b.x();
     if (!wrap) {
         double w = lw / double(PANGO_SCALE);
-        if (align_ == TextAlignment::Center) left += (b.width() - w) / 2;
-        else if (align_ == TextAlignment::Right) left += b.width() - w;
+        if (align_ == TextAlignment::Center)
+            left += (b.width() - w) / 2;
+        else if (align_ == TextAlignment::Right)
+            left += b.width() - w;
     }
     auto at = [&](std::size_t index) {
         PangoRectangle r;
@@ -175,8 +198,10 @@ void TextInputView::drawRect(cairo_t* cr, Rect dirty) {
     if (active && !empty && selectionStart() != selectionEnd()) {
         Rect a = at(selectionStart()), z = at(selectionEnd());
         cairo_set_source_rgba(cr, 0.3, 0.55, 0.95, 0.35);
-        if (a.y() == z.y()) cairo_rectangle(cr, a.x(), a.y(), z.x() - a.x(), a.height());
-        else cairo_rectangle(cr, b.x(), a.y(), b.width(), z.maxY() - a.y());
+        if (a.y() == z.y())
+            cairo_rectangle(cr, a.x(), a.y(), z.x() - a.x(), a.height());
+        else
+            cairo_rectangle(cr, b.x(), a.y(), b.width(), z.maxY() - a.y());
         cairo_fill(cr);
     }
     Color c = empty ? Color{0.7f, 0.7f, 0.7f, 1} : colour_;
@@ -194,11 +219,16 @@ void TextInputView::drawRect(cairo_t* cr, Rect dirty) {
 
 bool TextInputView::setLayoutAttribute(std::string_view name, std::string_view value) {
     using namespace layout_values;
-    if (name == "text") setText(std::string(value));
-    else if (name == "fontSize") setFont(Font::named(font_.family, parseFloat(value)));
-    else if (name == "textColor") setTextColor(parseColor(value));
-    else if (name == "editable") setEditable(parseBool(value));
-    else return Control::setLayoutAttribute(name, value);
+    if (name == "text")
+        setText(std::string(value));
+    else if (name == "fontSize")
+        setFont(Font::named(font_.family, parseFloat(value)));
+    else if (name == "textColor")
+        setTextColor(parseColor(value));
+    else if (name == "editable")
+        setEditable(parseBool(value));
+    else
+        return Control::setLayoutAttribute(name, value);
     return true;
 }
 

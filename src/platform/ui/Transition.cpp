@@ -12,17 +12,20 @@
 namespace platform::ui {
 
 double TransitionState::progress() const {
-    if (duration <= 0) return 1;
+    if (duration <= 0)
+        return 1;
     return std::clamp((runloop::RunLoop::main().now() - start) / duration, 0.0, 1.0);
 }
 
 std::shared_ptr<Image> Transition::capture(View& view) {
     float scale = Screen::main().scale();
     Size size = view.bounds().size;
-    if (size.width <= 0 || size.height <= 0) return nullptr;
+    if (size.width <= 0 || size.height <= 0)
+        return nullptr;
     if (view.window() == nullptr || !gl::Context::available()) {
         auto image = Image::blank(size, scale);
-        if (!image) return nullptr;
+        if (!image)
+            return nullptr;
         cairo_t* cr = cairo_create(image->surface());
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -view.bounds().x(), -view.bounds().y());
@@ -48,8 +51,10 @@ void Transition::begin(View& view, TransitionType type, double seconds, std::fun
     view.transition_ = state;
     view.transitionDone_ = std::move(done);
     view.transitionTimer_ = runloop::RunLoop::main().scheduleTimer(
-        state->duration, false, [weak] {
-            if (auto v = weak.lock()) v->endTransition();
+        state->duration, false,
+        [weak] {
+            if (auto v = weak.lock())
+                v->endTransition();
         },
         runloop::Mode::Common);
 }

@@ -22,7 +22,8 @@ bool isBlank(cairo_surface_t* s) {
     for (int y = 0, h = cairo_image_surface_get_height(s); y < h; ++y) {
         auto const* row = reinterpret_cast<std::uint32_t const*>(data + std::size_t(y) * std::size_t(stride));
         for (int x = 0; x < w; ++x)
-            if (row[x] != 0) return false;
+            if (row[x] != 0)
+                return false;
     }
     return true;
 }
@@ -36,23 +37,29 @@ View::View() : id_(nextSerial()) {}
 View::View(Rect frame) : View() { setFrame(frame); }
 
 View::~View() {
-    if (transitionTimer_) transitionTimer_->invalidate();
-    if (backing_ != nullptr) cairo_surface_destroy(backing_);
+    if (transitionTimer_)
+        transitionTimer_->invalidate();
+    if (backing_ != nullptr)
+        cairo_surface_destroy(backing_);
 }
 
 void View::endTransition() {
-    if (transitionTimer_) transitionTimer_->invalidate(), transitionTimer_.reset();
+    if (transitionTimer_)
+        transitionTimer_->invalidate(), transitionTimer_.reset();
     transition_.reset();
     auto done = std::move(transitionDone_);
     transitionDone_ = nullptr;
-    if (done) done();
+    if (done)
+        done();
 }
 
 // ---- geometry -------------------------------------------------------------
 
 void View::read(ViewGeometry const& g, int property, float* out) const {
     switch (property) {
-        case kBounds: out[0] = g.bounds.x(), out[1] = g.bounds.y(), out[2] = g.bounds.width(), out[3] = g.bounds.height(); break;
+        case kBounds:
+            out[0] = g.bounds.x(), out[1] = g.bounds.y(), out[2] = g.bounds.width(), out[3] = g.bounds.height();
+            break;
         case kCenter: out[0] = g.center.x, out[1] = g.center.y; break;
         case kTransform:
             out[0] = g.transform.a, out[1] = g.transform.b, out[2] = g.transform.c;
@@ -73,13 +80,15 @@ void View::apply(ViewGeometry& g, int property, float const* v) const {
 
 ViewGeometry View::presentation() const {
     ViewGeometry g = model_;
-    if (animations_.empty()) return g;
+    if (animations_.empty())
+        return g;
     double now = runloop::RunLoop::main().now();
     for (auto const& a : animations_) {
         double t = a.duration > 0 ? (now - a.start) / a.duration : 1.0;
         double p = Animation::curveValue(AnimationCurve(a.curve), t);
         float v[6];
-        for (int i = 0; i < kWidth[a.property]; ++i) v[i] = float(a.from[i] + (a.to[i] - a.from[i]) * p);
+        for (int i = 0; i < kWidth[a.property]; ++i)
+            v[i] = float(a.from[i] + (a.to[i] - a.from[i]) * p);
         apply(g, a.property, v);
     }
     return g;
@@ -94,18 +103,22 @@ void View::animateOrSet(int property, float const* to) {
     }
     // A new value of a property replaces its running animation, from what is shown.
     for (auto it = animations_.begin(); it != animations_.end(); ++it) {
-        if (it->property != property) continue;
+        if (it->property != property)
+            continue;
         auto old = it->group;
         animations_.erase(it);
         old->retire();
         break;
     }
     apply(model_, property, to);
-    if (!group) return;
+    if (!group)
+        return;
     bool moves = false;
-    for (int i = 0; i < kWidth[property]; ++i) moves |= before[i] != to[i];
+    for (int i = 0; i < kWidth[property]; ++i)
+        moves |= before[i] != to[i];
     group->everChanged_ = true;
-    if (!moves) return;
+    if (!moves)
+        return;
     PropertyAnimation a{};
     a.property = property;
     std::copy(before, before + 6, a.from);
@@ -141,7 +154,8 @@ void View::setFrame(Rect f) {
 }
 
 void View::setBounds(Rect b) {
-    if (b.size != model_.bounds.size) needsDisplay_ = true, needsLayout_ = true;
+    if (b.size != model_.bounds.size)
+        needsDisplay_ = true, needsLayout_ = true;
     float v[4] = {b.x(), b.y(), b.width(), b.height()};
     animateOrSet(kBounds, v);
 }
@@ -164,22 +178,26 @@ void View::setAlpha(float a) {
 // ---- tree -----------------------------------------------------------------
 
 void View::setWindow(Window* w) {
-    if (window_ == w) return;
+    if (window_ == w)
+        return;
     window_ = w;
-    for (auto const& s : subviews_) s->setWindow(w);
+    for (auto const& s : subviews_)
+        s->setWindow(w);
     didMoveToWindow();
 }
 
 Window* View::window() const { return window_; }
 
 void View::insertSubviewAt(std::shared_ptr<View> const& view, std::size_t index) {
-    if (!view || view.get() == this || isDescendantOf(*view)) return;
+    if (!view || view.get() == this || isDescendantOf(*view))
+        return;
     auto old = view->superview();
     if (old.get() == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         std::size_t from = std::size_t(it - subviews_.begin());
         subviews_.erase(it);
-        if (index > from) --index;
+        if (index > from)
+            --index;
     } else if (old) {
         view->removeFromSuperview();
     }
@@ -202,14 +220,17 @@ void View::insertSubviewBelow(std::shared_ptr<View> const& view, View const& sib
 
 void View::insertSubviewAbove(std::shared_ptr<View> const& view, View const& sibling) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto const& s) { return s.get() == &sibling; });
-    if (it == subviews_.end()) return addSubview(view);
+    if (it == subviews_.end())
+        return addSubview(view);
     std::size_t at = std::size_t(it - subviews_.begin()) + 1;
-    if (it->get() != view.get()) insertSubviewAt(view, at);
+    if (it->get() != view.get())
+        insertSubviewAt(view, at);
 }
 
 void View::bringSubviewToFront(View const& view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto const& s) { return s.get() == &view; });
-    if (it == subviews_.end()) return;
+    if (it == subviews_.end())
+        return;
     auto keep = *it;
     subviews_.erase(it);
     subviews_.push_back(keep);
@@ -217,7 +238,8 @@ void View::bringSubviewToFront(View const& view) {
 
 void View::sendSubviewToBack(View const& view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto const& s) { return s.get() == &view; });
-    if (it == subviews_.end()) return;
+    if (it == subviews_.end())
+        return;
     auto keep = *it;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), keep);
@@ -225,7 +247,8 @@ void View::sendSubviewToBack(View const& view) {
 
 void View::removeFromSuperview() {
     auto parent = superview();
-    if (!parent) return;
+    if (!parent)
+        return;
     auto self = std::static_pointer_cast<View>(shared_from_this());
     parent->willRemoveSubview(*this);
     std::erase(parent->subviews_, self);
@@ -235,15 +258,18 @@ void View::removeFromSuperview() {
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
-    if (tag_ == tag) return std::static_pointer_cast<View>(shared_from_this());
+    if (tag_ == tag)
+        return std::static_pointer_cast<View>(shared_from_this());
     for (auto const& s : subviews_)
-        if (auto v = s->viewWithTag(tag)) return v;
+        if (auto v = s->viewWithTag(tag))
+            return v;
     return nullptr;
 }
 
 bool View::isDescendantOf(View const& other) const {
     for (View const* v = this; v != nullptr; v = v->superview_.lock().get())
-        if (v == &other) return true;
+        if (v == &other)
+            return true;
     return false;
 }
 
@@ -252,7 +278,8 @@ void View::layoutIfNeeded() {
         needsLayout_ = false;
         layoutSubviews();
     }
-    for (auto const& s : subviews_) s->layoutIfNeeded();
+    for (auto const& s : subviews_)
+        s->layoutIfNeeded();
 }
 
 // ---- coordinates ----------------------------------------------------------
@@ -283,7 +310,8 @@ Point View::convertPointFromView(Point p, View const* from) const {
 
 Rect View::convertRectToView(Rect r, View const* to) const {
     AffineTransform t = transformToWindow();
-    if (to != nullptr) t = t.then(to->transformToWindow().inverted());
+    if (to != nullptr)
+        t = t.then(to->transformToWindow().inverted());
     return t.apply(r);
 }
 
@@ -293,11 +321,13 @@ Rect View::convertRectFromView(Rect r, View const* from) const {
 }
 
 std::shared_ptr<View> View::hitTest(Point p) {
-    if (hidden_ || !interaction_ || model_.alpha < 0.01f || !pointInside(p)) return nullptr;
+    if (hidden_ || !interaction_ || model_.alpha < 0.01f || !pointInside(p))
+        return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         auto const& s = *it;
         Point q = s->transformToSuperview().inverted().apply(p);
-        if (auto hit = s->hitTest(q)) return hit;
+        if (auto hit = s->hitTest(q))
+            return hit;
     }
     return std::static_pointer_cast<View>(shared_from_this());
 }
@@ -315,7 +345,8 @@ void View::forward(int phase, Touches const& touches, Event const& event) {
         return;
     }
     auto next = superview();
-    if (!next) return;
+    if (!next)
+        return;
     switch (phase) {
         case 0: next->touchesBegan(touches, event); break;
         case 1: next->touchesMoved(touches, event); break;
@@ -334,17 +365,20 @@ void View::touchesCancelled(Touches const& t, Event const& e) { forward(3, t, e)
 void View::drawRect(cairo_t*, Rect) { baseDrew_ = true; }
 
 bool View::displayIfNeeded(float scale) {
-    if (!needsDisplay_ || drawsNothing_) return false;
+    if (!needsDisplay_ || drawsNothing_)
+        return false;
     needsDisplay_ = false;
     Rect b = model_.bounds;
     int w = int(std::ceil(b.width() * scale)), h = int(std::ceil(b.height() * scale));
     if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide) {
-        if (backing_ != nullptr) cairo_surface_destroy(backing_), backing_ = nullptr, ++backingVersion_;
+        if (backing_ != nullptr)
+            cairo_surface_destroy(backing_), backing_ = nullptr, ++backingVersion_;
         return false;
     }
     if (backing_ == nullptr || cairo_image_surface_get_width(backing_) != w ||
         cairo_image_surface_get_height(backing_) != h) {
-        if (backing_ != nullptr) cairo_surface_destroy(backing_);
+        if (backing_ != nullptr)
+            cairo_surface_destroy(backing_);
         backing_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     }
     cairo_t* cr = cairo_create(backing_);
@@ -371,7 +405,8 @@ bool View::displayIfNeeded(float scale) {
 
 void View::drawTree(cairo_t* cr) {
     ViewGeometry g = presentation();
-    if (hidden_ || g.alpha <= 0) return;
+    if (hidden_ || g.alpha <= 0)
+        return;
     cairo_save(cr);
     AffineTransform t = AffineTransform::translation(-g.bounds.midX(), -g.bounds.midY())
                             .then(g.transform)
@@ -400,14 +435,16 @@ void View::drawContent(cairo_t* cr, ViewGeometry const& g) {
         drawRect(cr, g.bounds);
         cairo_restore(cr);
     }
-    for (auto const& s : subviews_) s->drawTree(cr);
+    for (auto const& s : subviews_)
+        s->drawTree(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, g.alpha);
 }
 
 void View::renderInContext(cairo_t* cr) {
     // In this view's own coordinates: its position and transform are not applied.
-    if (hidden_) return;
+    if (hidden_)
+        return;
     cairo_save(cr);
     drawContent(cr, presentation());
     cairo_restore(cr);
@@ -417,15 +454,24 @@ void View::renderInContext(cairo_t* cr) {
 
 bool View::setLayoutAttribute(std::string_view name, std::string_view value) {
     using namespace layout_values;
-    if (name == "frame") setFrame(parseRect(value));
-    else if (name == "tag") setTag(parseInt(value));
-    else if (name == "hidden") setHidden(parseBool(value));
-    else if (name == "alpha") setAlpha(parseFloat(value));
-    else if (name == "userInteractionEnabled") setUserInteractionEnabled(parseBool(value));
-    else if (name == "multipleTouchEnabled") setMultipleTouchEnabled(parseBool(value));
-    else if (name == "clipsToBounds") setClipsToBounds(parseBool(value));
-    else if (name == "backgroundColor") setBackgroundColor(parseColor(value));
-    else return Object::setLayoutAttribute(name, value);
+    if (name == "frame")
+        setFrame(parseRect(value));
+    else if (name == "tag")
+        setTag(parseInt(value));
+    else if (name == "hidden")
+        setHidden(parseBool(value));
+    else if (name == "alpha")
+        setAlpha(parseFloat(value));
+    else if (name == "userInteractionEnabled")
+        setUserInteractionEnabled(parseBool(value));
+    else if (name == "multipleTouchEnabled")
+        setMultipleTouchEnabled(parseBool(value));
+    else if (name == "clipsToBounds")
+        setClipsToBounds(parseBool(value));
+    else if (name == "backgroundColor")
+        setBackgroundColor(parseColor(value));
+    else
+        return Object::setLayoutAttribute(name, value);
     return true;
 }
 

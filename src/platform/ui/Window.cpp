@@ -24,20 +24,24 @@ Point Touch::previousLocationInView(View const* v) const {
 Touches Event::touchesForView(View const& v) const {
     Touches out;
     for (auto const& t : allTouches)
-        if (t->view().get() == &v) out.push_back(t);
+        if (t->view().get() == &v)
+            out.push_back(t);
     return out;
 }
 
 Window::Window() : View(Screen::main().bounds()) { setWindow(this); }
 
 Window::~Window() {
-    if (rotation_) rotation_->invalidate();
+    if (rotation_)
+        rotation_->invalidate();
     compositor_.reset();
-    if (sdl_ != nullptr) SDL_DestroyWindow(sdl_);
+    if (sdl_ != nullptr)
+        SDL_DestroyWindow(sdl_);
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
-    if (root_ == controller) return;
+    if (root_ == controller)
+        return;
     if (root_ && root_->isViewLoaded()) {
         auto old = root_->view();
         root_->viewWillDisappear(false);
@@ -45,7 +49,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
         root_->viewDidDisappear(false);
     }
     root_ = std::move(controller);
-    if (!root_) return;
+    if (!root_)
+        return;
     auto v = root_->view();
     root_->orientation_ = orientation_;
     v->setFrame(bounds());
@@ -55,17 +60,20 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 }
 
 void Window::makeKeyAndVisible() {
-    if (sdl_ != nullptr) return;
+    if (sdl_ != nullptr)
+        return;
     gl::Context::shared();  // the window takes the surfaces' pixel format
     float s = Screen::main().scale();
-    sdl_ = SDL_CreateWindow("OrbelDJ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            int(bounds().width() * s), int(bounds().height() * s), SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (sdl_ == nullptr) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    sdl_ = SDL_CreateWindow("OrbelDJ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(bounds().width() * s),
+                            int(bounds().height() * s), SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (sdl_ == nullptr)
+        throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     Application::shared().addWindow(std::static_pointer_cast<Window>(shared_from_this()));
 }
 
 Compositor& Window::compositor() {
-    if (!compositor_) compositor_ = std::make_unique<Compositor>();
+    if (!compositor_)
+        compositor_ = std::make_unique<Compositor>();
     return *compositor_;
 }
 
@@ -73,7 +81,8 @@ void Window::compose() { compositor().compose(*this, bounds().size, Screen::main
 
 void Window::present() {
     compose();
-    if (sdl_ == nullptr) return;
+    if (sdl_ == nullptr)
+        return;
     // The composed frame onto the window's own framebuffer, then shown.
     auto& c = compositor();
     c.context().makeCurrent(sdl_);
@@ -115,12 +124,14 @@ Event Window::eventFor(Touch const& t) const {
     Event e;
     e.timestamp = t.timestamp();
     for (auto const& [id, a] : touches_)
-        if (!a.ignored) e.allTouches.push_back(a.touch);
+        if (!a.ignored)
+            e.allTouches.push_back(a.touch);
     return e;
 }
 
 void Window::deliver(Active& a, TouchPhase phase) {
-    if (a.ignored || !a.receiver) return;
+    if (a.ignored || !a.receiver)
+        return;
     auto keep = a.receiver;  // the receiver may leave the tree while handling
     auto touch = a.touch;
     Touches one{touch};
@@ -134,7 +145,8 @@ void Window::deliver(Active& a, TouchPhase phase) {
 }
 
 void Window::touchDown(std::uint64_t finger, Point p) {
-    if (touches_.contains(finger)) touchCancel(finger);
+    if (touches_.contains(finger))
+        touchCancel(finger);
     double now = runloop::RunLoop::main().now();
     auto hit = hitTest(convertPointFromView(p, nullptr));
     Active a;
@@ -149,7 +161,8 @@ void Window::touchDown(std::uint64_t finger, Point p) {
     a.receiver = hit;
     if (hit && !hit->isMultipleTouchEnabled())
         for (auto const& [id, other] : touches_)
-            if (!other.ignored && other.receiver == hit) a.ignored = true;
+            if (!other.ignored && other.receiver == hit)
+                a.ignored = true;
     if (hit) {
         float dx = p.x - last_.where.x, dy = p.y - last_.where.y;
         bool again = last_.view.lock() == hit && now - last_.time <= Touch::kMultiTapSeconds &&
@@ -167,10 +180,12 @@ void Window::touchDown(std::uint64_t finger, Point p) {
 
 void Window::touchMove(std::uint64_t finger, Point p) {
     auto it = touches_.find(finger);
-    if (it == touches_.end()) return;
+    if (it == touches_.end())
+        return;
     Active& a = it->second;
     Touch& t = *a.touch;
-    if (t.location_ == p) return;
+    if (t.location_ == p)
+        return;
     t.previous_ = t.location_;
     t.location_ = p;
     t.timestamp_ = runloop::RunLoop::main().now();
@@ -200,20 +215,24 @@ void Window::touchMove(std::uint64_t finger, Point p) {
 
 void Window::touchUp(std::uint64_t finger, Point p) {
     auto it = touches_.find(finger);
-    if (it == touches_.end()) return;
+    if (it == touches_.end())
+        return;
     Active a = std::move(it->second);
     Touch& t = *a.touch;
-    if (t.location_ != p) t.previous_ = t.location_, t.location_ = p;
+    if (t.location_ != p)
+        t.previous_ = t.location_, t.location_ = p;
     t.timestamp_ = runloop::RunLoop::main().now();
     t.phase_ = TouchPhase::Ended;
     deliver(a, TouchPhase::Ended);
     touches_.erase(finger);
-    if (!a.ignored) last_ = {t.view_, t.timestamp_, t.location_, t.tapCount_};
+    if (!a.ignored)
+        last_ = {t.view_, t.timestamp_, t.location_, t.tapCount_};
 }
 
 void Window::touchCancel(std::uint64_t finger) {
     auto it = touches_.find(finger);
-    if (it == touches_.end()) return;
+    if (it == touches_.end())
+        return;
     Active a = std::move(it->second);
     touches_.erase(it);
     a.touch->phase_ = TouchPhase::Cancelled;
@@ -223,7 +242,8 @@ void Window::touchCancel(std::uint64_t finger) {
 }
 
 void Window::cancelAllTouches() {
-    while (!touches_.empty()) touchCancel(touches_.begin()->first);
+    while (!touches_.empty())
+        touchCancel(touches_.begin()->first);
 }
 
 void Window::wheel(Point p, float dx, float dy) {
@@ -238,7 +258,8 @@ void Window::fitToOrientation() {
     Rect portrait = Screen::main().bounds();
     Rect b = Orientation::isLandscape(orientation_) ? Rect{0, 0, portrait.height(), portrait.width()} : portrait;
     setFrame(b);
-    if (root_ && root_->isViewLoaded()) root_->view()->setFrame(b);
+    if (root_ && root_->isViewLoaded())
+        root_->view()->setFrame(b);
     if (sdl_ != nullptr) {
         float s = Screen::main().scale();
         SDL_SetWindowSize(sdl_, int(b.width() * s), int(b.height() * s));
@@ -246,23 +267,31 @@ void Window::fitToOrientation() {
 }
 
 void Window::setOrientation(int orientation) {
-    if (orientation < 1 || orientation > 4) return;
+    if (orientation < 1 || orientation > 4)
+        return;
     orientation_ = orientation;
-    if (root_) root_->orientation_ = orientation;
+    if (root_)
+        root_->orientation_ = orientation;
     fitToOrientation();
 }
 
 bool Window::rotateTo(int to) {
-    if (to < 1 || to > 4 || to == orientation_) return false;
-    if (root_ && !root_->shouldAutorotateToInterfaceOrientation(to)) return false;
+    if (to < 1 || to > 4 || to == orientation_)
+        return false;
+    if (root_ && !root_->shouldAutorotateToInterfaceOrientation(to))
+        return false;
     int from = orientation_;
-    if (rotation_) rotation_->invalidate(), rotation_.reset();
-    if (root_) root_->willRotateToInterfaceOrientationDuration(to, kRotationSeconds);
+    if (rotation_)
+        rotation_->invalidate(), rotation_.reset();
+    if (root_)
+        root_->willRotateToInterfaceOrientationDuration(to, kRotationSeconds);
     setOrientation(to);
     std::weak_ptr<ViewController> weak = root_;
     rotation_ = runloop::RunLoop::main().scheduleTimer(
-        kRotationSeconds, false, [weak, from] {
-            if (auto c = weak.lock()) c->didRotateFromInterfaceOrientation(from);
+        kRotationSeconds, false,
+        [weak, from] {
+            if (auto c = weak.lock())
+                c->didRotateFromInterfaceOrientation(from);
         },
         runloop::Mode::Common);
     return true;

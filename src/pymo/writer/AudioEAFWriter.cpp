@@ -17,7 +17,8 @@ namespace {
 
 std::string LowerExtension(const char* path) {
     std::string ext = std::filesystem::path(path).extension().string();
-    if (!ext.empty()) ext.erase(0, 1);
+    if (!ext.empty())
+        ext.erase(0, 1);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
 }
@@ -37,8 +38,10 @@ bool AudioEAFWriter::Open(const char* path) {
     mFileType = 0;
     mPath = path;
     std::string const ext = LowerExtension(path);
-    if (ext == "wav") mFileType = kFileTypeWAVE;
-    if (ext == "m4a") mFileType = kFileTypeM4A;
+    if (ext == "wav")
+        mFileType = kFileTypeWAVE;
+    if (ext == "m4a")
+        mFileType = kFileTypeM4A;
     if (mFileType == 0) {
         std::printf("File extension not supported for %s\n", path);
         return false;
@@ -68,14 +71,17 @@ bool AudioEAFWriter::Open(const char* path) {
 }
 
 void AudioEAFWriter::SetMaxFrames(int frames) {
-    if (frames <= 0 || static_cast<unsigned>(frames) <= mSampleFrames) return;
+    if (frames <= 0 || static_cast<unsigned>(frames) <= mSampleFrames)
+        return;
     mpSamples = std::make_unique_for_overwrite<std::int16_t[]>(2 * static_cast<std::size_t>(frames));
     mSampleFrames = static_cast<unsigned>(frames);
 }
 
 bool AudioEAFWriter::Write(float** channels, unsigned long long frames) {
-    if (!mpWaveFile && !mpM4aFile) return false;
-    if (mSampleFrames == 0) SetMaxFrames(static_cast<int>(std::min<unsigned long long>(frames, 1 << 20)));
+    if (!mpWaveFile && !mpM4aFile)
+        return false;
+    if (mSampleFrames == 0)
+        SetMaxFrames(static_cast<int>(std::min<unsigned long long>(frames, 1 << 20)));
     float* rest[2] = {channels[0], channels[1]};
     while (frames > 0) {
         unsigned long long const n = std::min<unsigned long long>(frames, mSampleFrames);
@@ -85,11 +91,13 @@ bool AudioEAFWriter::Write(float** channels, unsigned long long frames) {
         if (mpWaveFile) {
             ok = mpWaveFile->Write(mpSamples.get(), n);
             mWrittenFrames = mpWaveFile->Frames();
-            if (!ok) status = WaveStatus(mpWaveFile->Status());
+            if (!ok)
+                status = WaveStatus(mpWaveFile->Status());
         } else {
             ok = mpM4aFile->Write(mpSamples.get(), n);
             mWrittenFrames = mpM4aFile->WrittenFrames();
-            if (!ok) status = mpM4aFile->Status();
+            if (!ok)
+                status = mpM4aFile->Status();
         }
         if (!ok) {
             std::printf("Unable to write audio file. (%d) %s\n", status, StatusText(status).c_str());
@@ -107,12 +115,15 @@ bool AudioEAFWriter::Close() {
     int status = 0;
     if (mpWaveFile) {
         ok = mpWaveFile->Close();
-        if (!ok) status = WaveStatus(mpWaveFile->Status());
+        if (!ok)
+            status = WaveStatus(mpWaveFile->Status());
     } else if (mpM4aFile) {
         ok = mpM4aFile->Finish();
-        if (!ok) status = mpM4aFile->Status();
+        if (!ok)
+            status = mpM4aFile->Status();
     }
-    if (!ok) std::printf("Unable to finish audio file %s. (%d) %s\n", mPath.c_str(), status, StatusText(status).c_str());
+    if (!ok)
+        std::printf("Unable to finish audio file %s. (%d) %s\n", mPath.c_str(), status, StatusText(status).c_str());
     mpWaveFile.reset();
     mpM4aFile.reset();
     mWrittenFrames = 0;

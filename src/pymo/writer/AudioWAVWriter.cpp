@@ -26,7 +26,8 @@ bool AudioWAVWriter::Open(const char* path) {
 }
 
 void AudioWAVWriter::SetMaxFrames(int frames) {
-    if (frames <= 0 || static_cast<unsigned>(frames) <= mSampleFrames) return;
+    if (frames <= 0 || static_cast<unsigned>(frames) <= mSampleFrames)
+        return;
     mpSamples = std::make_unique_for_overwrite<std::int16_t[]>(2 * static_cast<std::size_t>(frames));
     mSampleFrames = static_cast<unsigned>(frames);
 }
@@ -40,9 +41,11 @@ void AudioWAVWriter::ReportFailure() {
 }
 
 bool AudioWAVWriter::Write(float** channels, unsigned long long frames) {
-    if (!mOutFile.IsOpen()) return false;
+    if (!mOutFile.IsOpen())
+        return false;
     bool const wasFailed = mOutFile.Status() != 0;
-    if (mSampleFrames == 0) SetMaxFrames(static_cast<int>(std::min<unsigned long long>(frames, 1 << 20)));
+    if (mSampleFrames == 0)
+        SetMaxFrames(static_cast<int>(std::min<unsigned long long>(frames, 1 << 20)));
     float* rest[2] = {channels[0], channels[1]};
     bool ok = true;
     while (frames > 0 && ok) {
@@ -54,16 +57,19 @@ bool AudioWAVWriter::Write(float** channels, unsigned long long frames) {
         frames -= n;
     }
     mWrittenFrames = mOutFile.Frames();
-    if (!ok && !wasFailed) ReportFailure();
+    if (!ok && !wasFailed)
+        ReportFailure();
     return ok;
 }
 
 bool AudioWAVWriter::Close() {
-    if (!mOutFile.IsOpen()) return true;
+    if (!mOutFile.IsOpen())
+        return true;
     bool const wasFailed = mOutFile.Status() != 0;
     bool const ok = mOutFile.Close();
     mWrittenFrames = mOutFile.Frames();
-    if (!ok && !wasFailed) ReportFailure();
+    if (!ok && !wasFailed)
+        ReportFailure();
     return ok;
 }
 

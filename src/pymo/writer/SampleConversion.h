@@ -7,9 +7,12 @@ namespace Pymo {
 // never written; NaN becomes 0.
 inline std::int16_t FloatToInt16(float x) {
     double const v = static_cast<double>(x) * 32767.0;
-    if (v >= 32767.0) return 32767;
-    if (v <= -32767.0) return -32767;
-    if (v != v) return 0;
+    if (v >= 32767.0)
+        return 32767;
+    if (v <= -32767.0)
+        return -32767;
+    if (v != v)
+        return 0;
     return static_cast<std::int16_t>(v);
 }
 

@@ -37,7 +37,8 @@ bool ThreadAudioConverter::Convert(const char* source, const char* destination) 
         return false;
     }
     for (;;) {
-        if (mOpened.load(std::memory_order_acquire)) return true;
+        if (mOpened.load(std::memory_order_acquire))
+            return true;
         if (mFailed.load(std::memory_order_acquire)) {
             mConverterThread.Stop();  // it ends by itself; leave no thread behind
             return false;
@@ -50,9 +51,7 @@ void ThreadAudioConverter::Abort() { StopThread(); }
 
 bool ThreadAudioConverter::IsDone() const { return mDone.load(std::memory_order_acquire) != 0.0f; }
 
-bool ThreadAudioConverter::IsFailed() const {
-    return IsDone() && mSucceeded.load(std::memory_order_relaxed) == 0.0f;
-}
+bool ThreadAudioConverter::IsFailed() const { return IsDone() && mSucceeded.load(std::memory_order_relaxed) == 0.0f; }
 
 float ThreadAudioConverter::Progress() const { return mProgress.load(std::memory_order_relaxed); }
 
@@ -100,10 +99,12 @@ void ThreadAudioConverter::OnThreadRun() {
         position += frames;
         mProgress.store(static_cast<float>(static_cast<double>(position) / static_cast<double>(total)),
                         std::memory_order_relaxed);
-        if (!wrote) success = false;
+        if (!wrote)
+            success = false;
     }
 
-    if (!writer.Close()) success = false;
+    if (!writer.Close())
+        success = false;
     reader.Close();
     finish(success);
 }

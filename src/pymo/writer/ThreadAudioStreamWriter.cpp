@@ -13,9 +13,7 @@ namespace Pymo {
 
 namespace {
 
-bool EndsWithWav(std::string const& path) {
-    return path.size() >= 5 && path.compare(path.size() - 4, 4, ".wav") == 0;
-}
+bool EndsWithWav(std::string const& path) { return path.size() >= 5 && path.compare(path.size() - 4, 4, ".wav") == 0; }
 
 }  // namespace
 
@@ -27,7 +25,8 @@ ThreadAudioStreamWriter::~ThreadAudioStreamWriter() {
 }
 
 bool ThreadAudioStreamWriter::Open(const char* path) {
-    if (mOpened.load(std::memory_order_acquire)) Close();
+    if (mOpened.load(std::memory_order_acquire))
+        Close();
     // A thread that failed to open its file has ended by itself; join it.
     mWriterThread.Stop();
     mOpened.store(false);
@@ -38,16 +37,19 @@ bool ThreadAudioStreamWriter::Open(const char* path) {
     mFilePath = path;
     mWriterThread.Start(this);
     while (!mOpened.load(std::memory_order_acquire) && !mFailed.load(std::memory_order_acquire)) {
-        if (!mWriterThread.IsRunning()) return false;
+        if (!mWriterThread.IsRunning())
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (mOpened.load(std::memory_order_acquire)) return true;
+    if (mOpened.load(std::memory_order_acquire))
+        return true;
     mWriterThread.Stop();  // it has ended by itself; leave no thread behind
     return false;
 }
 
 void ThreadAudioStreamWriter::Close() {
-    if (!mOpened.load(std::memory_order_acquire)) return;
+    if (!mOpened.load(std::memory_order_acquire))
+        return;
     mWriterThread.RequestStop();
     mCondition.Signal();
     mCondition.Signal();
@@ -104,11 +106,13 @@ void ThreadAudioStreamWriter::OnThreadRun() {
         if (!writer->Write(buffer.mBuffers, static_cast<unsigned long long>(partial)))
             mWriteErrors.store(true, std::memory_order_relaxed);
     }
-    if (!writer->Close()) mWriteErrors.store(true, std::memory_order_relaxed);
+    if (!writer->Close())
+        mWriteErrors.store(true, std::memory_order_relaxed);
 }
 
 void ThreadAudioStreamWriter::Write(float** channels, unsigned long long frames) {
-    if (!mOpened.load(std::memory_order_acquire)) return;
+    if (!mOpened.load(std::memory_order_acquire))
+        return;
     unsigned long long done = 0;
     while (done < frames) {
         int const filled = mFilledBuffers.load(std::memory_order_relaxed);
@@ -122,7 +126,8 @@ void ThreadAudioStreamWriter::Write(float** channels, unsigned long long frames)
         int const take = static_cast<int>(std::min<unsigned long long>(frames - done, mRingFrames - position));
         AudioBuffer& buffer = mRing[filled % kRingBuffers];
         for (int ch = 0; ch < 2; ++ch)
-            std::memcpy(buffer.mBuffers[ch] + position, channels[ch] + done, static_cast<std::size_t>(take) * sizeof(float));
+            std::memcpy(buffer.mBuffers[ch] + position, channels[ch] + done,
+                        static_cast<std::size_t>(take) * sizeof(float));
         position += take;
         done += static_cast<unsigned long long>(take);
         mWrittenFrames.store(mWrittenFrames.load(std::memory_order_relaxed) + static_cast<unsigned long long>(take),

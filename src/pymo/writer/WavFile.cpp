@@ -16,7 +16,8 @@ void Put16(std::uint8_t* p, std::uint16_t v) {
 }
 
 void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 void PutTag(std::uint8_t* p, char const (&tag)[5]) { std::copy(tag, tag + 4, p); }
@@ -49,7 +50,8 @@ WavFile::WavFile(std::uint64_t frameLimit) : mFrameLimit(std::min(frameLimit, kM
 WavFile::~WavFile() { Close(); }
 
 bool WavFile::Fail(int status) {
-    if (mStatus == 0) mStatus = status;
+    if (mStatus == 0)
+        mStatus = status;
     return false;
 }
 
@@ -60,7 +62,8 @@ bool WavFile::Open(const char* path) {
     mStatus = 0;
     errno = 0;
     mpOutFile = std::fopen(path, "wb");
-    if (mpOutFile == nullptr) return Fail(ErrnoOr(EIO));
+    if (mpOutFile == nullptr)
+        return Fail(ErrnoOr(EIO));
     // Unbuffered, so a failing write is seen at the Write that made it and
     // the count of bytes in the file is exact.
     std::setvbuf(mpOutFile, nullptr, _IONBF, 0);
@@ -78,21 +81,27 @@ bool WavFile::Open(const char* path) {
 }
 
 bool WavFile::Write(std::int16_t const* interleaved, std::uint64_t frames) {
-    if (mpOutFile == nullptr || mStatus != 0) return false;
+    if (mpOutFile == nullptr || mStatus != 0)
+        return false;
     std::uint64_t const take = std::min(frames, mFrameLimit - mFrames);
     if (take > 0) {
         std::size_t const bytes = static_cast<std::size_t>(take * kBytesPerFrame);
         errno = 0;
         std::size_t const written = std::fwrite(interleaved, 1, bytes, mpOutFile);
         mFrames += written / kBytesPerFrame;
-        if (written != bytes) return Fail(ErrnoOr(EIO));
+        if (written != bytes)
+            return Fail(ErrnoOr(EIO));
         // A file whose folder was removed takes writes without complaint.
         struct stat st {};
-        if (::fstat(::fileno(mpOutFile), &st) != 0) return Fail(ErrnoOr(EIO));
-        if (st.st_nlink == 0) return Fail(ENOENT);
-        if (mFrames >= mFramesInHeader + kHeaderRefreshFrames && !WriteHeaderSizes()) return false;
+        if (::fstat(::fileno(mpOutFile), &st) != 0)
+            return Fail(ErrnoOr(EIO));
+        if (st.st_nlink == 0)
+            return Fail(ENOENT);
+        if (mFrames >= mFramesInHeader + kHeaderRefreshFrames && !WriteHeaderSizes())
+            return false;
     }
-    if (take < frames) return Fail(EFBIG);
+    if (take < frames)
+        return Fail(EFBIG);
     return true;
 }
 
@@ -103,7 +112,8 @@ bool WavFile::WriteHeaderSizes() {
     errno = 0;
     if (::pwrite(fd, &header[4], 4, 4) != 4 || ::pwrite(fd, &header[40], 4, 40) != 4) {
         // A pipe cannot go back to its header; only Close can try.
-        if (errno != ESPIPE) return Fail(ErrnoOr(EIO));
+        if (errno != ESPIPE)
+            return Fail(ErrnoOr(EIO));
         mFramesInHeader = mFrameLimit;
         return true;
     }
@@ -112,7 +122,8 @@ bool WavFile::WriteHeaderSizes() {
 }
 
 bool WavFile::Close() {
-    if (mpOutFile == nullptr) return true;
+    if (mpOutFile == nullptr)
+        return true;
     auto const header = Header(mFrames);
     off_t const end = static_cast<off_t>(kHeaderBytes + mFrames * kBytesPerFrame);
     int const fd = ::fileno(mpOutFile);
@@ -121,12 +132,17 @@ bool WavFile::Close() {
         std::fwrite(header.data(), 1, kHeaderBytes, mpOutFile) != kHeaderBytes)
         Fail(ErrnoOr(EIO));
     // Drops the bytes of a frame that was only partly written.
-    if (::ftruncate(fd, end) != 0) Fail(ErrnoOr(EIO));
-    if (::fseeko(mpOutFile, end, SEEK_SET) != 0) Fail(ErrnoOr(EIO));
-    if (::fsync(fd) != 0) Fail(ErrnoOr(EIO));
+    if (::ftruncate(fd, end) != 0)
+        Fail(ErrnoOr(EIO));
+    if (::fseeko(mpOutFile, end, SEEK_SET) != 0)
+        Fail(ErrnoOr(EIO));
+    if (::fsync(fd) != 0)
+        Fail(ErrnoOr(EIO));
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_nlink == 0) Fail(ENOENT);
-    if (std::fclose(mpOutFile) != 0) Fail(ErrnoOr(EIO));
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0)
+        Fail(ENOENT);
+    if (std::fclose(mpOutFile) != 0)
+        Fail(ErrnoOr(EIO));
     mpOutFile = nullptr;
     return mStatus == 0;
 }

@@ -59,7 +59,8 @@ std::shared_ptr<UXGLView> viewOf(DeckView const& d) { return d.uxglView(); }
 
 void DeckView::sceneLoad() {
     auto gl = viewOf(*this);
-    if (!gl) return;
+    if (!gl)
+        return;
     if (hasDigitalAspect_) {
         textureDeckVinyl_ = gl->textureFromImageNamed("Com_DeckDigital_Holes");
         textureDeckBullets_ = gl->textureFromImageNamed("Com_DigitalDeckBullets");
@@ -70,7 +71,8 @@ void DeckView::sceneLoad() {
         textureArm_ = gl->textureFromImageNamed("Com_DeckArmRight");
     }
     char const* cues[4] = {"Com_RedDot", "Com_BlueDot", "Com_GreenDot", "Com_YellowDot"};
-    for (std::size_t k = 0; k < 4; ++k) textureCues_[k] = gl->textureFromImageNamed(cues[k]);
+    for (std::size_t k = 0; k < 4; ++k)
+        textureCues_[k] = gl->textureFromImageNamed(cues[k]);
     texturePin_ = gl->textureFromImageNamed("Com_VinylPin");
     loaded_ = true;
 }
@@ -79,12 +81,14 @@ void DeckView::sceneUnload() {
     textureDeckVinyl_.reset();
     textureDeckBullets_.reset();
     textureArm_.reset();
-    for (auto& t : textureCues_) t.reset();
+    for (auto& t : textureCues_)
+        t.reset();
     loaded_ = false;
 }
 
 void DeckView::setHasDigitalAspect(bool digital) {
-    if (digital == hasDigitalAspect_) return;
+    if (digital == hasDigitalAspect_)
+        return;
     hasDigitalAspect_ = digital;
     sceneUnload();
     sceneLoad();
@@ -96,7 +100,8 @@ void DeckView::setScissorArea(platform::ui::Rect area) {
 }
 
 void DeckView::updateCueInfo(int index, DJSongCue const* cue) {
-    if (index < 0 || index > 3) return;
+    if (index < 0 || index > 3)
+        return;
     auto& info = cuesInfo_[static_cast<std::size_t>(index)];
     if (cue == nullptr) {
         info.mReady = false;
@@ -107,19 +112,23 @@ void DeckView::updateCueInfo(int index, DJSongCue const* cue) {
     info.mReady = cue->ready();
 }
 
-std::shared_ptr<UXGLTexture> DeckView::artworkTextureForImageFullMode(std::shared_ptr<Image> const& image,
-                                                                       bool full) {
-    if (!image) return nullptr;
-    auto masked = UXImageExtension::applyMask(image, Image::named(full ? "Horiz_ArtworkFullMask" : "Horiz_ArtworkMask"));
-    if (!masked) return nullptr;
+std::shared_ptr<UXGLTexture> DeckView::artworkTextureForImageFullMode(std::shared_ptr<Image> const& image, bool full) {
+    if (!image)
+        return nullptr;
+    auto masked =
+        UXImageExtension::applyMask(image, Image::named(full ? "Horiz_ArtworkFullMask" : "Horiz_ArtworkMask"));
+    if (!masked)
+        return nullptr;
     auto texture = std::make_shared<UXGLTexture>();
-    if (!texture->loadFromImage(masked)) return nullptr;
+    if (!texture->loadFromImage(masked))
+        return nullptr;
     return texture;
 }
 
 double DeckView::degreesFromPoint(Point p) const {
     double dx = p.x - bounds().midX(), dy = p.y - bounds().midY();
-    if (dx == 0 && dy == 0) return std::nan("");
+    if (dx == 0 && dy == 0)
+        return std::nan("");
     // atan of dy/0 is ±90, which the formula's two branches place right.
     double a = std::atan(dy / dx) * 180 / kPiApprox;
     return dx >= 0 ? 90 + a : 270 + a;
@@ -127,8 +136,10 @@ double DeckView::degreesFromPoint(Point p) const {
 
 double DeckView::stepBetween(double from, double to) {
     double step = to - from;
-    if (step > 180) step -= 360;
-    if (step < -180) step += 360;
+    if (step > 180)
+        step -= 360;
+    if (step < -180)
+        step += 360;
     return step;
 }
 
@@ -140,33 +151,44 @@ double DeckView::strobeAngle(double degrees, int modulo) {
 
 float DeckView::fanAlpha(int k, double position) {
     double f = position * 360;
-    if (!(f >= 0)) f = 0;
-    if (f > 359) f = 359;
+    if (!(f >= 0))
+        f = 0;
+    if (f > 359)
+        f = 359;
     int n = int(f);
-    if (k < n) return 0.8f;
-    if (k == n) return float((f - n) * 0.8);
+    if (k < n)
+        return 0.8f;
+    if (k == n)
+        return float((f - n) * 0.8);
     return 0;
 }
 
 float DeckView::notchRed(double recordDegrees, double markerDegrees) {
     double whole = std::trunc(recordDegrees);
     double L = std::fmod(whole, 360.0) + (recordDegrees - whole);
-    if (L < 0) L += 360;  // fmod keeps the sign; the notch wants 0..360
+    if (L < 0)
+        L += 360;  // fmod keeps the sign; the notch wants 0..360
     double M = markerDegrees;
     double o = std::fabs(L - M);
     if (o > 330) {
-        if (L < 30) o = std::fabs(L - (M - 360));
-        else if (L > 330) o = std::fabs(L - 360 - M);
+        if (L < 30)
+            o = std::fabs(L - (M - 360));
+        else if (L > 330)
+            o = std::fabs(L - 360 - M);
     }
-    if (o < 5) return 0;
-    if (o > 7) return 1;
+    if (o < 5)
+        return 0;
+    if (o > 7)
+        return 1;
     return float((o - 5) * 0.5);
 }
 
 void DeckView::renderDigitalFans(double trackPosition, double recordDegrees) {
     auto& f = fans();
-    for (int k = 0; k < 360; ++k) f.progressColours[(k + 2) * 4 + 3] = fanAlpha(k, trackPosition);
-    for (int j = 0; j < 64; ++j) f.markerColours[(j + 1) * 4] = notchRed(recordDegrees, j * 5.625);
+    for (int k = 0; k < 360; ++k)
+        f.progressColours[(k + 2) * 4 + 3] = fanAlpha(k, trackPosition);
+    for (int j = 0; j < 64; ++j)
+        f.markerColours[(j + 1) * 4] = notchRed(recordDegrees, j * 5.625);
     f.markerColours[65 * 4] = f.markerColours[1 * 4];
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -188,10 +210,13 @@ void DeckView::renderDigitalFans(double trackPosition, double recordDegrees) {
 }
 
 void DeckView::sceneRender() {
-    if (!loaded_) return;
+    if (!loaded_)
+        return;
     double absolute = 0, deck = 0, arm = 0, bullet = 0;
-    if (deckPhisic_) deckPhisic_->absolutePositionDeckPositionArmPositionBulletCdPosition(&absolute, &deck, &arm, &bullet);
-    if (isMovingArm_) arm = armPositionWhileTouching_;
+    if (deckPhisic_)
+        deckPhisic_->absolutePositionDeckPositionArmPositionBulletCdPosition(&absolute, &deck, &arm, &bullet);
+    if (isMovingArm_)
+        arm = armPositionWhileTouching_;
     double strobe = hasDigitalAspect_ ? strobeAngle(bullet, 10) : strobeAngle(deck, 12);
     float labelSize = fullArtwork_ ? 176 : 63;
 
@@ -203,7 +228,8 @@ void DeckView::sceneRender() {
         renderDigitalFans(arm, absolute);
         glPopMatrix();
     }
-    if (textureDeckVinyl_) textureDeckVinyl_->drawCenteredSquareSize(kSide);
+    if (textureDeckVinyl_)
+        textureDeckVinyl_->drawCenteredSquareSize(kSide);
     if (textureDeckBullets_) {
         glPushMatrix();
         glRotatef(float(strobe), 0, 0, 1);
@@ -214,11 +240,13 @@ void DeckView::sceneRender() {
     glTranslatef(0, -2, 0);
     if (!hasDigitalAspect_) {
         glRotatef(float(std::fmod(absolute, 360.0)), 0, 0, 1);
-        if (textureArtwork_) textureArtwork_->drawCenteredSquareSize(labelSize);
+        if (textureArtwork_)
+            textureArtwork_->drawCenteredSquareSize(labelSize);
     }
     for (std::size_t k = 0; k < 4; ++k) {
         auto const& cue = cuesInfo_[k];
-        if (!cue.mReady || !textureCues_[k]) continue;
+        if (!cue.mReady || !textureCues_[k])
+            continue;
         glPushMatrix();
         if (hasDigitalAspect_) {
             glRotatef(cue.mPosition * 360 - 90, 0, 0, 1);
@@ -241,7 +269,8 @@ void DeckView::sceneRender() {
     if (!hasDigitalAspect_ && textureArm_) {
         double p = arm < 0 ? 0 : (arm > 1 ? 1 : arm);
         glPushMatrix();
-        if (isMovingArm_) glTranslatef(2, -2, 0);
+        if (isMovingArm_)
+            glTranslatef(2, -2, 0);
         glTranslatef(108, -86, 0);
         glRotatef(float(p * 20 - 22), 0, 0, 1);
         glTranslatef(-99, 0, 0);
@@ -253,8 +282,10 @@ void DeckView::sceneRender() {
         glColor4f(1, 1, 1, 1);
         glPopMatrix();
     }
-    if (clip) glDisable(GL_SCISSOR_TEST);
-    if (!hasDigitalAspect_ && texturePin_) texturePin_->drawCenteredSquareSize(14);
+    if (clip)
+        glDisable(GL_SCISSOR_TEST);
+    if (!hasDigitalAspect_ && texturePin_)
+        texturePin_->drawCenteredSquareSize(14);
     glPopMatrix();
 }
 
@@ -266,12 +297,14 @@ void DeckView::touchesBegan(Touches const& touches, Event const&) {
         armTouchStartReference_ = deckPhisic_ ? deckPhisic_->getPosition() : 0;
         armTouchStartTouch_ = p;
         armPositionWhileTouching_ = armTouchStartReference_;
-        if (deckPhisic_ && deckPhisic_->delegate()) deckPhisic_->delegate()->deckArmUp(true);
+        if (deckPhisic_ && deckPhisic_->delegate())
+            deckPhisic_->delegate()->deckArmUp(true);
         return;
     }
     double a = degreesFromPoint(p);
     degreesOnTouch_ = std::isnan(a) ? 0 : a;
-    if (deckPhisic_) deckPhisic_->touchBegin();
+    if (deckPhisic_)
+        deckPhisic_->touchBegin();
 }
 
 void DeckView::touchesMoved(Touches const& touches, Event const&) {
@@ -281,24 +314,31 @@ void DeckView::touchesMoved(Touches const& touches, Event const&) {
         return;
     }
     double a = degreesFromPoint(p);
-    if (std::isnan(a)) return;  // the exact centre has no angle: no step
-    if (deckPhisic_) deckPhisic_->touchMove(float(stepBetween(degreesOnTouch_, a)));
+    if (std::isnan(a))
+        return;  // the exact centre has no angle: no step
+    if (deckPhisic_)
+        deckPhisic_->touchMove(float(stepBetween(degreesOnTouch_, a)));
     degreesOnTouch_ = a;
 }
 
 void DeckView::touchesEnded(Touches const&, Event const&) {
     bool wasArm = isMovingArm_;
     isMovingArm_ = false;
-    if (!deckPhisic_) return;
-    if (deckPhisic_->delegate()) deckPhisic_->delegate()->deckArmUp(false);
-    if (wasArm) deckPhisic_->setPositionAndNotify(float(armPositionWhileTouching_));
+    if (!deckPhisic_)
+        return;
+    if (deckPhisic_->delegate())
+        deckPhisic_->delegate()->deckArmUp(false);
+    if (wasArm)
+        deckPhisic_->setPositionAndNotify(float(armPositionWhileTouching_));
     deckPhisic_->touchEnd();
 }
 
 void DeckView::touchesCancelled(Touches const&, Event const&) {
     isMovingArm_ = false;
-    if (!deckPhisic_) return;
-    if (deckPhisic_->delegate()) deckPhisic_->delegate()->deckArmUp(false);
+    if (!deckPhisic_)
+        return;
+    if (deckPhisic_->delegate())
+        deckPhisic_->delegate()->deckArmUp(false);
     deckPhisic_->touchEnd();
 }
 

@@ -40,8 +40,7 @@ public:
     CueInfo const& cueInfo(int index) const { return cuesInfo_.at(static_cast<std::size_t>(index)); }
 
     // No image or a failed load gives none.
-    static std::shared_ptr<UXGLTexture> artworkTextureForImageFullMode(std::shared_ptr<Image> const& image,
-                                                                       bool full);
+    static std::shared_ptr<UXGLTexture> artworkTextureForImageFullMode(std::shared_ptr<Image> const& image, bool full);
 
     void touchesBegan(Touches const& touches, Event const& event) override;
     void touchesMoved(Touches const& touches, Event const& event) override;

@@ -14,18 +14,19 @@ constexpr double kReferenceDate = 978307200.0;
 }  // namespace
 
 double GLViewForDeckPhisics::referenceDateNow() {
-    if (timeSource()) return timeSource()();
+    if (timeSource())
+        return timeSource()();
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration<double>(now).count() - kReferenceDate;
 }
 
-void GLViewForDeckPhisics::setTimeSourceForTesting(std::function<double()> source) {
-    timeSource() = std::move(source);
-}
+void GLViewForDeckPhisics::setTimeSourceForTesting(std::function<double()> source) { timeSource() = std::move(source); }
 
 void GLViewForDeckPhisics::updateScene() {
     double t = referenceDateNow();
-    if (deckPhisicA_) deckPhisicA_->processWithTime(t);
-    if (deckPhisicB_) deckPhisicB_->processWithTime(t);
+    if (deckPhisicA_)
+        deckPhisicA_->processWithTime(t);
+    if (deckPhisicB_)
+        deckPhisicB_->processWithTime(t);
     UXGLView::updateScene();
 }

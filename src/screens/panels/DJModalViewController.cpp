@@ -20,40 +20,50 @@ AppMainController* DJModalViewController::mainSuperViewController() {
 }
 
 void DJModalViewController::showPanel() {
-    if (isPanelVisible_) return;
+    if (isPanelVisible_)
+        return;
     auto self = std::static_pointer_cast<DJModalViewController>(shared_from_this());
     SimplifiedDelay::performSelectorAfterDelay(self, &DJModalViewController::showDelayed, kDelay);
     isPanelVisible_ = true;
-    if (isPanelAutoDispose()) heldSelf_ = self;
+    if (isPanelAutoDispose())
+        heldSelf_ = self;
 }
 
 void DJModalViewController::hidePanel() {
-    if (!isPanelVisible_) return;
+    if (!isPanelVisible_)
+        return;
     auto self = std::static_pointer_cast<DJModalViewController>(shared_from_this());
     SimplifiedDelay::performSelectorAfterDelay(self, &DJModalViewController::hideDelayed, kDelay);
     isPanelVisible_ = false;
 }
 
 void DJModalViewController::togglePanel() {
-    if (isPanelVisible_) hidePanel();
-    else showPanel();
+    if (isPanelVisible_)
+        hidePanel();
+    else
+        showPanel();
 }
 
 void DJModalViewController::animatePanel(bool show) {
-    if (show) showPanel();
-    else hidePanel();
+    if (show)
+        showPanel();
+    else
+        hidePanel();
 }
 
 void DJModalViewController::setViewFrame(Rect frame) { view()->setFrame(frame); }
 
 void DJModalViewController::showDelayed() {
     auto* main = mainSuperViewController();
-    if (main == nullptr) return;
+    if (main == nullptr)
+        return;
     auto mainView = main->view();
     auto panelView = view();
-    if (!panelView->superview()) mainView->addSubview(panelView);
+    if (!panelView->superview())
+        mainView->addSubview(panelView);
     Rect r = mainView->bounds();
-    if (isPanelBelowTopBar()) r = {r.x(), r.y() + kTopBarHeight, r.width(), r.height() - kTopBarHeight};
+    if (isPanelBelowTopBar())
+        r = {r.x(), r.y() + kTopBarHeight, r.width(), r.height() - kTopBarHeight};
     setViewFrame(r);
     viewWillAppear(true);
     if (!(r == shownWithLayout_)) {
@@ -62,7 +72,8 @@ void DJModalViewController::showDelayed() {
     }
     // A show during the previous hide's slide: that slide's end must not
     // hide, release or count this panel again.
-    if (viewAnimator_) viewAnimator_->dismiss();
+    if (viewAnimator_)
+        viewAnimator_->dismiss();
     auto self = std::static_pointer_cast<DJModalViewController>(shared_from_this());
     viewAnimator_ = NXViewAnimator::createForViewControllerSlidingBottom(self);
     viewAnimator_->setVisibleAnimating(false, false);
@@ -72,7 +83,8 @@ void DJModalViewController::showDelayed() {
 
 void DJModalViewController::hideDelayed() {
     viewWillDisappear(true);
-    if (viewAnimator_) viewAnimator_->setVisibleAnimating(false, true);
+    if (viewAnimator_)
+        viewAnimator_->setVisibleAnimating(false, true);
     didEndModalViewHideSequence();
 }
 
@@ -85,11 +97,14 @@ void DJModalViewController::viewAnimatorDidShowView() { viewDidAppear(true); }
 void DJModalViewController::viewAnimatorDidHideView() {
     viewDidDisappear(true);
     auto keep = heldSelf_;  // the panel may go with the last line
-    if (viewAnimator_) viewAnimator_->dismiss();
+    if (viewAnimator_)
+        viewAnimator_->dismiss();
     viewAnimator_.reset();
-    if (isPanelVisible_) return;  // shown again meanwhile: its show is pending
+    if (isPanelVisible_)
+        return;  // shown again meanwhile: its show is pending
     if (isPanelAutoDispose()) {
-        if (isViewLoaded()) view()->removeFromSuperview();
+        if (isViewLoaded())
+            view()->removeFromSuperview();
         heldSelf_.reset();
     }
 }

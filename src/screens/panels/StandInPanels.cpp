@@ -5,7 +5,8 @@
 
 void SettingsViewController::didEndModalViewShowSequence() {
     DJModalViewController::didEndModalViewShowSequence();
-    if (auto* main = AppCenter::mainController()) main->setDisplayLinkInterval(1);
+    if (auto* main = AppCenter::mainController())
+        main->setDisplayLinkInterval(1);
 }
 
 void registerStandInPanels() {

@@ -22,8 +22,10 @@ bool AppDelegate::launch() {
     SomeFileManagerUtils::createAndClenaupUserTemporary();
     registerAppLayoutClasses();
     platform::ui::LayoutLoader::load("MainWindow", *this);
-    if (!mainWindow_ || !mainController_) return false;
-    if (auto const& bar = AppCenter::services().statusBar) bar->willChangeTo(startOrientation_);
+    if (!mainWindow_ || !mainController_)
+        return false;
+    if (auto const& bar = AppCenter::services().statusBar)
+        bar->willChangeTo(startOrientation_);
     mainWindow_->setOrientation(startOrientation_);
     // Loads the controller's view, so its viewDidLoad runs here.
     mainWindow_->setRootViewController(mainController_);
@@ -46,5 +48,6 @@ void AppDelegate::applicationWillResignActive(platform::ui::Application&) {
 
 void AppDelegate::applicationWillTerminate(platform::ui::Application&) {
     AppCenter::shared().applicationWillTerminate();
-    if (mainController_) mainController_->tearDown();
+    if (mainController_)
+        mainController_->tearDown();
 }

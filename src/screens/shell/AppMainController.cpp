@@ -27,9 +27,12 @@ bool landscapeOrientation(int o) { return platform::ui::Orientation::isLandscape
 }  // namespace
 
 AppMainController::~AppMainController() {
-    if (displayLink_) displayLink_->invalidate();
-    if (lowPriorityUiTimer_) lowPriorityUiTimer_->stop();
-    if (forbidRotationTimeout_) forbidRotationTimeout_->stop();
+    if (displayLink_)
+        displayLink_->invalidate();
+    if (lowPriorityUiTimer_)
+        lowPriorityUiTimer_->stop();
+    if (forbidRotationTimeout_)
+        forbidRotationTimeout_->stop();
 }
 
 std::shared_ptr<AppMainController> AppMainController::self() {
@@ -40,7 +43,8 @@ ScreenService* AppMainController::landscapeController() { return landscapeContro
 ScreenService* AppMainController::portraitController() { return portraitController_.get(); }
 
 DJScreenController* AppMainController::activeScreen() const {
-    if (isLandscape_) return landscapeController_.get();
+    if (isLandscape_)
+        return landscapeController_.get();
     return portraitController_.get();
 }
 
@@ -50,12 +54,16 @@ bool AppMainController::splashUp() const { return splashLandscape_ && splashLand
 
 void AppMainController::viewDidLoad() {
     ViewController::viewDidLoad();
-    if (splashLandscape_) view()->addSubview(splashLandscape_);
-    if (splashPortrait_) view()->addSubview(splashPortrait_);
+    if (splashLandscape_)
+        view()->addSubview(splashLandscape_);
+    if (splashPortrait_)
+        view()->addSubview(splashPortrait_);
     int o = AppCenter::services().statusBar ? AppCenter::services().statusBar->orientation() : 1;
     isLandscape_ = landscapeOrientation(o);
-    if (splashLandscape_) splashLandscape_->setHidden(!isLandscape_);
-    if (splashPortrait_) splashPortrait_->setHidden(isLandscape_);
+    if (splashLandscape_)
+        splashLandscape_->setHidden(!isLandscape_);
+    if (splashPortrait_)
+        splashPortrait_->setHidden(isLandscape_);
     SimplifiedDelay::performSelectorAfterDelay(self(), &AppMainController::delayedViewDidLoad, kDelayedLoad);
     forbidRotationTimeout_ =
         NXTimer::createOnTargetSelectorWithInterval(self(), &AppMainController::rotationTimeout, kRotationGuard);
@@ -70,12 +78,16 @@ void AppMainController::delayedViewDidLoad() {
     if (glView_) {
         glView_->setDeckPhisicA(center.deckPhisicA());
         glView_->setDeckPhisicB(center.deckPhisicB());
-        if (landscapeController_) glView_->addSubview(landscapeController_->view());
-        if (portraitController_) glView_->addSubview(portraitController_->view());
+        if (landscapeController_)
+            glView_->addSubview(landscapeController_->view());
+        if (portraitController_)
+            glView_->addSubview(portraitController_->view());
     }
-    if (portraitController_) portraitController_->view()->setFrame({0, 0, 320, 480});
+    if (portraitController_)
+        portraitController_->view()->setFrame({0, 0, 320, 480});
     // Points: 960 x 640 is its pixel size at scale 2.
-    if (landscapeController_) landscapeController_->view()->setFrame({0, 0, 480, 320});
+    if (landscapeController_)
+        landscapeController_->view()->setFrame({0, 0, 480, 320});
 
     auto panel = [](char const* name) { return DJModalViewController::createByClassName(name); };
     settings_ = std::dynamic_pointer_cast<SettingsViewController>(panel("SettingsViewController"));
@@ -86,15 +98,19 @@ void AppMainController::delayedViewDidLoad() {
 
     auto b = view()->bounds();
     updateToLandscapeOrientation(b.width() > b.height());
-    if (portraitController_) portraitController_->setViewIsActive(!isLandscape_);
-    if (landscapeController_) landscapeController_->setViewIsActive(isLandscape_);
+    if (portraitController_)
+        portraitController_->setViewIsActive(!isLandscape_);
+    if (landscapeController_)
+        landscapeController_->setViewIsActive(isLandscape_);
 
-    if (glView_) glView_->startupScene();
+    if (glView_)
+        glView_->startupScene();
     startDisplayLinkAnimation();
     displayLinkTime();
 
     if (auto const& news = center.serverNews()) {
-        news->setOpenToolsAction(NXTargetAction::createWithTargetWithAction(self(), &AppMainController::openSettingsPanel));
+        news->setOpenToolsAction(
+            NXTargetAction::createWithTargetWithAction(self(), &AppMainController::openSettingsPanel));
         news->setOpenQuickUserManualAction(
             NXTargetAction::createWithTargetWithAction(self(), &AppMainController::openHelpPanel));
     }
@@ -102,7 +118,8 @@ void AppMainController::delayedViewDidLoad() {
 
     center.loadSettings();
     // The sample database's one load; the pads follow it from bank slot 0.
-    if (auto const& samples = center.samplesDatabase()) samples->load();
+    if (auto const& samples = center.samplesDatabase())
+        samples->load();
 
     for (DJScreenController* screen : {static_cast<DJScreenController*>(portraitController_.get()),
                                        static_cast<DJScreenController*>(landscapeController_.get())})
@@ -112,8 +129,10 @@ void AppMainController::delayedViewDidLoad() {
 
     if (appEngine_) {
         if (!center.hadLastAppGoodTermination()) {
-            if (appEngine_->trackA()) appEngine_->trackA()->cleanStartupSong();
-            if (appEngine_->trackB()) appEngine_->trackB()->cleanStartupSong();
+            if (appEngine_->trackA())
+                appEngine_->trackA()->cleanStartupSong();
+            if (appEngine_->trackB())
+                appEngine_->trackB()->cleanStartupSong();
         }
         if (appEngine_->trackA())
             SimplifiedDelay::performSelectorAfterDelay(appEngine_->trackA(), &AppEngineDeck::openStartupSong, 1.0);
@@ -125,27 +144,32 @@ void AppMainController::delayedViewDidLoad() {
 
 void AppMainController::delayedHideSplash() {
     forbidRotationTimeout_->runOnce();
-    if (splashLandscape_) splashLandscape_->removeFromSuperview();
-    if (splashPortrait_) splashPortrait_->removeFromSuperview();
+    if (splashLandscape_)
+        splashLandscape_->removeFromSuperview();
+    if (splashPortrait_)
+        splashPortrait_->removeFromSuperview();
 }
 
 // --- clocks --------------------------------------------------------------------
 
 void AppMainController::startDisplayLinkAnimation() {
-    if (displayLink_) return;
+    if (displayLink_)
+        return;
     std::weak_ptr<AppMainController> weak = self();
     displayLink_ = platform::runloop::RunLoop::main().addDisplayLink(
         [weak](platform::runloop::DisplayLink&) {
-            if (auto c = weak.lock()) c->displayLinkTime();
+            if (auto c = weak.lock())
+                c->displayLinkTime();
         },
         currentDisplayLinkInterval_, platform::runloop::Mode::Common);
-    lowPriorityUiTimer_ =
-        NXTimer::createOnTargetSelectorWithInterval(self(), &AppMainController::lowPriorityUiTime, kLowPriorityInterval);
+    lowPriorityUiTimer_ = NXTimer::createOnTargetSelectorWithInterval(self(), &AppMainController::lowPriorityUiTime,
+                                                                      kLowPriorityInterval);
     lowPriorityUiTimer_->runInRunLoopCommonModes();
 }
 
 void AppMainController::stopDisplayLinkAnimation() {
-    if (!displayLink_) return;
+    if (!displayLink_)
+        return;
     displayLink_->invalidate();
     displayLink_.reset();
     if (lowPriorityUiTimer_) {
@@ -160,7 +184,8 @@ void AppMainController::tearDown() {
     // An open panel's animator holds the panel.
     for (DJModalViewController* p : std::initializer_list<DJModalViewController*>{
              settings_.get(), help_.get(), info_.get(), infoLegal_.get(), web_.get()})
-        if (p && p->viewAnimator()) p->viewAnimator()->dismiss();
+        if (p && p->viewAnimator())
+            p->viewAnimator()->dismiss();
     if (forbidRotationTimeout_) {
         forbidRotationTimeout_->stop();
         forbidRotationTimeout_->dismiss();
@@ -169,29 +194,40 @@ void AppMainController::tearDown() {
 
 void AppMainController::setDisplayLinkInterval(int n) {
     currentDisplayLinkInterval_ = n;
-    if (displayLink_) displayLink_->setFrameInterval(n);
+    if (displayLink_)
+        displayLink_->setFrameInterval(n);
 }
 
 void AppMainController::displayLinkTime() {
-    if (appEngine_) appEngine_->displayLinkTime();
-    if (glView_) glView_->drawFrame();
-    if (auto* s = activeScreen()) s->displayLinkTime();
+    if (appEngine_)
+        appEngine_->displayLinkTime();
+    if (glView_)
+        glView_->drawFrame();
+    if (auto* s = activeScreen())
+        s->displayLinkTime();
 }
 
 void AppMainController::lowPriorityUiTime() {
-    if (appEngine_) appEngine_->lowPriorityUiTime();
-    if (auto* s = activeScreen()) s->lowPriorityUiTime();
+    if (appEngine_)
+        appEngine_->lowPriorityUiTime();
+    if (auto* s = activeScreen())
+        s->lowPriorityUiTime();
 }
 
 // --- rotation ------------------------------------------------------------------
 
 bool AppMainController::shouldAutorotateToInterfaceOrientation(int orientation) {
     bool L = landscapeOrientation(orientation);
-    if (L == isLandscape_) return true;
-    if (splashUp()) return true;
-    if (forbidRotationTimeout_ && forbidRotationTimeout_->isRunning()) return false;
-    if (AppCenter::hasShared() && AppCenter::shared().viewLockedByPanel()) return false;
-    if (!AppCenter::viewLockMode()) return true;
+    if (L == isLandscape_)
+        return true;
+    if (splashUp())
+        return true;
+    if (forbidRotationTimeout_ && forbidRotationTimeout_->isRunning())
+        return false;
+    if (AppCenter::hasShared() && AppCenter::shared().viewLockedByPanel())
+        return false;
+    if (!AppCenter::viewLockMode())
+        return true;
     return L == AppCenter::viewLockLandscape();
 }
 
@@ -199,22 +235,28 @@ void AppMainController::updateToLandscapeOrientation(bool landscape) {
     isLandscape_ = landscape;
     AppCenter::setViewLockLandscape(landscape);
     if (splashUp()) {
-        if (splashLandscape_) splashLandscape_->setHidden(!landscape);
-        if (splashPortrait_) splashPortrait_->setHidden(landscape);
+        if (splashLandscape_)
+            splashLandscape_->setHidden(!landscape);
+        if (splashPortrait_)
+            splashPortrait_->setHidden(landscape);
         return;
     }
-    if (portraitController_) portraitController_->setViewIsActive(!landscape);
-    if (landscapeController_) landscapeController_->setViewIsActive(landscape);
+    if (portraitController_)
+        portraitController_->setViewIsActive(!landscape);
+    if (landscapeController_)
+        landscapeController_->setViewIsActive(landscape);
 }
 
 void AppMainController::willRotateToInterfaceOrientationDuration(int orientation, double duration) {
-    if (auto const& bar = AppCenter::services().statusBar) bar->willChangeTo(orientation);
+    if (auto const& bar = AppCenter::services().statusBar)
+        bar->willChangeTo(orientation);
     bool L = landscapeOrientation(orientation);
     if (splashPortrait_ && splashPortrait_->superview()) {
         updateToLandscapeOrientation(L);
         return;
     }
-    if (L == isLandscape_) return;
+    if (L == isLandscape_)
+        return;
     forbidRotationTimeout_->runOnce();
     auto shot = screenshotForOrientation(isLandscape_);
     isLandscape_ = L;
@@ -228,24 +270,29 @@ void AppMainController::willRotateToInterfaceOrientationDuration(int orientation
     fakeRotationImageView_->setAlpha(1);
     fakeRotationImageView_->setHidden(false);
     view()->addSubview(fakeRotationImageView_);
-    if (glView_) glView_->setAlpha(0);
+    if (glView_)
+        glView_->setAlpha(0);
 
     // One frame with the screenshot on top, instead of running the loop
     // inside the rotation (touches and timers would arrive mid-way).
-    if (auto* w = view()->window()) w->present();
+    if (auto* w = view()->window())
+        w->present();
     updateToLandscapeOrientation(isLandscape_);
-    if (glView_) glView_->drawFrame();
+    if (glView_)
+        glView_->drawFrame();
 
     using platform::ui::Animation;
     std::weak_ptr<AppMainController> weak = self();
     Animation::beginAnimations("rotationdissolve");
     Animation::setAnimationDuration(duration);
     Animation::setAnimationDidStop([weak](std::string const&, bool) {
-        if (auto c = weak.lock()) c->rotationAnimStop();
+        if (auto c = weak.lock())
+            c->rotationAnimStop();
     });
     fakeRotationImageView_->setAlpha(0);
     Animation::commitAnimations();
-    if (glView_) glView_->setAlpha(1);
+    if (glView_)
+        glView_->setAlpha(1);
 }
 
 void AppMainController::rotationAnimStop() {
@@ -261,7 +308,8 @@ std::shared_ptr<platform::ui::Image> AppMainController::screenshotForOrientation
     // The composed window holds the GL picture with the screen's own views
     // over it, as it stands before the turn.
     auto* w = view()->window();
-    if (w == nullptr) return nullptr;
+    if (w == nullptr)
+        return nullptr;
     return w->snapshot();
 }
 
@@ -270,17 +318,20 @@ std::shared_ptr<platform::ui::Image> AppMainController::screenshotForOrientation
 namespace {
 template <class P>
 void hide(P const& p) {
-    if (p) p->animatePanel(false);
+    if (p)
+        p->animatePanel(false);
 }
 template <class P>
 void show(P const& p) {
-    if (p) p->showPanel();
+    if (p)
+        p->showPanel();
 }
 }  // namespace
 
 void AppMainController::toggleSettingsPanel() {
     hide(help_);
-    if (settings_) settings_->togglePanel();
+    if (settings_)
+        settings_->togglePanel();
     hide(info_);
     updateTogglers();
 }
@@ -324,36 +375,44 @@ void AppMainController::openSupport() {
     closeAllPanels();
     show(web_);
     auto const& server = AppCenter::shared().serverInteractions();
-    if (web_ && server) web_->openUrlPage(server->openUserSupportUrl());
+    if (web_ && server)
+        web_->openUrlPage(server->openUserSupportUrl());
 }
 
 void AppMainController::openManual() {
     closeAllPanels();
     show(web_);
     auto const& server = AppCenter::shared().serverInteractions();
-    if (web_ && server) web_->openUrlPage(server->openUserManualUrl());
+    if (web_ && server)
+        web_->openUrlPage(server->openUserManualUrl());
 }
 
 void AppMainController::updateTogglers() {
     auto lit = [](auto const& panel) { return panel && panel->isVisiblePanel() ? 1.0f : 0.0f; };
     for (DJScreenController* screen : {static_cast<DJScreenController*>(landscapeController_.get()),
                                        static_cast<DJScreenController*>(portraitController_.get())}) {
-        if (!screen) continue;
-        if (screen->settingsButton()) screen->settingsButton()->setValue(lit(settings_));
-        if (screen->helpButton()) screen->helpButton()->setValue(lit(help_));
-        if (screen->infoButton()) screen->infoButton()->setValue(lit(info_));
+        if (!screen)
+            continue;
+        if (screen->settingsButton())
+            screen->settingsButton()->setValue(lit(settings_));
+        if (screen->helpButton())
+            screen->helpButton()->setValue(lit(help_));
+        if (screen->infoButton())
+            screen->infoButton()->setValue(lit(info_));
     }
 }
 
 // --- news ----------------------------------------------------------------------
 
 void AppMainController::delayedCheckNews() {
-    if (auto const& news = AppCenter::shared().serverNews()) news->checkNews("");
+    if (auto const& news = AppCenter::shared().serverNews())
+        news->checkNews("");
 }
 
 void AppMainController::pollServerForNews() {
     auto& center = AppCenter::shared();
-    if (!center.serverNews() || !center.serverInteractions()) return;
+    if (!center.serverNews() || !center.serverInteractions())
+        return;
     center.serverNews()->asyncPostUrl(center.serverInteractions()->checkNotificationsUrl(""));
 }
 

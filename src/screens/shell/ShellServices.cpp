@@ -12,24 +12,25 @@ ImageHandle ShellImageService::imageNamed(const std::string& name) {
     return image ? ImageHandle(image) : ImageHandle();
 }
 
-float ShellImageService::scaleOfImage(const ImageHandle& image) {
-    return image ? image.as<Image>()->scale() : 1.0f;
-}
+float ShellImageService::scaleOfImage(const ImageHandle& image) { return image ? image.as<Image>()->scale() : 1.0f; }
 
 ImageHandle ShellImageService::imageCopyResized(const ImageHandle& image, float width, float height) {
-    if (!image) return {};
+    if (!image)
+        return {};
     auto copy = UXImageExtension::imageCopyResized(image.as<Image>(), {width, height});
     return copy ? ImageHandle(copy) : ImageHandle();
 }
 
 ImageHandle ShellImageService::imageWithDataSquare(const std::vector<std::uint8_t>& bytes, int side) {
     auto image = Image::withPngData(bytes);
-    if (!image || side <= 0) return {};
+    if (!image || side <= 0)
+        return {};
     return imageCopyResized(ImageHandle(image), float(side), float(side));
 }
 
 TextureHandle ShellArtworkTextureService::artworkTextureForImageFullMode(const ImageHandle& image, bool full) {
-    if (!image) return {};
+    if (!image)
+        return {};
     auto texture = DeckView::artworkTextureForImageFullMode(image.as<Image>(), full);
     return texture ? TextureHandle(texture) : TextureHandle();
 }

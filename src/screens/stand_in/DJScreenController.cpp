@@ -11,8 +11,10 @@
 
 void DJScreenController::viewDidLoad() {
     auto& center = AppCenter::shared();
-    if (deckViewA_) deckViewA_->setDeckPhisic(center.deckPhisicA());
-    if (deckViewB_) deckViewB_->setDeckPhisic(center.deckPhisicB());
+    if (deckViewA_)
+        deckViewA_->setDeckPhisic(center.deckPhisicA());
+    if (deckViewB_)
+        deckViewB_->setDeckPhisic(center.deckPhisicB());
     updateDeckDigitalDeck();
 }
 
@@ -24,30 +26,37 @@ void DJScreenController::setViewIsActive(bool active) {
 void DJScreenController::updateDeckMediaForDeck(int deck) {
     auto& center = AppCenter::shared();
     auto const& view = deck == 0 ? deckViewA_ : deckViewB_;
-    if (!view || !center.engine()) return;
+    if (!view || !center.engine())
+        return;
     auto const& track = deck == 0 ? center.engine()->trackA() : center.engine()->trackB();
-    if (!track) return;
+    if (!track)
+        return;
     view->setFullArtwork(center.fullAlbumArtworkMode() != 0);
     view->setTextureArtwork(track->textureArtwork().as<UXGLTexture>());
 }
 
 void DJScreenController::updateDeckDigitalDeck() {
-    if (!AppCenter::hasShared()) return;
+    if (!AppCenter::hasShared())
+        return;
     bool digital = AppCenter::shared().digitalDeckMode() != 0;
     for (auto const& d : {deckViewA_, deckViewB_})
-        if (d) d->setHasDigitalAspect(digital);
+        if (d)
+            d->setHasDigitalAspect(digital);
 }
 
 void DJScreenController::onSettings(platform::ui::Control&) {
-    if (auto* main = dynamic_cast<AppMainController*>(AppCenter::mainController())) main->toggleSettingsPanel();
+    if (auto* main = dynamic_cast<AppMainController*>(AppCenter::mainController()))
+        main->toggleSettingsPanel();
 }
 
 void DJScreenController::onHelp(platform::ui::Control&) {
-    if (auto* main = dynamic_cast<AppMainController*>(AppCenter::mainController())) main->openHelpPanel();
+    if (auto* main = dynamic_cast<AppMainController*>(AppCenter::mainController()))
+        main->openHelpPanel();
 }
 
 void DJScreenController::onInfo(platform::ui::Control&) {
-    if (auto* main = dynamic_cast<AppMainController*>(AppCenter::mainController())) main->openInfoPanel();
+    if (auto* main = dynamic_cast<AppMainController*>(AppCenter::mainController()))
+        main->openInfoPanel();
 }
 
 void registerScreenLayoutClasses() {

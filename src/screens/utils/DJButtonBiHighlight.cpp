@@ -13,15 +13,18 @@ void DJButtonBiHighlight::setIsBiHighlight(bool on) {
 }
 
 void DJButtonBiHighlight::touchesBegan(Touches const& touches, Event const&) {
-    if (takesTouches(touches)) setIsTouching(true);
+    if (takesTouches(touches))
+        setIsTouching(true);
 }
 
 void DJButtonBiHighlight::touchesEnded(Touches const& touches, Event const&) {
-    if (!takesTouches(touches)) return;
+    if (!takesTouches(touches))
+        return;
     setIsTouching(false);
     sendActionsForControlEvents(ControlEvent::TouchUpInside);
 }
 
 void DJButtonBiHighlight::touchesCancelled(Touches const& touches, Event const&) {
-    if (takesTouches(touches)) setIsTouching(false);
+    if (takesTouches(touches))
+        setIsTouching(false);
 }

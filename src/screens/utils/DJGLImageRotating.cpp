@@ -10,6 +10,7 @@ void DJGLImageRotating::sceneRender() {
     glRotatef(rotationPos_, 0, 0, 1);
     glTranslatef(-cx, -cy, 0);
     glColor4f(1, 1, 1, 1);
-    if (auto const& face = normalTexture()) face->drawRect(bounds());
+    if (auto const& face = normalTexture())
+        face->drawRect(bounds());
     glPopMatrix();
 }

@@ -19,7 +19,8 @@ void DJGLRowSyncBlink::touchesCancelled(Touches const& touches, Event const& eve
 
 void DJGLRowSyncBlink::sceneRender() {
     auto const draw = [this](std::shared_ptr<UXGLTexture> const& face) {
-        if (face) face->drawRect(bounds());
+        if (face)
+            face->drawRect(bounds());
     };
     if (!isEnabled() || alpha() != 1) {
         nextTime_ = 0;
@@ -30,7 +31,8 @@ void DJGLRowSyncBlink::sceneRender() {
     if (duty_ >= 0) {
         double const now = platform::runloop::RunLoop::main().now();
         if (now > nextTime_) {
-            if (nextTime_ == 0) nextTime_ = now;
+            if (nextTime_ == 0)
+                nextTime_ = now;
             if (duty_ < 0.05f) {
                 phase_ = 1;
                 draw(hilightedTexture());
@@ -47,7 +49,8 @@ void DJGLRowSyncBlink::sceneRender() {
                 phase_ = phase_ == 1 ? 0 : 1;
                 // After a stall the blink starts afresh from this frame: due
                 // at once, it would flip again in the very next frame.
-                if (now > nextTime_) nextTime_ = now + halfPeriod;
+                if (now > nextTime_)
+                    nextTime_ = now + halfPeriod;
             }
         }
         if (phase_ == 1) {

@@ -8,7 +8,8 @@ using namespace platform::ui;
 void WaveformDisplayView::resample(std::uint8_t const* data, std::size_t n, float mapFrom, float mapTo,
                                    Bytes& columns) {
     auto const w = static_cast<long long>(columns.size());
-    if (n == 0 || w == 0 || data == nullptr) return;
+    if (n == 0 || w == 0 || data == nullptr)
+        return;
     auto const count = static_cast<long long>(n);
     auto const g = static_cast<long long>(double(n) * double(mapFrom));
     auto const t = static_cast<long long>(double(n) * double(mapTo));
@@ -28,7 +29,8 @@ void WaveformDisplayView::resample(std::uint8_t const* data, std::size_t n, floa
             return;
         }
         std::uint8_t top = data[start];
-        for (long long k = start + 1; k < end; ++k) top = std::max(top, data[k]);
+        for (long long k = start + 1; k < end; ++k)
+            top = std::max(top, data[k]);
         column = top;
     }
 }
@@ -43,7 +45,8 @@ void WaveformDisplayView::setWaveDataAndBeatsMap(std::shared_ptr<Bytes const> da
 }
 
 void WaveformDisplayView::checkNeedsDisplay() {
-    if (!pendingNeedDisplay_) return;
+    if (!pendingNeedDisplay_)
+        return;
     pendingNeedDisplay_ = false;
     applyWaveData();
 }
@@ -51,7 +54,8 @@ void WaveformDisplayView::checkNeedsDisplay() {
 void WaveformDisplayView::applyWaveData() {
     ++resampleCount_;
     auto const w = static_cast<std::size_t>(std::max(0, static_cast<int>(bounds().width())));
-    if (!haveResampled_ || resampledWaveformData_.size() != w) resampledWaveformData_.assign(w, 0);
+    if (!haveResampled_ || resampledWaveformData_.size() != w)
+        resampledWaveformData_.assign(w, 0);
     haveResampled_ = true;
     if (originalWaveformData_)
         resample(originalWaveformData_->data(), originalWaveformData_->size(), mapFrom_, mapTo_,
@@ -61,7 +65,8 @@ void WaveformDisplayView::applyWaveData() {
 
 void WaveformDisplayView::drawRect(cairo_t* cr, Rect) {
     int const w = static_cast<int>(bounds().width());
-    if (!haveResampled_ || w <= 0 || resampledWaveformData_.size() != std::size_t(w)) return;
+    if (!haveResampled_ || w <= 0 || resampledWaveformData_.size() != std::size_t(w))
+        return;
     double const h = bounds().height();
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -81,14 +86,17 @@ void WaveformDisplayView::drawRect(cairo_t* cr, Rect) {
     auto v = [&](int i) { return std::round(std::min(resampledWaveformData_[std::size_t(i)] / 255.0, 1.0) * a); };
     if (!rectifiedMode_) {
         cairo_move_to(cr, -1.5, a - v(0));
-        for (int i = 1; i <= w - 2; ++i) cairo_line_to(cr, i + 0.5, a - v(i));
+        for (int i = 1; i <= w - 2; ++i)
+            cairo_line_to(cr, i + 0.5, a - v(i));
         cairo_line_to(cr, w + 1.5, a - v(w - 1));
         cairo_line_to(cr, w + 1.5, a + v(w - 1) + 0.5);
-        for (int i = w - 2; i >= 0; --i) cairo_line_to(cr, i + 0.5, a + v(i) + 0.5);
+        for (int i = w - 2; i >= 0; --i)
+            cairo_line_to(cr, i + 0.5, a + v(i) + 0.5);
     } else {
         cairo_move_to(cr, 0, h);
         cairo_line_to(cr, -1.5, h - v(0));
-        for (int i = 1; i <= w - 2; ++i) cairo_line_to(cr, i + 0.5, h - v(i));
+        for (int i = 1; i <= w - 2; ++i)
+            cairo_line_to(cr, i + 0.5, h - v(i));
         cairo_line_to(cr, w + 1.5, h - v(w - 1));
         cairo_line_to(cr, w, h);
     }

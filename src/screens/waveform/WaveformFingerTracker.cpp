@@ -9,7 +9,8 @@ void WaveformFingerTracker::touchesBegan(Touches const& touches, Event const&) {
 void WaveformFingerTracker::touchesMoved(Touches const& touches, Event const&) { sendTouchingPosition(touches); }
 
 void WaveformFingerTracker::sendTouchingPosition(Touches const& touches) {
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     float const width = bounds().width();
     float const x = touches.front()->locationInView(this).x;
     // A tracker of no width has no position along it.

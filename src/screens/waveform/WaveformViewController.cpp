@@ -39,8 +39,8 @@ void WaveformViewController::registerLayoutClasses() {
     // The view layer's wheel has no layout name of its own yet.
     if (!LayoutRegistry::hasClass("ActivityIndicatorView"))
         LayoutRegistry::registerClass<ActivityIndicatorView>("ActivityIndicatorView");
-    LayoutRegistry::registerOutlet<WaveformViewController, ActivityIndicatorView>(
-        "activity", &WaveformViewController::setActivity);
+    LayoutRegistry::registerOutlet<WaveformViewController, ActivityIndicatorView>("activity",
+                                                                                  &WaveformViewController::setActivity);
     LayoutRegistry::registerOutlet<WaveformViewController, Label>("preanalisysLabel",
                                                                   &WaveformViewController::setPreanalisysLabel);
 }
@@ -67,11 +67,14 @@ void WaveformViewController::viewDidLoad() {
     reapplyWaveformSubviews();
 
     fingerTracker_ = std::make_shared<WaveformFingerTracker>(b);
-    std::weak_ptr<WaveformViewController> self =
-        std::static_pointer_cast<WaveformViewController>(shared_from_this());
-    fingerTracker_->addTarget(self, [self](Control&) {
-        if (auto c = self.lock()) c->fingerTracked();
-    }, ControlEvent::ValueChanged);
+    std::weak_ptr<WaveformViewController> self = std::static_pointer_cast<WaveformViewController>(shared_from_this());
+    fingerTracker_->addTarget(
+        self,
+        [self](Control&) {
+            if (auto c = self.lock())
+                c->fingerTracked();
+        },
+        ControlEvent::ValueChanged);
     fingerTracker_->setUserInteractionEnabled(true);
     v->addSubview(fingerTracker_);
     resizeWaveView();
@@ -85,8 +88,10 @@ void WaveformViewController::viewDidLoad() {
 
 void WaveformViewController::setWaveData(std::shared_ptr<Bytes const> data) {
     waveData_ = std::move(data);
-    if (!waveData_) waveZoomAnimate_ = waveZoom_ = 1;
-    if (!isViewLoaded()) view();
+    if (!waveData_)
+        waveZoomAnimate_ = waveZoom_ = 1;
+    if (!isViewLoaded())
+        view();
     resizeWaveView();
     reapplyWaveformSubviewsAndForce();
 }
@@ -97,7 +102,8 @@ void WaveformViewController::setWaveData(std::optional<Bytes> data) {
 
 void WaveformViewController::setBeats(std::shared_ptr<Beats const> beats) {
     beats_ = std::move(beats);
-    if (!isViewLoaded()) view();
+    if (!isViewLoaded())
+        view();
     resizeWaveView();
     reapplyWaveformSubviewsAndForce();
 }
@@ -111,7 +117,8 @@ int WaveformViewController::tilePoolSize() const {
 }
 
 void WaveformViewController::resizeWaveView() {
-    if (!isViewLoaded() || !wavesDisplay_) return;
+    if (!isViewLoaded() || !wavesDisplay_)
+        return;
     auto v = view();
     Rect const b = v->bounds();
     float const width = b.width() * waveZoom_;
@@ -119,12 +126,14 @@ void WaveformViewController::resizeWaveView() {
     x = std::min(x, 0.f);
     Rect const strip{x, b.y(), width, b.height()};
     wavesDisplay_->setFrame(strip);
-    if (fingerTracker_) fingerTracker_->setFrame(strip);
+    if (fingerTracker_)
+        fingerTracker_->setFrame(strip);
     repositionCursor();
 }
 
 void WaveformViewController::repositionCursor() {
-    if (!wavesDisplay_ || !wavePositionCursor_) return;
+    if (!wavesDisplay_ || !wavePositionCursor_)
+        return;
     Rect const s = wavesDisplay_->frame();
     wavePositionCursor_->setFrame({s.x() + positionCursor_ * s.width(), s.y(), 1, s.height()});
 }
@@ -135,10 +144,12 @@ void WaveformViewController::reapplyWaveformSubviewsAndForce() {
 }
 
 void WaveformViewController::reapplyWaveformSubviews() {
-    if (!isViewLoaded() || !wavesDisplay_) return;
+    if (!isViewLoaded() || !wavesDisplay_)
+        return;
     bool const empty = !waveData_;
     wavesDisplay_->setHidden(empty);
-    if (wavePositionCursor_) wavePositionCursor_->setHidden(empty);
+    if (wavePositionCursor_)
+        wavePositionCursor_->setHidden(empty);
 
     int const d = 3 * static_cast<int>(std::ceil(view()->bounds().width() / kTileWidth));
     while (static_cast<int>(wavesDisplay_->subviews().size()) < d) {
@@ -157,7 +168,8 @@ void WaveformViewController::reapplyWaveformSubviews() {
     auto const& tiles = wavesDisplay_->subviews();
     for (int i = i0; i < i0 + d; ++i) {
         auto* tile = static_cast<WaveformDisplayView*>(tiles[std::size_t(((i % d) + d) % d)].get());
-        if (tile->block() == i && !forceRender_) continue;
+        if (tile->block() == i && !forceRender_)
+            continue;
         if (i < 0) {
             tile->setHidden(true);
         } else {
@@ -179,8 +191,10 @@ void WaveformViewController::setPositionCursor(float p) {
     positionCursor_ = p;
     bool changed = false;
     if (waveZoomAnimate_ != waveZoom_) {
-        if (waveZoomAnimate_ > waveZoom_) waveZoom_ = std::min(waveZoom_ * kZoomStep, waveZoomAnimate_);
-        else waveZoom_ = std::max(waveZoom_ / kZoomStep, waveZoomAnimate_);
+        if (waveZoomAnimate_ > waveZoom_)
+            waveZoom_ = std::min(waveZoom_ * kZoomStep, waveZoomAnimate_);
+        else
+            waveZoom_ = std::max(waveZoom_ / kZoomStep, waveZoomAnimate_);
         changed = true;
     }
     if (focusOnCursor_) {
@@ -197,8 +211,10 @@ void WaveformViewController::setPositionCursor(float p) {
         }
     }
     if (waveOffsetAnimate_ != waveOffset_) {
-        if (waveOffsetAnimate_ > waveOffset_) waveOffset_ = std::min(waveOffset_ + kOffsetStep, waveOffsetAnimate_);
-        else waveOffset_ = std::max(waveOffset_ - kOffsetStep, waveOffsetAnimate_);
+        if (waveOffsetAnimate_ > waveOffset_)
+            waveOffset_ = std::min(waveOffset_ + kOffsetStep, waveOffsetAnimate_);
+        else
+            waveOffset_ = std::max(waveOffset_ - kOffsetStep, waveOffsetAnimate_);
         changed = true;
     }
     if (changed) {
@@ -239,11 +255,14 @@ void WaveformViewController::displayLoopDisplayTo(double from, double to, double
     double c = 2;
     if (durationSeconds_ > 0) {
         c = double(durationSeconds_) * (end - from);
-        if (c < 1) c = 1;
+        if (c < 1)
+            c = 1;
         c = c / durationSeconds_ * 1.2;
     }
-    if (c > 1) waveZoomForLoop_ = waveZoomAnimate_ = 1;
-    else if (c > 0) waveZoomForLoop_ = waveZoomAnimate_ = static_cast<float>(1 / c);
+    if (c > 1)
+        waveZoomForLoop_ = waveZoomAnimate_ = 1;
+    else if (c > 0)
+        waveZoomForLoop_ = waveZoomAnimate_ = static_cast<float>(1 / c);
     selectionFrom_ = static_cast<float>(from);
     selectionTo_ = static_cast<float>(to);
     selectionDisplayTo_ = static_cast<float>(end);
@@ -264,8 +283,10 @@ void WaveformViewController::deactivateLoop() {
 }
 
 void WaveformViewController::setProgressLevel(float level) {
-    if (!isViewLoaded()) view();
-    if (!progressLine_) return;
+    if (!isViewLoaded())
+        view();
+    if (!progressLine_)
+        return;
     Rect const b = view()->bounds();
     if (level != 0) {
         progressLine_->setAlpha(1);
@@ -276,7 +297,8 @@ void WaveformViewController::setProgressLevel(float level) {
 }
 
 void WaveformViewController::fingerTracked() {
-    if (delegate_ && fingerTracker_) delegate_->waveformSetPosition(*this, fingerTracker_->value());
+    if (delegate_ && fingerTracker_)
+        delegate_->waveformSetPosition(*this, fingerTracker_->value());
 }
 
 void WaveformViewController::releaseOutlets() {

@@ -5,10 +5,10 @@
 #include "sharing/server/ServerNews.h"
 
 void installMakerServerFactories(AppServices& services) {
-  services.makeServerInteractions = []() -> std::shared_ptr<MakerServerService> {
-    return std::make_shared<ServerInteractions>();
-  };
-  services.makeServerNews = [alerts = services.alerts]() -> std::shared_ptr<NewsService> {
-    return std::make_shared<ServerNews>(alerts);
-  };
+    services.makeServerInteractions = []() -> std::shared_ptr<MakerServerService> {
+        return std::make_shared<ServerInteractions>();
+    };
+    services.makeServerNews = [alerts = services.alerts]() -> std::shared_ptr<NewsService> {
+        return std::make_shared<ServerNews>(alerts);
+    };
 }

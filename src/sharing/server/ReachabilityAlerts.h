@@ -5,12 +5,12 @@
 class AlertService;
 
 class ReachabilityAlerts {
- public:
-  static constexpr const char* kNotConnectedText =
-      "You are not connected to a Wi-Fi network. Please connect and retry.";
+public:
+    static constexpr const char* kNotConnectedText =
+        "You are not connected to a Wi-Fi network. Please connect and retry.";
 
-  // True when connected; otherwise shows the alert and answers false.
-  static bool isConnetedToWiFiNetworkAlertIfNot(AlertService& alerts);
-  // No title, the text above and one "Cancel" button without action.
-  static void alertWifiNotConnected(AlertService& alerts);
+    // True when connected; otherwise shows the alert and answers false.
+    static bool isConnetedToWiFiNetworkAlertIfNot(AlertService& alerts);
+    // No title, the text above and one "Cancel" button without action.
+    static void alertWifiNotConnected(AlertService& alerts);
 };

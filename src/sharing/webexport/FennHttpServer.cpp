@@ -8,19 +8,21 @@ FennHttpServer::FennHttpServer() = default;
 
 FennHttpServer::~FennHttpServer() {
     stop();
-    if (mPrune) mPrune->invalidate();
+    if (mPrune)
+        mPrune->invalidate();
     mSessions.clear();
     mUserInfo.clear();
 }
 
 std::optional<std::string> FennHttpServer::getWiFiIPAddress() {
-    if (auto address = platform::net::LanAddress::current()) return address->dotted();
+    if (auto address = platform::net::LanAddress::current())
+        return address->dotted();
     return std::nullopt;
 }
 
 std::size_t FennHttpServer::openSessions() const {
-    return static_cast<std::size_t>(std::count_if(mSessions.begin(), mSessions.end(),
-                                                  [](auto const& s) { return s->streamsOpened(); }));
+    return static_cast<std::size_t>(
+        std::count_if(mSessions.begin(), mSessions.end(), [](auto const& s) { return s->streamsOpened(); }));
 }
 
 void FennHttpServer::prune() {
@@ -42,7 +44,8 @@ void FennHttpServer::handleNewConnectionFromAddressInputStreamOutputStream(
     auto session = std::make_shared<FennHttpServerSession>();
     // A closed session goes at the next pass, never inside its own call.
     session->setOnClosed([this] {
-        if (mPrune) mPrune->invalidate();
+        if (mPrune)
+            mPrune->invalidate();
         mPrune = platform::runloop::RunLoop::current().scheduleTimer(0.0, false, [this] { prune(); });
     });
     mSessions.push_back(session);

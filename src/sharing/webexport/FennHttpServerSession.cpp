@@ -87,7 +87,8 @@ void FennHttpServerSession::initInputStreamOutputStreamSendFiles(std::shared_ptr
 }
 
 void FennHttpServerSession::touch() {
-    if (mIdle) mIdle->invalidate();
+    if (mIdle)
+        mIdle->invalidate();
     mIdle = platform::runloop::RunLoop::current().scheduleTimer(kIdleSeconds, false, [this] { closeconnections(); });
 }
 
@@ -117,19 +118,24 @@ void FennHttpServerSession::handleOutputEvent(platform::net::StreamEvent event) 
         handleOutputHasSpace();
         return;
     }
-    if (event == StreamEvent::ErrorOccurred || event == StreamEvent::EndEncountered) closeconnections();
+    if (event == StreamEvent::ErrorOccurred || event == StreamEvent::EndEncountered)
+        closeconnections();
 }
 
 void FennHttpServerSession::handleInputHasBytes() {
-    if (!mStreamsOpened) return;
+    if (!mStreamsOpened)
+        return;
     std::uint8_t buffer[2048];
     long const n = mIstream->read(buffer, sizeof buffer);
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     touch();
-    if (mAnswered) return;  // one request a connection; the rest is not read
+    if (mAnswered)
+        return;  // one request a connection; the rest is not read
     mRequest.append(reinterpret_cast<char const*>(buffer), static_cast<std::size_t>(n));
     answer();
-    if (mHasSpace) handleOutputHasSpace();
+    if (mHasSpace)
+        handleOutputHasSpace();
 }
 
 void FennHttpServerSession::answer() {
@@ -167,7 +173,8 @@ void FennHttpServerSession::reply(int status, std::string const& body) {
 std::string FennHttpServerSession::StatusReply(int status, std::string const& body) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
                        "\r\nConnection: close\r\nContent-Type: text/html; charset=utf-8\r\n";
-    if (status == 405) head += "Allow: GET\r\n";
+    if (status == 405)
+        head += "Allow: GET\r\n";
     head += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     return head + body;
 }
@@ -182,10 +189,14 @@ std::string FennHttpServerSession::ContentTypeForPath(std::string const& path) {
     std::string const name = LastComponent(path);
     auto const dot = name.find_last_of('.');
     std::string const ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    if (ext == "wav") return "audio/x-wav";
-    if (ext == "gif") return "image/gif";
-    if (ext == "png") return "image/png";
-    if (ext == "ico") return "image/icon";
+    if (ext == "wav")
+        return "audio/x-wav";
+    if (ext == "gif")
+        return "image/gif";
+    if (ext == "png")
+        return "image/png";
+    if (ext == "ico")
+        return "image/icon";
     return "";
 }
 
@@ -195,7 +206,7 @@ std::string FennHttpServerSession::ContentTypeForPath(std::string const& path) {
 std::optional<int> FennHttpServerSession::openServable(std::string const& path) const {
     bool allowed = false;
     std::string const& root = mRootDirectoryPath;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::string const folder = EndsWith(root, '/') ? root : root + "/";
         if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
@@ -205,10 +216,13 @@ std::optional<int> FennHttpServerSession::openServable(std::string const& path) 
     } else {
         allowed = path == root;
     }
-    if (path == (mResources / "favicon.ico").string() || path == (mResources / "header.gif").string()) allowed = true;
-    if (!allowed) return std::nullopt;
+    if (path == (mResources / "favicon.ico").string() || path == (mResources / "header.gif").string())
+        allowed = true;
+    if (!allowed)
+        return std::nullopt;
     int const fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0)
+        return std::nullopt;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
@@ -217,7 +231,7 @@ std::optional<int> FennHttpServerSession::openServable(std::string const& path) 
 }
 
 void FennHttpServerSession::sendPage() {
-    struct stat st{};
+    struct stat st {};
     if (::stat(mRootDirectoryPath.c_str(), &st) != 0) {
         reply(404, "<html>No files exist at " + EscapeHtml(mRootDirectoryPath) + "</html>");
         return;
@@ -234,15 +248,15 @@ std::string FennHttpServerSession::pageHeader() const {
 
 std::string FennHttpServerSession::singleFileHTML(int& status) const {
     std::string html = pageHeader();
-    struct stat st{};
+    struct stat st {};
     if (::stat(mRootDirectoryPath.c_str(), &st) != 0) {
         status = 500;
         return "<html>" + EscapeHtml(std::strerror(errno)) + "</html>";
     }
     html += FillTemplate(mHtmlTableHeader, {EscapeHtml(FileSortUtility(ModificationTime(st)).formattedDate())});
-    html += FillTemplate(mHtmlRowFormat, {"1", EscapeHtml(LastComponent(mRootDirectoryPath)),
-                                          MegabytesText(st.st_size, 1024000.0f),
-                                          EscapeHtml(EncodePercentPath(mRootDirectoryPath))});
+    html += FillTemplate(mHtmlRowFormat,
+                         {"1", EscapeHtml(LastComponent(mRootDirectoryPath)), MegabytesText(st.st_size, 1024000.0f),
+                          EscapeHtml(EncodePercentPath(mRootDirectoryPath))});
     html += mHtmlTableFooter;
     html += mHtmlPageFooter;
     status = 200;
@@ -256,7 +270,8 @@ std::string FennHttpServerSession::multipleFileHTML(int& status) const {
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(dir)) {
             std::string name = e->d_name;
-            if (name.empty() || name.front() == '.' || name.back() == '/') continue;
+            if (name.empty() || name.front() == '.' || name.back() == '/')
+                continue;
             names.push_back(std::move(name));
         }
         ::closedir(dir);
@@ -268,17 +283,19 @@ std::string FennHttpServerSession::multipleFileHTML(int& status) const {
     std::vector<FileSortUtility> groups;
     for (auto const& name : names) {
         std::string const full = folder + name;
-        struct stat st{};
+        struct stat st {};
         if (::lstat(full.c_str(), &st) != 0) {
             status = 500;
             return "<html>" + EscapeHtml(std::strerror(errno)) + "</html>";
         }
-        if (!S_ISREG(st.st_mode)) continue;
+        if (!S_ISREG(st.st_mode))
+            continue;
         double const date = ModificationTime(st);
         FileSortUtility* group = nullptr;
         for (auto& g : groups) {
             double const days = std::floor(std::fabs(date - g.date()) / 86400.0);
-            if (days == 0.0) group = &g;
+            if (days == 0.0)
+                group = &g;
         }
         if (!group) {
             groups.emplace_back(date);
@@ -286,23 +303,25 @@ std::string FennHttpServerSession::multipleFileHTML(int& status) const {
             group->html() = FillTemplate(mHtmlTableHeader, {EscapeHtml(group->formattedDate())}) + mHtmlTableFooter;
         }
         group->setLastIndex(group->lastIndex() + 1);
-        std::string const row = FillTemplate(mHtmlRowFormat, {std::to_string(group->lastIndex()), EscapeHtml(name),
-                                                              MegabytesText(st.st_size, 1048576.0f),
-                                                              EscapeHtml(EncodePercentPath(full))});
+        std::string const row =
+            FillTemplate(mHtmlRowFormat, {std::to_string(group->lastIndex()), EscapeHtml(name),
+                                          MegabytesText(st.st_size, 1048576.0f), EscapeHtml(EncodePercentPath(full))});
         group->html().insert(group->html().size() - mHtmlTableFooter.size(), row);
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](FileSortUtility const& a, FileSortUtility const& b) { return a.compareDate(b); });
-    for (auto const& g : groups) html += g.html();
+    for (auto const& g : groups)
+        html += g.html();
     html += mHtmlPageFooter;
     status = 200;
     return html;
 }
 
 void FennHttpServerSession::sendFile(std::string const& path, int fd) {
-    if (mSendFile >= 0) ::close(mSendFile);
+    if (mSendFile >= 0)
+        ::close(mSendFile);
     mSendFile = fd;
-    struct stat st{};
+    struct stat st {};
     ::fstat(fd, &st);
     mSendFileLength = st.st_size;
     mSendFilePos = 0;
@@ -310,7 +329,8 @@ void FennHttpServerSession::sendFile(std::string const& path, int fd) {
 }
 
 void FennHttpServerSession::sendAppendPrepare() {
-    if (!mSendData) mSendData = std::make_unique<std::string>();
+    if (!mSendData)
+        mSendData = std::make_unique<std::string>();
 }
 
 void FennHttpServerSession::sendAppendData(std::string_view bytes) {
@@ -319,7 +339,8 @@ void FennHttpServerSession::sendAppendData(std::string_view bytes) {
 }
 
 void FennHttpServerSession::handleOutputHasSpace() {
-    if (!mSendData || !mStreamsOpened) return;
+    if (!mSendData || !mStreamsOpened)
+        return;
     touch();
     auto const remaining = static_cast<std::int64_t>(mSendData->size()) - mSendPos;
     if (remaining != 0) {
@@ -327,7 +348,8 @@ void FennHttpServerSession::handleOutputHasSpace() {
                                        static_cast<std::size_t>(remaining));
         if (n >= 1) {
             mSendPos += n;
-            if (n < remaining) mHasSpace = false;
+            if (n < remaining)
+                mHasSpace = false;
         }
         return;
     }
@@ -344,7 +366,8 @@ void FennHttpServerSession::handleOutputHasSpace() {
         if (n >= 1) {
             mFilePieces.push_back(n);
             mSendFilePos += n;
-            if (n < want) mHasSpace = false;
+            if (n < want)
+                mHasSpace = false;
         }
         return;
     }
@@ -365,13 +388,16 @@ void FennHttpServerSession::closeconnections() {
         mStreamsOpened = false;
         mRootDirectoryPath.clear();
     }
-    if (mSendFile >= 0) ::close(mSendFile);
+    if (mSendFile >= 0)
+        ::close(mSendFile);
     mSendFile = -1;
     mSendPos = 0;
     mSendData.reset();
-    if (mIdle) mIdle->invalidate();
+    if (mIdle)
+        mIdle->invalidate();
     mIdle.reset();
-    if (wasOpen && mOnClosed) mOnClosed();
+    if (wasOpen && mOnClosed)
+        mOnClosed();
 }
 
 }  // namespace sharing::webexport

@@ -14,16 +14,20 @@ FennTCPServer::~FennTCPServer() { stop(); }
 bool FennTCPServer::start(ServerError* error) {
     stop();
     auto fail = [&](int code) {
-        if (error) *error = ServerError{"TCPServerErrorDomain", code};
+        if (error)
+            *error = ServerError{"TCPServerErrorDomain", code};
         mSocket.reset();
         mBound.reset();
         return false;
     };
-    std::optional<platform::net::LanAddress> address = mBindAddress ? mBindAddress : platform::net::LanAddress::current();
-    if (!address) return fail(1);
+    std::optional<platform::net::LanAddress> address =
+        mBindAddress ? mBindAddress : platform::net::LanAddress::current();
+    if (!address)
+        return fail(1);
     platform::net::ListeningSocket::Failure failure;
     mSocket = platform::net::ListeningSocket::open(address->address, mPort, failure);
-    if (!mSocket) return fail(failure == platform::net::ListeningSocket::Failure::Create ? 3 : 1);
+    if (!mSocket)
+        return fail(failure == platform::net::ListeningSocket::Failure::Create ? 3 : 1);
     mBound = address;
     // Connections are taken while a touch is tracked too.
     mSocket->schedule(platform::runloop::RunLoop::current(), platform::runloop::Mode::Common,
@@ -38,7 +42,8 @@ bool FennTCPServer::start(ServerError* error) {
 
 bool FennTCPServer::stop() {
     mPublisher.reset();
-    if (mSocket) mSocket->invalidate();
+    if (mSocket)
+        mSocket->invalidate();
     mSocket.reset();
     mBound.reset();
     return true;
@@ -58,7 +63,8 @@ void FennTCPServer::onAccepted(int fd, sockaddr_in const& peer) {
 void FennTCPServer::handleNewConnectionFromAddressInputStreamOutputStream(
     std::optional<std::vector<std::uint8_t>> const& address, std::shared_ptr<platform::net::InputStream> const& input,
     std::shared_ptr<platform::net::OutputStream> const& output) {
-    if (mDelegate) mDelegate->fennTCPServerDidReceiveConnectionFromAddressInputStreamOutputStream(*this, address, input, output);
+    if (mDelegate)
+        mDelegate->fennTCPServerDidReceiveConnectionFromAddressInputStreamOutputStream(*this, address, input, output);
 }
 
 }  // namespace sharing::webexport

@@ -6,8 +6,6 @@
 
 namespace sharing::webexport {
 
-std::string FileSortUtility::formattedDate() const {
-    return MediumDate(static_cast<std::time_t>(std::floor(mDate)));
-}
+std::string FileSortUtility::formattedDate() const { return MediumDate(static_cast<std::time_t>(std::floor(mDate))); }
 
 }  // namespace sharing::webexport

@@ -12,9 +12,12 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -23,9 +26,11 @@ int HexValue(char c) {
 RequestHead ParseRequestHead(std::string_view received) {
     RequestHead head;
     std::size_t end = received.find("\r\n\r\n");
-    if (end == std::string_view::npos) end = received.find("\n\n");
+    if (end == std::string_view::npos)
+        end = received.find("\n\n");
     if (end == std::string_view::npos) {
-        if (received.size() > kMaxRequestHead) head.status = RequestHead::Status::TooLarge;
+        if (received.size() > kMaxRequestHead)
+            head.status = RequestHead::Status::TooLarge;
         return head;
     }
     if (end > kMaxRequestHead) {
@@ -58,17 +63,21 @@ std::optional<std::string> DecodePercent(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%') {
-            if (i + 2 >= text.size()) return std::nullopt;
+            if (i + 2 >= text.size())
+                return std::nullopt;
             int const hi = HexValue(text[i + 1]);
             int const lo = HexValue(text[i + 2]);
-            if (hi < 0 || lo < 0) return std::nullopt;
+            if (hi < 0 || lo < 0)
+                return std::nullopt;
             c = static_cast<char>(hi * 16 + lo);
             i += 2;
         }
-        if (c == '\0') return std::nullopt;
+        if (c == '\0')
+            return std::nullopt;
         out.push_back(c);
     }
-    if (!platform::files::IsValidUtf8(out)) return std::nullopt;
+    if (!platform::files::IsValidUtf8(out))
+        return std::nullopt;
     return out;
 }
 
@@ -110,7 +119,8 @@ std::string FillTemplate(std::string_view tpl, std::vector<std::string> const& v
     std::size_t next = 0;
     for (std::size_t i = 0; i < tpl.size(); ++i) {
         if (tpl[i] == '%' && i + 1 < tpl.size() && (tpl[i + 1] == '@' || tpl[i + 1] == 'd')) {
-            if (next < values.size()) out += values[next];
+            if (next < values.size())
+                out += values[next];
             ++next;
             ++i;
             continue;
@@ -124,7 +134,8 @@ std::string MegabytesText(std::int64_t bytes, float divisor) {
     float const mb = static_cast<float>(bytes) / divisor;
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, mb, std::chars_format::fixed, 2);
-    if (ec != std::errc()) return "0.00 MB";
+    if (ec != std::errc())
+        return "0.00 MB";
     return std::string(buffer, end) + " MB";
 }
 
@@ -132,7 +143,8 @@ std::string MediumDate(std::time_t when) {
     static char const* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm tm{};
-    if (!::localtime_r(&when, &tm)) return {};
+    if (!::localtime_r(&when, &tm))
+        return {};
     return std::string(kMonths[tm.tm_mon % 12]) + " " + std::to_string(tm.tm_mday) + ", " +
            std::to_string(tm.tm_year + 1900);
 }

@@ -39,7 +39,8 @@ std::string ReadText(fs::path const& path) {
 
 std::uint64_t UploadLimit() {
     auto const value = platform::UserDefaults::standardUserDefaults().objectForKey(kUploadLimitKey);
-    if (value && value->isNumber() && value->toInteger() > 0) return std::uint64_t(value->toInteger());
+    if (value && value->isNumber() && value->toInteger() > 0)
+        return std::uint64_t(value->toInteger());
     return kDefaultUploadLimit;
 }
 
@@ -47,7 +48,8 @@ std::uint64_t UploadLimit() {
 
 bool MyHTTPConnection::isServedName(std::string const& name) {
     for (char const* served : {"indexBottom.html", "indexHead.html", "header.gif", "loader.gif", "favicon.ico"})
-        if (name == served) return true;
+        if (name == served)
+            return true;
     return false;
 }
 
@@ -82,7 +84,8 @@ bool MyHTTPConnection::prepareForBodyWithSize(std::uint64_t size) {
         refusal = kTooLarge;
     else if (::statvfs(songs.c_str(), &fs) != 0 || std::uint64_t(fs.f_bavail) * fs.f_frsize < size)
         refusal = kNoSpace;
-    if (!refusal) return true;
+    if (!refusal)
+        return true;
     mBodyBegun = false;
     mCheckUpload = false;
     NotificationCenter::defaultCenter().postNotification(kUploadFailed, this, std::string(refusal));
@@ -92,14 +95,16 @@ bool MyHTTPConnection::prepareForBodyWithSize(std::uint64_t size) {
 void MyHTTPConnection::notifyProgressUpload() {
     std::uint64_t const declared = requestContentLength();
     std::uint64_t const received = requestContentLengthReceived();
-    if (!mCheckUpload || !mUploadStarted || received >= declared) return;
+    if (!mCheckUpload || !mUploadStarted || received >= declared)
+        return;
     mFileUploadPercent = float(received * 100 / declared);
     NotificationCenter::defaultCenter().postNotification(kUploadPercentage, this, mFileUploadPercent);
 }
 
 void MyHTTPConnection::processBodyData(std::span<const std::uint8_t> piece) {
     notifyProgressUpload();
-    if (mMultipart) mMultipart->feed(piece);
+    if (mMultipart)
+        mMultipart->feed(piece);
 }
 
 void MyHTTPConnection::notifyNewFileUpload() {
@@ -110,13 +115,15 @@ void MyHTTPConnection::notifyNewFileUpload() {
 
 void MyHTTPConnection::refuse(std::string message) {
     dropFile();
-    if (!mError) mError = std::move(message);
+    if (!mError)
+        mError = std::move(message);
 }
 
 bool MyHTTPConnection::partBegins(std::vector<std::string> const& lines) {
     mPostHeaderOK = true;
     std::string const name = FileNameFromDisposition(lines[1]);
-    if (name.empty()) return false;  // no file chosen: the page again
+    if (name.empty())
+        return false;  // no file chosen: the page again
     if (!IsAcceptedUploadName(name)) {
         refuse(kRefusedName);
         return false;
@@ -136,27 +143,32 @@ bool MyHTTPConnection::partBegins(std::vector<std::string> const& lines) {
 }
 
 bool MyHTTPConnection::partData(std::span<const std::uint8_t> bytes) {
-    if (mFile >= 0 && platform::files::WriteAll(mFile, bytes)) return true;
+    if (mFile >= 0 && platform::files::WriteAll(mFile, bytes))
+        return true;
     refuse(kCannotStore);
     return false;
 }
 
 void MyHTTPConnection::dropFile() {
-    if (mFile >= 0) ::close(mFile);
+    if (mFile >= 0)
+        ::close(mFile);
     mFile = -1;
-    if (!mTemporary.empty()) ::unlink(mTemporary.c_str());
+    if (!mTemporary.empty())
+        ::unlink(mTemporary.c_str());
     mTemporary.clear();
 }
 
 void MyHTTPConnection::requestDidNotComplete() {
-    if (!mBodyBegun) return;
+    if (!mBodyBegun)
+        return;
     bool const started = mUploadStarted;
     dropFile();
     mBodyBegun = false;
     mCheckUpload = false;
     mUploadStarted = false;
     mMultipart.reset();
-    if (started) post(kUploadEnded);
+    if (started)
+        post(kUploadEnded);
     NotificationCenter::defaultCenter().postNotification(kUploadFailed, this, std::string(kIncomplete));
 }
 
@@ -172,18 +184,22 @@ std::unique_ptr<platform::net::HTTPResponse> MyHTTPConnection::httpResponseForMe
             return nullptr;
         }
         bool const started = mUploadStarted;
-        if (mFile >= 0 && state != UploadMultipart::State::Done) refuse(kIncomplete);
+        if (mFile >= 0 && state != UploadMultipart::State::Done)
+            refuse(kIncomplete);
         if (mFile >= 0) {
             int const fd = mFile;
             mFile = -1;
             bool stored = ::close(fd) == 0 && ::chmod(mTemporary.c_str(), 0644) == 0 &&
                           ::rename(mTemporary.c_str(), mUploadingFileName.c_str()) == 0;
-            if (stored) mTemporary.clear();
-            else refuse(kCannotStore);
+            if (stored)
+                mTemporary.clear();
+            else
+                refuse(kCannotStore);
         }
         mUploadStarted = false;
         mCheckUpload = false;
-        if (started) post(kUploadEnded);
+        if (started)
+            post(kUploadEnded);
         if (mError) {
             pageError = mError;
             NotificationCenter::defaultCenter().postNotification(kUploadFailed, this, *mError);
@@ -213,7 +229,8 @@ fs::path MyHTTPConnection::pathHtmlInResLocalized(std::string const& base) {
     fs::path const resources = platform::files::DesktopFolders().resources;
     fs::path const localized = resources / (currentAppleLanguage() + "_" + base + ".html");
     std::error_code ec;
-    if (fs::is_regular_file(localized, ec)) return localized;
+    if (fs::is_regular_file(localized, ec))
+        return localized;
     return resources / (base + ".html");
 }
 
@@ -231,7 +248,8 @@ std::string MyHTTPConnection::getUploadFormHTML() {
 
 std::string MyHTTPConnection::buildIndexPage(std::optional<std::string> const& error) {
     std::string page = ReadText(pathHtmlInResLocalized("indexHead"));
-    if (error) page += "<p class=\"uploaderror\">" + sharing::webexport::EscapeHtml(*error) + "</p>";
+    if (error)
+        page += "<p class=\"uploaderror\">" + sharing::webexport::EscapeHtml(*error) + "</p>";
     page += getUploadFormHTML();
     page += ReadText(pathHtmlInResLocalized("indexBottom"));
     return page;

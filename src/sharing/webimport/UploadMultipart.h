@@ -31,11 +31,11 @@ public:
     };
 
     enum class State {
-        Head,       // reading header lines
-        Data,       // passing the part's bytes on
-        Done,       // the part's closing marker came: it is whole
-        Discarding, // the sink declined
-        Malformed,  // fewer than two header lines, or a head too long
+        Head,        // reading header lines
+        Data,        // passing the part's bytes on
+        Done,        // the part's closing marker came: it is whole
+        Discarding,  // the sink declined
+        Malformed,   // fewer than two header lines, or a head too long
     };
 
     explicit UploadMultipart(Sink& sink) : mSink(sink) {}

@@ -18,7 +18,8 @@ using platform::notifications::NotificationCenter;
 
 std::optional<std::string> ReadAll(fs::path const& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -34,7 +35,8 @@ WebImport::WebImport() {
     fs::path const songs = root / "songs";
     std::error_code ec;
     auto const roots = folders.writableRoots();
-    if (fs::exists(fs::symlink_status(songs, ec))) platform::files::RemoveInside(songs, roots);
+    if (fs::exists(fs::symlink_status(songs, ec)))
+        platform::files::RemoveInside(songs, roots);
     fs::create_directory(songs, ec);
 }
 
@@ -47,10 +49,12 @@ void WebImport::publicRootSyncResourceName(std::string const& name) {
 void WebImport::publicRootSyncPath(fs::path const& source) {
     fs::path const target = fs::path(mWebRoot) / source.filename();
     auto const bytes = ReadAll(source);
-    if (!bytes) return;
+    if (!bytes)
+        return;
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(target, ec))) {
-        if (ReadAll(target) == bytes) return;
+        if (ReadAll(target) == bytes)
+            return;
     }
     // Written whole under the name, replacing whatever was there.
     if (fs::exists(fs::symlink_status(target, ec)) && !fs::is_regular_file(fs::symlink_status(target, ec)))
@@ -76,7 +80,8 @@ bool WebImport::start() {
     std::string error;
     if (!server->start(&error)) {
         stop();
-        if (mDelegate) mDelegate->transferError(error);
+        if (mDelegate)
+            mDelegate->transferError(error);
         return false;
     }
     mHttpServer = std::move(server);
@@ -88,30 +93,37 @@ bool WebImport::start() {
 
 void WebImport::stop() {
     auto& center = NotificationCenter::defaultCenter();
-    for (auto token : mObservers) center.removeObserver(token);
+    for (auto token : mObservers)
+        center.removeObserver(token);
     mObservers.clear();
-    if (mHttpServer) mHttpServer->stop();
+    if (mHttpServer)
+        mHttpServer->stop();
     mHttpServer.reset();
 }
 
 void WebImport::transferStarts(Notification const&) {
-    if (mDelegate) mDelegate->transferStarts();
+    if (mDelegate)
+        mDelegate->transferStarts();
 }
 
 void WebImport::transferEnds(Notification const&) {
-    if (mDelegate) mDelegate->transferEnds();
+    if (mDelegate)
+        mDelegate->transferEnds();
 }
 
 void WebImport::transferProgress(Notification const& n) {
-    if (mDelegate) mDelegate->transferProgress(float(n.object.toDouble()));
+    if (mDelegate)
+        mDelegate->transferProgress(float(n.object.toDouble()));
 }
 
 void WebImport::transferredSuccessful(Notification const& n) {
-    if (mDelegate && n.object.string()) mDelegate->transferredSuccessful(*n.object.string());
+    if (mDelegate && n.object.string())
+        mDelegate->transferredSuccessful(*n.object.string());
 }
 
 void WebImport::transferFailed(Notification const& n) {
-    if (mDelegate && n.object.string()) mDelegate->transferError(*n.object.string());
+    if (mDelegate && n.object.string())
+        mDelegate->transferError(*n.object.string());
 }
 
 }  // namespace sharing::webimport

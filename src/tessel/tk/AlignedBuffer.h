@@ -34,10 +34,12 @@ public:
     // Replaces any old storage; returns false (and holds nothing) when memory runs out.
     bool Allocate(std::size_t count) {
         Free();
-        if (count == 0) return true;
+        if (count == 0)
+            return true;
         std::size_t bytes = (count * sizeof(T) + kAlignment - 1) / kAlignment * kAlignment;
         void* p = std::aligned_alloc(kAlignment, bytes);
-        if (p == nullptr) return false;
+        if (p == nullptr)
+            return false;
         std::memset(p, 0, bytes);
         mpBuffer = static_cast<T*>(p);
         mSize = count;
@@ -51,7 +53,8 @@ public:
     }
 
     void Clear() {
-        if (mpBuffer != nullptr) std::memset(static_cast<void*>(mpBuffer), 0, mSize * sizeof(T));
+        if (mpBuffer != nullptr)
+            std::memset(static_cast<void*>(mpBuffer), 0, mSize * sizeof(T));
     }
 
     T* Data() { return mpBuffer; }

@@ -13,10 +13,12 @@ void DelayLine::Initialize(unsigned int maxDelay) {
 }
 
 void DelayLine::Delay(int samples) {
-    if (mSize <= 0) return;
+    if (mSize <= 0)
+        return;
     // A delay beyond the buffer would put the read index outside it.
     samples = std::clamp(samples, 0, mSize - 1);
-    if (samples == mDelay) return;
+    if (samples == mDelay)
+        return;
     mReadIndex = (mReadIndex + mDelay + mSize - samples) % mSize;
     mDelay = samples;
 }

@@ -8,7 +8,8 @@ namespace Orbel::Tessel::TK {
 
 float EnvelopeFollower::Coefficient(float ms, float sampleRate) {
     static float const scThreshold = dB2Linear(-20.0f);
-    if (ms <= 0.0f || sampleRate <= 0.0f) return 0.0f;
+    if (ms <= 0.0f || sampleRate <= 0.0f)
+        return 0.0f;
     return powf(scThreshold, 1000.0f / (ms * sampleRate));
 }
 

@@ -17,17 +17,20 @@ std::mutex& PlannerMutex() {
 }  // namespace
 
 OneShot::OneShot(unsigned long length) {
-    if (length < 2 || (length & (length - 1)) != 0 || length > (1ul << 30)) return;
+    if (length < 2 || (length & (length - 1)) != 0 || length > (1ul << 30))
+        return;
     n = static_cast<std::uint32_t>(length);
     log2n = static_cast<std::uint32_t>(std::log(static_cast<double>(length)) / std::log(2.0));
     nOver2 = n / 2;
     vScale = 1.0f / (2.0f * static_cast<float>(n));
-    if (!mIn.Allocate(n)) return;
+    if (!mIn.Allocate(n))
+        return;
     mOut = reinterpret_cast<std::complex<float>*>(fftwf_alloc_complex(nOver2 + 1));
-    if (mOut == nullptr) return;
+    if (mOut == nullptr)
+        return;
     std::lock_guard<std::mutex> lock(PlannerMutex());
-    setupReal = fftwf_plan_dft_r2c_1d(static_cast<int>(n), mIn.Data(), reinterpret_cast<fftwf_complex*>(mOut),
-                                      FFTW_ESTIMATE);
+    setupReal =
+        fftwf_plan_dft_r2c_1d(static_cast<int>(n), mIn.Data(), reinterpret_cast<fftwf_complex*>(mOut), FFTW_ESTIMATE);
 }
 
 OneShot::~OneShot() {
@@ -39,7 +42,8 @@ OneShot::~OneShot() {
 }
 
 void OneShot::Forward(float* data) {
-    if (setupReal == nullptr) return;
+    if (setupReal == nullptr)
+        return;
     std::memcpy(mIn.Data(), data, n * sizeof(float));
     fftwf_execute(static_cast<fftwf_plan>(setupReal));
     // FFTW sums with e^(-i...); the engine's layout wants e^(+i...), so imaginary parts flip.

@@ -32,8 +32,7 @@ void MakeAnalogHighPass(float (&b)[2], float (&a)[1], float gain, float freq, fl
 
 namespace {
 
-void Normalise(float (&b)[3], float (&a)[2], float gain, float b0, float b1, float b2, float a0, float a1,
-               float a2) {
+void Normalise(float (&b)[3], float (&a)[2], float gain, float b0, float b1, float b2, float a0, float a1, float a2) {
     b[0] = gain * (b0 / a0);
     b[1] = gain * (b1 / a0);
     b[2] = gain * (b2 / a0);
@@ -49,20 +48,17 @@ void MakeRBJLowPass(float (&b)[3], float (&a)[2], float gain, float freq, float 
     float const w0 = Omega(freq, sampleRate);
     float const cs = cosf(w0);
     float const alpha = sinf(w0) / (2.0f * Q);
-    Normalise(b, a, gain, (1.0f - cs) / 2.0f, 1.0f - cs, (1.0f - cs) / 2.0f, 1.0f + alpha, -2.0f * cs,
-              1.0f - alpha);
+    Normalise(b, a, gain, (1.0f - cs) / 2.0f, 1.0f - cs, (1.0f - cs) / 2.0f, 1.0f + alpha, -2.0f * cs, 1.0f - alpha);
 }
 
 void MakeRBJHighPass(float (&b)[3], float (&a)[2], float gain, float freq, float Q, float sampleRate) {
     float const w0 = Omega(freq, sampleRate);
     float const cs = cosf(w0);
     float const alpha = sinf(w0) / (2.0f * Q);
-    Normalise(b, a, gain, (1.0f + cs) / 2.0f, -(1.0f + cs), (1.0f + cs) / 2.0f, 1.0f + alpha, -2.0f * cs,
-              1.0f - alpha);
+    Normalise(b, a, gain, (1.0f + cs) / 2.0f, -(1.0f + cs), (1.0f + cs) / 2.0f, 1.0f + alpha, -2.0f * cs, 1.0f - alpha);
 }
 
-void MakeRBJPeaking(float (&b)[3], float (&a)[2], float gain, float dBGain, float freq, float Q,
-                    float sampleRate) {
+void MakeRBJPeaking(float (&b)[3], float (&a)[2], float gain, float dBGain, float freq, float Q, float sampleRate) {
     float const A = powf(10.0f, dBGain / 40.0f);
     float const w0 = Omega(freq, sampleRate);
     float const cs = cosf(w0);
@@ -86,28 +82,19 @@ Shelf ShelfTerms(float dBGain, float freq, float S, float sampleRate) {
 
 }  // namespace
 
-void MakeRBJLowShelving(float (&b)[3], float (&a)[2], float gain, float dBGain, float freq, float S,
-                        float sampleRate) {
+void MakeRBJLowShelving(float (&b)[3], float (&a)[2], float gain, float dBGain, float freq, float S, float sampleRate) {
     auto const [A, cs, t] = ShelfTerms(dBGain, freq, S, sampleRate);
-    Normalise(b, a, gain,
-              A * ((A + 1.0f) - (A - 1.0f) * cs + t),
-              2.0f * A * ((A - 1.0f) - (A + 1.0f) * cs),
-              A * ((A + 1.0f) - (A - 1.0f) * cs - t),
-              (A + 1.0f) + (A - 1.0f) * cs + t,
-              -2.0f * ((A - 1.0f) + (A + 1.0f) * cs),
-              (A + 1.0f) + (A - 1.0f) * cs - t);
+    Normalise(b, a, gain, A * ((A + 1.0f) - (A - 1.0f) * cs + t), 2.0f * A * ((A - 1.0f) - (A + 1.0f) * cs),
+              A * ((A + 1.0f) - (A - 1.0f) * cs - t), (A + 1.0f) + (A - 1.0f) * cs + t,
+              -2.0f * ((A - 1.0f) + (A + 1.0f) * cs), (A + 1.0f) + (A - 1.0f) * cs - t);
 }
 
 void MakeRBJHighShelving(float (&b)[3], float (&a)[2], float gain, float dBGain, float freq, float S,
                          float sampleRate) {
     auto const [A, cs, t] = ShelfTerms(dBGain, freq, S, sampleRate);
-    Normalise(b, a, gain,
-              A * ((A + 1.0f) + (A - 1.0f) * cs + t),
-              -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cs),
-              A * ((A + 1.0f) + (A - 1.0f) * cs - t),
-              (A + 1.0f) - (A - 1.0f) * cs + t,
-              2.0f * ((A - 1.0f) - (A + 1.0f) * cs),
-              (A + 1.0f) - (A - 1.0f) * cs - t);
+    Normalise(b, a, gain, A * ((A + 1.0f) + (A - 1.0f) * cs + t), -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cs),
+              A * ((A + 1.0f) + (A - 1.0f) * cs - t), (A + 1.0f) - (A - 1.0f) * cs + t,
+              2.0f * ((A - 1.0f) - (A + 1.0f) * cs), (A + 1.0f) - (A - 1.0f) * cs - t);
 }
 
 }  // namespace Orbel::Tessel::TK::Filter

@@ -33,9 +33,7 @@ void FilterOrder2::Process(float const* in, float* out, int n) {
     y2 = ly2;
 }
 
-void FilterOrder2::Reset() {
-    x1 = x2 = y1 = y2 = 0.0f;
-}
+void FilterOrder2::Reset() { x1 = x2 = y1 = y2 = 0.0f; }
 
 void FilterOrder1_NEON::Initialize() {
     mMem.Allocate(kMemSize);
@@ -48,7 +46,8 @@ void FilterOrder1_NEON::Deinitialize() {
 }
 
 void FilterOrder1_NEON::SetCoeffsZ(float b0, float b1, float a1) {
-    if (!mInitialized) return;
+    if (!mInitialized)
+        return;
     float* m = mMem.Data();
     m[kB0] = b0;
     m[kB1] = b1;
@@ -56,7 +55,8 @@ void FilterOrder1_NEON::SetCoeffsZ(float b0, float b1, float a1) {
 }
 
 void FilterOrder1_NEON::Process(float const* in, float* out, int n) {
-    if (!mInitialized) return;
+    if (!mInitialized)
+        return;
     float* m = mMem.Data();
     float const b0 = m[kB0], b1 = m[kB1], a1 = m[kA1];
     float x1 = m[kX1], y1 = m[kY1];
@@ -72,7 +72,8 @@ void FilterOrder1_NEON::Process(float const* in, float* out, int n) {
 }
 
 void FilterOrder1_NEON::Reset() {
-    if (!mInitialized) return;
+    if (!mInitialized)
+        return;
     float* m = mMem.Data();
     m[kX1] = m[kY1] = 0.0f;
 }
@@ -88,7 +89,8 @@ void FilterOrder2_NEON::Deinitialize() {
 }
 
 void FilterOrder2_NEON::SetCoeffsZ(float b0, float b1, float b2, float a1, float a2) {
-    if (!mInitialized) return;
+    if (!mInitialized)
+        return;
     float* m = mMem.Data();
     m[kB0] = b0;
     m[kB1] = b1;
@@ -98,7 +100,8 @@ void FilterOrder2_NEON::SetCoeffsZ(float b0, float b1, float b2, float a1, float
 }
 
 void FilterOrder2_NEON::Process(float const* in, float* out, int n) {
-    if (!mInitialized) return;
+    if (!mInitialized)
+        return;
     float* m = mMem.Data();
     float const b0 = m[kB0], b1 = m[kB1], b2 = m[kB2], a1 = m[kA1], a2 = m[kA2];
     float x1 = m[kX1], x2 = m[kX2], y1 = m[kY1], y2 = m[kY2];
@@ -118,7 +121,8 @@ void FilterOrder2_NEON::Process(float const* in, float* out, int n) {
 }
 
 void FilterOrder2_NEON::Reset() {
-    if (!mInitialized) return;
+    if (!mInitialized)
+        return;
     float* m = mMem.Data();
     m[kX1] = m[kX2] = m[kY1] = m[kY2] = 0.0f;
 }
@@ -157,13 +161,9 @@ inline Vec Shift2(Vec a, Vec b) { return __builtin_shufflevector(a, b, 6, 7, 8, 
 // Either the same buffer or no shared sample.
 constexpr int kStagesPerPass = 4;
 
-bool SameOrApart(float const* a, float const* b, int n) {
-    return a == b || a + n <= b || b + n <= a;
-}
+bool SameOrApart(float const* a, float const* b, int n) { return a == b || a + n <= b || b + n <= a; }
 
-bool Apart(float const* a, float const* b, int n) {
-    return a + n <= b || b + n <= a;
-}
+bool Apart(float const* a, float const* b, int n) { return a + n <= b || b + n <= a; }
 
 void StageAfterStage(F2* const* stages, int count, float const* in, float* out, int n) {
     float const* src = in;
@@ -171,7 +171,8 @@ void StageAfterStage(F2* const* stages, int count, float const* in, float* out, 
         stages[k]->Process(src, out, n);
         src = out;
     }
-    if (src == in && in != out) std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
+    if (src == in && in != out)
+        std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
 }
 
 }  // namespace
@@ -179,7 +180,8 @@ void StageAfterStage(F2* const* stages, int count, float const* in, float* out, 
 void ProcessPair(FilterOrder1_NEON& left, FilterOrder1_NEON& right, float const* const* in, float* const* out, int n) {
     using F1 = FilterOrder1_NEON;
     // Each side reads only its own input before it writes: anything else runs one after the other.
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!left.IsInitialized() || !right.IsInitialized() || !SameOrApart(in[0], out[0], n) ||
         !SameOrApart(in[1], out[1], n) || !Apart(in[1], out[0], n) || !Apart(out[0], out[1], n) ||
         !(in[0] == out[1] || Apart(in[0], out[1], n))) {
@@ -212,9 +214,10 @@ void ProcessPair(FilterOrder1_NEON& left, FilterOrder1_NEON& right, float const*
     r[F1::kY1] = y1[1];
 }
 
-void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* right, int count,
-                    float const* const* in, float* const* out, int n) {
-    if (n <= 0) return;
+void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* right, int count, float const* const* in,
+                    float* const* out, int n) {
+    if (n <= 0)
+        return;
     bool const stereo = right != nullptr;
     // Left and right interleave and each pass reads the last one's output, so
     // the sides may share no buffer but their own input and output.
@@ -226,7 +229,8 @@ void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* ri
         fast = left[k]->IsInitialized() && (!stereo || right[k]->IsInitialized());
     if (!fast) {
         StageAfterStage(left, count, in[0], out[0], n);
-        if (stereo) StageAfterStage(right, count, in[1], out[1], n);
+        if (stereo)
+            StageAfterStage(right, count, in[1], out[1], n);
         return;
     }
     // Four stages a pass (eight on wide vectors): more state than that no
@@ -238,13 +242,17 @@ void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* ri
         // Up to four stages are as quick on narrow vectors.
         if (WideVectors() && count - k > kStagesPerPass) {
             stages = std::min(2 * kStagesPerPass, count - k);
-            if (stereo) wide::WavefrontOf<true>(left + k, right + k, stages, src, out, n);
-            else wide::WavefrontOf<false>(left + k, nullptr, stages, src, out, n);
+            if (stereo)
+                wide::WavefrontOf<true>(left + k, right + k, stages, src, out, n);
+            else
+                wide::WavefrontOf<false>(left + k, nullptr, stages, src, out, n);
         } else
 #endif
         {
-            if (stereo) WavefrontOf<true>(left + k, right + k, stages, src, out, n);
-            else WavefrontOf<false>(left + k, nullptr, stages, src, out, n);
+            if (stereo)
+                WavefrontOf<true>(left + k, right + k, stages, src, out, n);
+            else
+                WavefrontOf<false>(left + k, nullptr, stages, src, out, n);
         }
         k += stages;
         src[0] = out[0];

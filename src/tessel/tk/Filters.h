@@ -92,7 +92,7 @@ void ProcessPair(FilterOrder1_NEON& left, FilterOrder1_NEON& right, float const*
 // in[1] into out[1] (right null: the left cascade alone), in place or not.
 // Bit for bit what each stage's Process gives stage after stage: the stages
 // run samples apart, so their recursions overlap instead of queueing.
-void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* right, int count,
-                    float const* const* in, float* const* out, int n);
+void ProcessCascade(FilterOrder2_NEON* const* left, FilterOrder2_NEON* const* right, int count, float const* const* in,
+                    float* const* out, int n);
 
 }  // namespace Orbel::Tessel::TK::Filter

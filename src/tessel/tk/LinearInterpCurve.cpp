@@ -5,7 +5,8 @@ namespace Orbel::Tessel::TK {
 void LinearInterpCurve::Initialize(float const* values, unsigned int n, float xMin, float xMax, float minDeriv,
                                    float maxDeriv) {
     Deinitialize();
-    if (values == nullptr || n < 2 || !(xMax > xMin)) return;
+    if (values == nullptr || n < 2 || !(xMax > xMin))
+        return;
     mNumPoints = static_cast<int>(n);
     mNumPointsMinus1 = mNumPoints - 1;
     mXMin = xMin;
@@ -30,14 +31,15 @@ void LinearInterpCurve::Deinitialize() {
     mXRangeInv = mXMin = mXMax = mMinDeriv = mMaxDeriv = 0.0f;
 }
 
-void LinearInterpCurveNotUniform::Initialize(float const (*points)[2], unsigned int n, float minDeriv,
-                                             float maxDeriv) {
+void LinearInterpCurveNotUniform::Initialize(float const (*points)[2], unsigned int n, float minDeriv, float maxDeriv) {
     Deinitialize();
-    if (points == nullptr || n < 1) return;
+    if (points == nullptr || n < 1)
+        return;
     mNumPoints = static_cast<int>(n);
     mNumPointsMinus1 = mNumPoints - 1;
     mpBins = std::make_unique<Bin[]>(n);
-    for (int i = 0; i < mNumPoints; ++i) mpBins[i] = {points[i][0], points[i][1], 0.0f, points[i][0]};
+    for (int i = 0; i < mNumPoints; ++i)
+        mpBins[i] = {points[i][0], points[i][1], 0.0f, points[i][0]};
     for (int i = 0; i < mNumPointsMinus1; ++i) {
         float const dx = mpBins[i + 1].x - mpBins[i].x;
         mpBins[i].slope = dx > 0.0f ? (mpBins[i + 1].y - mpBins[i].y) / dx : 0.0f;

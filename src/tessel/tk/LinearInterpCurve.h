@@ -22,11 +22,15 @@ public:
     void Deinitialize();
     // 0 while uninitialised.
     float Evaluate(float x) const {
-        if (!mInitialized) return 0.0f;
-        if (x <= mXMin) return mpBins[0].y + (x - mXMin) * mMinDeriv;
-        if (x >= mXMax) return mpBins[mNumPointsMinus1].y + (x - mXMax) * mMaxDeriv;
+        if (!mInitialized)
+            return 0.0f;
+        if (x <= mXMin)
+            return mpBins[0].y + (x - mXMin) * mMinDeriv;
+        if (x >= mXMax)
+            return mpBins[mNumPointsMinus1].y + (x - mXMax) * mMaxDeriv;
         int i = static_cast<int>((x - mXMin) * mXRangeInv);
-        if (i > mNumPointsMinus1) i = mNumPointsMinus1;  // float rounding just below xMax
+        if (i > mNumPointsMinus1)
+            i = mNumPointsMinus1;  // float rounding just below xMax
         Bin const& bin = mpBins[i];
         return bin.y + (x - bin.x) * bin.slope;
     }
@@ -57,14 +61,19 @@ public:
     void Initialize(float const (*points)[2], unsigned int n, float minDeriv, float maxDeriv);
     void Deinitialize();
     float Evaluate(float x) const {
-        if (!mInitialized) return 0.0f;
-        if (x <= mFirstX) return mpBins[0].y + (x - mFirstX) * mMinDeriv;
-        if (x >= mLastX) return mpBins[mNumPointsMinus1].y + (x - mLastX) * mMaxDeriv;
+        if (!mInitialized)
+            return 0.0f;
+        if (x <= mFirstX)
+            return mpBins[0].y + (x - mFirstX) * mMinDeriv;
+        if (x >= mLastX)
+            return mpBins[mNumPointsMinus1].y + (x - mLastX) * mMaxDeriv;
         int lo = 0, hi = mNumPointsMinus1;
         while (hi - lo > 1) {
             int const mid = (lo + hi) / 2;
-            if (x >= mpBins[mid].x) lo = mid;
-            else hi = mid;
+            if (x >= mpBins[mid].x)
+                lo = mid;
+            else
+                hi = mid;
         }
         Bin const& bin = mpBins[lo];
         return bin.y + (x - bin.x) * bin.slope;

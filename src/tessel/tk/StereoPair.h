@@ -12,7 +12,8 @@ public:
     StereoPair() = default;
     // The pair's own Deinitialize: a derived class's members are gone by now.
     ~StereoPair() {
-        if (mInitialized) Deinitialize();
+        if (mInitialized)
+            Deinitialize();
     }
     StereoPair(StereoPair const&) = delete;
     StereoPair& operator=(StereoPair const&) = delete;

@@ -9,7 +9,8 @@ namespace {
 bool Detect() {
 #ifdef ORBEL_TK_WIDE_VECTORS
     char const* asked = std::getenv("ORBEL_SIMD");
-    if (asked != nullptr && std::strcmp(asked, "sse") == 0) return false;
+    if (asked != nullptr && std::strcmp(asked, "sse") == 0)
+        return false;
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 #else

@@ -6,6 +6,8 @@ void UXActionTarget::check(NXSelector const& selector) const {
 }
 
 void UXActionTarget::send(NXSelector const& selector, std::any const* object) const {
-    if (!selector) return;
-    if (auto target = this->object.lock()) selector.call(target.get(), object);
+    if (!selector)
+        return;
+    if (auto target = this->object.lock())
+        selector.call(target.get(), object);
 }

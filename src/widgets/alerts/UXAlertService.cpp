@@ -25,6 +25,5 @@ void UXAlertService::show(AlertRequest const& request) {
     UXDeferredAlert::
         showWithTitleMessageTargetButtonCancelButton1Button2Button3Button4ActionCancelAction1Action2Action3Action4Object(
             request.title, request.message, answer, request.buttonCancel, b[0], b[1], b[2], b[3],
-            &Answer::pressedCancel, &Answer::pressed1, &Answer::pressed2, &Answer::pressed3, &Answer::pressed4,
-            answer);
+            &Answer::pressedCancel, &Answer::pressed1, &Answer::pressed2, &Answer::pressed3, &Answer::pressed4, answer);
 }

@@ -20,8 +20,8 @@ void UXDeferredAlert::showWithTitleMessageTargetButtonCancelActionCancel(Title t
 }
 
 void UXDeferredAlert::showWithTitleMessageTargetButtonCancelButton1ActionCancelAction1(
-    Title title, std::string message, UXActionTarget target, Title buttonCancel, Title button1,
-    NXSelector actionCancel, NXSelector action1) {
+    Title title, std::string message, UXActionTarget target, Title buttonCancel, Title button1, NXSelector actionCancel,
+    NXSelector action1) {
     showWithTitleMessageTargetButtonCancelButton1Button2ActionCancelAction1Action2(
         std::move(title), std::move(message), std::move(target), std::move(buttonCancel), std::move(button1),
         std::nullopt, std::move(actionCancel), std::move(action1), nullptr);
@@ -44,10 +44,11 @@ void UXDeferredAlert::showWithTitleMessageTargetButtonCancelButton1Button2Action
         std::move(object));
 }
 
-void UXDeferredAlert::showWithTitleMessageTargetButtonCancelButton1Button2Button3ActionCancelAction1Action2Action3Object(
-    Title title, std::string message, UXActionTarget target, Title buttonCancel, Title button1, Title button2,
-    Title button3, NXSelector actionCancel, NXSelector action1, NXSelector action2, NXSelector action3,
-    std::any object) {
+void UXDeferredAlert::
+    showWithTitleMessageTargetButtonCancelButton1Button2Button3ActionCancelAction1Action2Action3Object(
+        Title title, std::string message, UXActionTarget target, Title buttonCancel, Title button1, Title button2,
+        Title button3, NXSelector actionCancel, NXSelector action1, NXSelector action2, NXSelector action3,
+        std::any object) {
     showWithTitleMessageTargetButtonCancelButton1Button2Button3Button4ActionCancelAction1Action2Action3Action4Object(
         std::move(title), std::move(message), std::move(target), std::move(buttonCancel), std::move(button1),
         std::move(button2), std::move(button3), std::nullopt, std::move(actionCancel), std::move(action1),
@@ -59,19 +60,20 @@ void UXDeferredAlert::
         Title title, std::string message, UXActionTarget target, Title buttonCancel, Title button1, Title button2,
         Title button3, Title button4, NXSelector actionCancel, NXSelector action1, NXSelector action2,
         NXSelector action3, NXSelector action4, std::any object) {
-    for (auto const* s : {&actionCancel, &action1, &action2, &action3, &action4}) target.check(*s);
+    for (auto const* s : {&actionCancel, &action1, &action2, &action3, &action4})
+        target.check(*s);
     auto alert = std::make_shared<UXDeferredAlert>(Key{});
     alert->self_ = alert;
     alert->object_ = std::move(object);
     std::vector<std::string> further;
     for (auto* t : {&button1, &button2, &button3, &button4}) {
-        if (!*t) break;
+        if (!*t)
+            break;
         further.push_back(std::move(**t));
     }
-    alert->alert_ = std::make_shared<platform::ui::AlertView>(std::move(title), std::move(message), alert,
-                                                              buttonCancel ? std::move(buttonCancel)
-                                                                           : Title(kDefaultCancelTitle),
-                                                              std::move(further));
+    alert->alert_ = std::make_shared<platform::ui::AlertView>(
+        std::move(title), std::move(message), alert,
+        buttonCancel ? std::move(buttonCancel) : Title(kDefaultCancelTitle), std::move(further));
     alert->actionTarget_ = std::move(target);
     alert->actionCancel_ = std::move(actionCancel);
     alert->actions_ = {std::move(action1), std::move(action2), std::move(action3), std::move(action4)};

@@ -30,9 +30,11 @@ public:
     static void showWithTitleMessageTargetButtonCancelActionCancel(Title title, std::string message,
                                                                    UXActionTarget target, Title buttonCancel,
                                                                    NXSelector actionCancel);
-    static void showWithTitleMessageTargetButtonCancelButton1ActionCancelAction1(
-        Title title, std::string message, UXActionTarget target, Title buttonCancel, Title button1,
-        NXSelector actionCancel, NXSelector action1);
+    static void showWithTitleMessageTargetButtonCancelButton1ActionCancelAction1(Title title, std::string message,
+                                                                                 UXActionTarget target,
+                                                                                 Title buttonCancel, Title button1,
+                                                                                 NXSelector actionCancel,
+                                                                                 NXSelector action1);
     static void showWithTitleMessageTargetButtonCancelButton1Button2ActionCancelAction1Action2(
         Title title, std::string message, UXActionTarget target, Title buttonCancel, Title button1, Title button2,
         NXSelector actionCancel, NXSelector action1, NXSelector action2);

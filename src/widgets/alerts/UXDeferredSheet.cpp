@@ -13,16 +13,18 @@ void UXDeferredSheet::showWithTitleTargetViewButtonCancelButton1Button2ActionCan
             std::move(actionCancel));
         return;
     }
-    for (auto const* s : {&actionCancel, &action1, &action2}) target.check(*s);
+    for (auto const* s : {&actionCancel, &action1, &action2})
+        target.check(*s);
     auto sheet = std::make_shared<UXDeferredSheet>(Key{});
     sheet->self_ = sheet;
     std::vector<std::string> further;
     for (auto* t : {&button1, &button2}) {
-        if (!*t) break;
+        if (!*t)
+            break;
         further.push_back(std::move(**t));
     }
-    sheet->sheet_ =
-        std::make_shared<platform::ui::ActionSheet>(std::move(title), sheet, std::move(buttonCancel), std::move(further));
+    sheet->sheet_ = std::make_shared<platform::ui::ActionSheet>(std::move(title), sheet, std::move(buttonCancel),
+                                                                std::move(further));
     sheet->actionTarget_ = std::move(target);
     sheet->actionCancel_ = std::move(actionCancel);
     sheet->action1_ = std::move(action1);

@@ -2,12 +2,11 @@
 
 using namespace platform::ui;
 
-UXButton::~UXButton() {
-    cancel(clickTimeout_);
-}
+UXButton::~UXButton() { cancel(clickTimeout_); }
 
 void UXButton::cancel(Timer& t) {
-    if (t) t->invalidate();
+    if (t)
+        t->invalidate();
     t.reset();
 }
 
@@ -18,7 +17,8 @@ void UXButton::setValue(float v) {
 
 void UXButton::startTimer() {
     stopTimer();
-    if (timeout_.target()) clickTimeout_ = scheduleTimer(timeoutTime_, false, &UXButton::timerAction);
+    if (timeout_.target())
+        clickTimeout_ = scheduleTimer(timeoutTime_, false, &UXButton::timerAction);
 }
 
 void UXButton::stopTimer() { cancel(clickTimeout_); }
@@ -39,7 +39,8 @@ void UXButton::timerAction() {
 }
 
 void UXButton::touchesBegan(Touches const& touches, Event const& event) {
-    if (!takesTouches(touches)) return;
+    if (!takesTouches(touches))
+        return;
     startTimer();
     Button::touchesBegan(touches, event);
 }

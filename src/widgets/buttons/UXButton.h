@@ -41,12 +41,16 @@ public:
     bool doubleTapDontTriggerLatest() const { return doubleTap_.dontTriggerLatest(); }
     void setDoubleTapDontTriggerLatest(bool on) { doubleTap_.setDontTriggerLatest(on); }
     std::shared_ptr<NXTargetAction> const& actionWhenDoubleClickedToReset() const { return doubleTap_.resetAction(); }
-    void setActionWhenDoubleClickedToReset(std::shared_ptr<NXTargetAction> a) { doubleTap_.setResetAction(std::move(a)); }
+    void setActionWhenDoubleClickedToReset(std::shared_ptr<NXTargetAction> a) {
+        doubleTap_.setResetAction(std::move(a));
+    }
     Timer const& clickTimeout() const { return clickTimeout_; }
     void setClickTimeout(Timer t) { clickTimeout_ = std::move(t); }
     std::shared_ptr<void> timeoutTarget() const { return timeout_.target(); }
     template <class T>
-    void setTimeoutTarget(std::shared_ptr<T> const& target) { timeout_.setTarget(target); }
+    void setTimeoutTarget(std::shared_ptr<T> const& target) {
+        timeout_.setTarget(target);
+    }
     NXSelector const& timeoutSelector() const { return timeout_.action(); }
     void setTimeoutSelector(NXSelector s) { timeout_.setAction(std::move(s)); }
     float timeoutTime() const { return timeoutTime_; }
@@ -65,7 +69,8 @@ protected:
             seconds, repeats,
             [weak, member] {
                 if (auto self = weak.lock())
-                    if (auto* s = dynamic_cast<Self*>(self.get())) (s->*member)();
+                    if (auto* s = dynamic_cast<Self*>(self.get()))
+                        (s->*member)();
             },
             platform::runloop::Mode::Common);
     }

@@ -10,14 +10,16 @@ void UXDoubleTap::setValue(float v) {
 }
 
 UXDoubleTap::Step UXDoubleTap::check(Point p, int tapCount, float value) {
-    if (!on_) return Step::None;
+    if (!on_)
+        return Step::None;
     // Left and top edges inside, right and bottom outside.
     Rect square{wherePrevious_.x - 64, wherePrevious_.y - 64, 129, 129};
     if (tapCount != 2 || !square.contains(p)) {
         wherePrevious_ = p;
         return Step::None;
     }
-    if (value == to_ && !dontTriggerLatest_) return Step::Restore;
+    if (value == to_ && !dontTriggerLatest_)
+        return Step::Restore;
     before_ = value;
     return Step::Preset;
 }

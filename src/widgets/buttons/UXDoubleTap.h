@@ -23,10 +23,12 @@ public:
     template <class C>
     bool apply(C& control, platform::ui::Touch const& touch) {
         Step step = check(touch.locationInView(&control), touch.tapCount(), control.value());
-        if (step == Step::None) return false;
+        if (step == Step::None)
+            return false;
         control.setValue(step == Step::Restore ? before_ : to_);
         control.sendActionsForControlEvents(platform::ui::ControlEvent::ValueChanged);
-        if (step == Step::Preset && resetAction_) resetAction_->performCall();
+        if (step == Step::Preset && resetAction_)
+            resetAction_->performCall();
         return true;
     }
 

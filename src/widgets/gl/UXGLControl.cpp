@@ -21,9 +21,11 @@ UXGLControl::StateImages UXGLControl::takeStateImages() {
 }
 
 UXGLTint::UXGLTint(float r, float g, float b, float a) : changed_(r != 1 || g != 1 || b != 1 || a != 1) {
-    if (changed_) glColor4f(r, g, b, a);
+    if (changed_)
+        glColor4f(r, g, b, a);
 }
 
 UXGLTint::~UXGLTint() {
-    if (changed_) glColor4f(1, 1, 1, 1);
+    if (changed_)
+        glColor4f(1, 1, 1, 1);
 }

@@ -33,7 +33,9 @@ public:
     bool doubleTapDontTriggerLatest() const { return doubleTap_.dontTriggerLatest(); }
     void setDoubleTapDontTriggerLatest(bool on) { doubleTap_.setDontTriggerLatest(on); }
     std::shared_ptr<NXTargetAction> const& actionWhenDoubleClickedToReset() const { return doubleTap_.resetAction(); }
-    void setActionWhenDoubleClickedToReset(std::shared_ptr<NXTargetAction> a) { doubleTap_.setResetAction(std::move(a)); }
+    void setActionWhenDoubleClickedToReset(std::shared_ptr<NXTargetAction> a) {
+        doubleTap_.setResetAction(std::move(a));
+    }
     // True when t was a double tap and was handled.
     bool doubleTapSetsValueApply(Touch const& t) { return doubleTap_.apply(*this, t); }
 

@@ -4,7 +4,8 @@
 
 void UXGLFaces::setFaceValue(UXGLControl& control, float v) {
     float face = v == 0 ? 0.f : 1.f;
-    if (face != control.value()) control.setCurrentValue(face);
+    if (face != control.value())
+        control.setCurrentValue(face);
 }
 
 void UXGLFaces::takeFaces(UXGLControl& control) {
@@ -26,5 +27,6 @@ void UXGLFaces::renderFaces(UXGLControl const& control) const {
     float k = control.isEnabled() ? 1.f : UXGLTint::kDisabled;
     UXGLTint tint(k, k, k, 1);
     auto const& face = control.value() == 0 ? normalTexture_ : hilightedTexture_;
-    if (face) face->drawRect(control.bounds());
+    if (face)
+        face->drawRect(control.bounds());
 }

@@ -7,7 +7,8 @@
 using namespace platform::ui;
 
 void UXGLFilm::setValue(float v) {
-    if (v == value()) return;
+    if (v == value())
+        return;
     setCurrentValue(v);
     updateRenderArea();
 }
@@ -22,8 +23,10 @@ void UXGLFilm::updateRenderArea() {
         return;
     }
     double index = std::round(double(value()) * last);
-    if (!(index >= 0)) index = 0;
-    if (index > last) index = last;
+    if (!(index >= 0))
+        index = 0;
+    if (index > last)
+        index = last;
     int i = int(index);
     float fw = firstSize_.width, fh = firstSize_.height;
     mappingRect_ = {float(i % cols) * fw, float(i / cols) * fh, fw, fh};
@@ -43,7 +46,8 @@ void UXGLFilm::sceneLoad() {
 }
 
 void UXGLFilm::sceneRender() {
-    if (!normalTexture_ || mappingRect_.isEmpty()) return;
+    if (!normalTexture_ || mappingRect_.isEmpty())
+        return;
     UXGLTint tint(1, 1, 1, alpha());
     normalTexture_->drawRectTextureRect(bounds(), mappingRect_);
 }
@@ -54,18 +58,22 @@ void UXGLKnob::awakeFromNib() {
 }
 
 void UXGLKnob::touchesBegan(Touches const& touches, Event const&) {
-    if (!isEnabled() || touches.empty()) return;
-    if (doubleTapSetsValueApply(*touches.front())) return;
+    if (!isEnabled() || touches.empty())
+        return;
+    if (doubleTapSetsValueApply(*touches.front()))
+        return;
     firstTouchWhere_ = anyTouchPoint(touches);
     firstTouchValue_ = value();
     sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
 void UXGLKnob::touchesMoved(Touches const& touches, Event const&) {
-    if (!isEnabled() || touches.empty() || mouseToControlRatio_ <= 0) return;
+    if (!isEnabled() || touches.empty() || mouseToControlRatio_ <= 0)
+        return;
     Point p = anyTouchPoint(touches);
     float v = unitValue(firstTouchValue_ - (p.y - firstTouchWhere_.y) / mouseToControlRatio_);
-    if (v == value()) return;
+    if (v == value())
+        return;
     setCurrentValue(v);
     updateRenderArea();
     sendActionsForControlEvents(ControlEvent::ValueChanged);

@@ -8,7 +8,8 @@ using namespace platform::ui;
 
 void UXGLMeter::setValue(float v) {
     v = unitValue(v);
-    if (v == value()) return;
+    if (v == value())
+        return;
     setCurrentValue(v);
     Rect f = frame();
     float w = f.width(), h = f.height();
@@ -31,10 +32,9 @@ void UXGLMeter::awakeFromNib() {
     originalNormalImage_ = std::move(images.normal);
 }
 
-void UXGLMeter::sceneLoad() {
-    loadStrip(*this);
-}
+void UXGLMeter::sceneLoad() { loadStrip(*this); }
 
 void UXGLMeter::sceneRender() {
-    if (normalTexture_ && !mappingRect_.isEmpty()) normalTexture_->drawRectTextureRect(mappingRect_, mappingRect_);
+    if (normalTexture_ && !mappingRect_.isEmpty())
+        normalTexture_->drawRectTextureRect(mappingRect_, mappingRect_);
 }

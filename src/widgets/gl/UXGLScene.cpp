@@ -22,7 +22,8 @@ void UXGLScene::collect(View const& parent, std::shared_ptr<UXGLView> const& own
 void UXGLScene::render() const {
     for (std::size_t i = 0; i < views_.size(); ++i) {
         View const& v = *views_[i];
-        if (v.isHidden()) continue;
+        if (v.isHidden())
+            continue;
         auto origin = v.frame().origin;
         glPushMatrix();
         glTranslatef(origin.x, origin.y, 0);

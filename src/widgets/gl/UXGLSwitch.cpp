@@ -10,7 +10,8 @@ void UXGLSwitch::awakeFromNib() {
 }
 
 void UXGLSwitch::touchesBegan(Touches const&, Event const&) {
-    if (!isEnabled()) return;
+    if (!isEnabled())
+        return;
     setValue(value() == 0 ? 1 : 0);
     sendActionsForControlEvents(ControlEvent::ValueChanged);
 }

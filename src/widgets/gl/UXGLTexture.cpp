@@ -8,7 +8,8 @@ namespace {
 
 // Textures belong to the shared context's group; any context of it will do.
 void ensureSomeContext() {
-    if (SDL_GL_GetCurrentContext() == nullptr) platform::gl::Context::shared().makeCurrent();
+    if (SDL_GL_GetCurrentContext() == nullptr)
+        platform::gl::Context::shared().makeCurrent();
 }
 
 }  // namespace
@@ -16,15 +17,18 @@ void ensureSomeContext() {
 UXGLTexture::~UXGLTexture() { releaseTexture(); }
 
 int UXGLTexture::nearestPowerOf2(int n) {
-    if (n <= 0 || n > (1 << 30)) return 0;
+    if (n <= 0 || n > (1 << 30))
+        return 0;
     int p = 1;
-    while (p < n) p <<= 1;
+    while (p < n)
+        p <<= 1;
     return p;
 }
 
 std::vector<std::uint8_t> UXGLTexture::canvasFromImage(Image const& image, int W, int H) {
     std::vector<std::uint8_t> rgba(std::size_t(W) * std::size_t(H) * 4, 0);
-    if (W <= 0 || H <= 0) return rgba;
+    if (W <= 0 || H <= 0)
+        return rgba;
     cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
     cairo_t* cr = cairo_create(canvas);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -50,11 +54,13 @@ std::vector<std::uint8_t> UXGLTexture::canvasFromImage(Image const& image, int W
 }
 
 bool UXGLTexture::loadFromImage(std::shared_ptr<Image> const& image) {
-    if (!image || !platform::gl::Context::available()) return false;
+    if (!image || !platform::gl::Context::available())
+        return false;
     int w = image->pixelWidth(), h = image->pixelHeight();
     int W = nearestPowerOf2(w), H = nearestPowerOf2(h);
     int largest = platform::gl::Context::shared().maxTextureSize();
-    if (W == 0 || H == 0 || W > largest || H > largest) return false;
+    if (W == 0 || H == 0 || W > largest || H > largest)
+        return false;
     auto canvas = canvasFromImage(*image, W, H);
     ensureSomeContext();
     releaseTexture();
@@ -77,7 +83,8 @@ bool UXGLTexture::loadFromImage(std::shared_ptr<Image> const& image) {
 }
 
 void UXGLTexture::drawQuad(float x, float y, float w, float h, float u0, float v0, float u1, float v1) const {
-    if (textureId_ == 0) return;
+    if (textureId_ == 0)
+        return;
     GLfloat const vertices[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
     GLfloat const coordinates[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
     glBindTexture(GL_TEXTURE_2D, textureId_);
@@ -97,14 +104,16 @@ void UXGLTexture::drawRect(Rect r) const { drawAtSized(r.x(), r.y(), r.width(), 
 void UXGLTexture::drawCenteredSquareSize(float s) const { drawAtSized(-0.5f * s, -0.5f * s, s, s); }
 
 void UXGLTexture::drawRectTextureRect(Rect d, Rect s) const {
-    if (textureSizeWidth_ <= 0 || textureSizeHeight_ <= 0) return;
+    if (textureSizeWidth_ <= 0 || textureSizeHeight_ <= 0)
+        return;
     auto u = [this](float a) { return textureScale_ * textureMapWidth_ * a / textureSizeWidth_; };
     auto v = [this](float b) { return textureScale_ * textureMapHeight_ * b / textureSizeHeight_; };
     drawQuad(d.x(), d.y(), d.width(), d.height(), u(s.x()), v(s.y()), u(s.x() + s.width()), v(s.y() + s.height()));
 }
 
 void UXGLTexture::releaseTexture() {
-    if (textureId_ == 0) return;
+    if (textureId_ == 0)
+        return;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         ensureSomeContext();
         glBindTexture(GL_TEXTURE_2D, textureId_);

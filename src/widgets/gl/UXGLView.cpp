@@ -22,9 +22,11 @@ float UXGLView::deviceOrScreenScale() { return platform::ui::Screen::main().scal
 
 void UXGLView::awakeFromNib() {
     View::awakeFromNib();
-    if (setUp_) return;
+    if (setUp_)
+        return;
     setUp_ = true;
-    if (!gl::Context::available()) return;  // no GL here: the view stays blank
+    if (!gl::Context::available())
+        return;  // no GL here: the view stays blank
     context_ = &gl::Context::shared();
     setFramebuffer();
     // Fixed state for the whole run. Premultiplied textures still blend with
@@ -43,7 +45,8 @@ void UXGLView::startupScene() { scene_.collect(*this, std::static_pointer_cast<U
 
 void UXGLView::drawFrame() {
     setFramebuffer();
-    if (!framebuffer_) return;
+    if (!framebuffer_)
+        return;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     updateScene();
@@ -53,13 +56,17 @@ void UXGLView::drawFrame() {
 void UXGLView::updateScene() { scene_.render(); }
 
 std::shared_ptr<UXGLTexture> UXGLView::textureFromImage(std::shared_ptr<Image> const& image) {
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     for (auto const& t : textures_)
-        if (t->referenceImage() == image) return t;
-    if (context_ == nullptr) return nullptr;
+        if (t->referenceImage() == image)
+            return t;
+    if (context_ == nullptr)
+        return nullptr;
     context_->makeCurrent();
     auto texture = std::make_shared<UXGLTexture>();
-    if (!texture->loadFromImage(image)) return nullptr;
+    if (!texture->loadFromImage(image))
+        return nullptr;
     texture->setReferenceImage(image);
     textures_.push_back(texture);
     return texture;
@@ -70,10 +77,13 @@ std::shared_ptr<UXGLTexture> UXGLView::textureFromImageNamed(std::string_view na
 }
 
 void UXGLView::setFramebuffer() {
-    if (context_ == nullptr) return;
+    if (context_ == nullptr)
+        return;
     context_->makeCurrent();
-    if (!framebuffer_) createFramebuffer();
-    if (!framebuffer_) return;
+    if (!framebuffer_)
+        createFramebuffer();
+    if (!framebuffer_)
+        return;
     framebuffer_->bind();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -82,7 +92,8 @@ void UXGLView::setFramebuffer() {
 }
 
 void UXGLView::createFramebuffer() {
-    if (context_ == nullptr || framebuffer_) return;
+    if (context_ == nullptr || framebuffer_)
+        return;
     float scale = deviceOrScreenScale();
     int w = int(std::lround(bounds().width() * scale)), h = int(std::lround(bounds().height() * scale));
     try {
@@ -97,7 +108,8 @@ void UXGLView::createFramebuffer() {
 }
 
 void UXGLView::deleteFramebuffer() {
-    if (context_ == nullptr || !framebuffer_) return;
+    if (context_ == nullptr || !framebuffer_)
+        return;
     context_->makeCurrent();
     setGlSurface(nullptr);
     framebuffer_.reset();
@@ -105,32 +117,38 @@ void UXGLView::deleteFramebuffer() {
 }
 
 bool UXGLView::presentFramebuffer() {
-    if (context_ == nullptr || !framebuffer_) return false;
+    if (context_ == nullptr || !framebuffer_)
+        return false;
     context_->makeCurrent();
     framebuffer_->present();
     return true;
 }
 
 void UXGLView::setContext(gl::Context* context) {
-    if (context == context_) return;
+    if (context == context_)
+        return;
     deleteFramebuffer();
     context_ = context;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_GL_MakeCurrent(nullptr, nullptr);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_GL_MakeCurrent(nullptr, nullptr);
 }
 
 void UXGLView::startAnimation() {
-    if (animating_) return;
+    if (animating_)
+        return;
     std::weak_ptr<UXGLView> self = std::static_pointer_cast<UXGLView>(shared_from_this());
     displayLink_ = platform::runloop::RunLoop::main().addDisplayLink(
         [self](platform::runloop::DisplayLink&) {
-            if (auto v = self.lock()) v->drawFrame();
+            if (auto v = self.lock())
+                v->drawFrame();
         },
         1, platform::runloop::Mode::Common);
     animating_ = true;
 }
 
 void UXGLView::stopAnimation() {
-    if (displayLink_) displayLink_->invalidate();
+    if (displayLink_)
+        displayLink_->invalidate();
     displayLink_.reset();
     animating_ = false;
 }

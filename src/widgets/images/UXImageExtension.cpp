@@ -12,7 +12,8 @@ namespace {
 std::uint8_t luminance(std::uint32_t argb) {
     // Straight colour from the premultiplied pixel; alpha itself does not count.
     unsigned a = argb >> 24;
-    if (a == 0) return 0;
+    if (a == 0)
+        return 0;
     auto straight = [a](unsigned c) { return std::min(255u, (c * 255 + a / 2) / a); };
     unsigned r = straight((argb >> 16) & 0xff), g = straight((argb >> 8) & 0xff), b = straight(argb & 0xff);
     return std::uint8_t((299 * r + 587 * g + 114 * b + 500) / 1000);
@@ -20,11 +21,14 @@ std::uint8_t luminance(std::uint32_t argb) {
 
 }  // namespace
 
-std::shared_ptr<Image> imageSizedCopyImageScaleXScaleYTranslateXTranslateY(Size size, std::shared_ptr<Image> const& image,
+std::shared_ptr<Image> imageSizedCopyImageScaleXScaleYTranslateXTranslateY(Size size,
+                                                                           std::shared_ptr<Image> const& image,
                                                                            float sx, float sy, float tx, float ty) {
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     auto out = Image::blank(size, 1);
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     cairo_t* cr = cairo_create(out->surface());
     cairo_scale(cr, sx, sy);
     cairo_translate(cr, tx, -ty);
@@ -35,24 +39,28 @@ std::shared_ptr<Image> imageSizedCopyImageScaleXScaleYTranslateXTranslateY(Size 
 }
 
 std::shared_ptr<Image> imageCopyResized(std::shared_ptr<Image> const& image, Size size) {
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     Size old = image->size();
     return imageSizedCopyImageScaleXScaleYTranslateXTranslateY(size, image, size.width / old.width,
                                                                size.height / old.height, 0, 0);
 }
 
 std::shared_ptr<Image> imageCopy(std::shared_ptr<Image> const& image) {
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     return imageSizedCopyImageScaleXScaleYTranslateXTranslateY(image->size(), image, 1, 1, 0, 0);
 }
 
 std::shared_ptr<Image> imageBottomUpCopy(std::shared_ptr<Image> const& image) {
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     return imageSizedCopyImageScaleXScaleYTranslateXTranslateY(image->size(), image, 1, -1, 0, image->size().height);
 }
 
 std::shared_ptr<Image> applyMask(std::shared_ptr<Image> const& image, std::shared_ptr<Image> const& mask) {
-    if (!image || !mask) return nullptr;
+    if (!image || !mask)
+        return nullptr;
     int w = image->pixelWidth(), h = image->pixelHeight();
     // The mask at the image's pixel size, nearest pixel.
     cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -97,7 +105,8 @@ std::shared_ptr<Image> applyMask(std::shared_ptr<Image> const& image, std::share
 
 std::shared_ptr<Image> imageSizedWithColor(Size size, Color c) {
     auto out = Image::blank(size, 1);
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     cairo_t* cr = cairo_create(out->surface());
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
     cairo_paint(cr);

@@ -16,7 +16,8 @@ using platform::ui::Size;
 
 // Each point (u, v) of the image, from its top-left corner with y down,
 // lands at (sx (u + tx), sy (v - ty)); the rest is transparent.
-std::shared_ptr<Image> imageSizedCopyImageScaleXScaleYTranslateXTranslateY(Size size, std::shared_ptr<Image> const& image,
+std::shared_ptr<Image> imageSizedCopyImageScaleXScaleYTranslateXTranslateY(Size size,
+                                                                           std::shared_ptr<Image> const& image,
                                                                            float sx, float sy, float tx, float ty);
 // Stretched to the size: both imageCopy:resized: and the receiver's imageCopyResized:.
 std::shared_ptr<Image> imageCopyResized(std::shared_ptr<Image> const& image, Size size);

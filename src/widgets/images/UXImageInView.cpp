@@ -5,7 +5,8 @@
 using namespace platform::ui;
 
 void UXImageInView::DrawImage(cairo_t* cr) const {
-    if (mpImageToDraw_) mpImageToDraw_->drawInRect(cr, {mDrawingPoint_, mpImageToDraw_->size()});
+    if (mpImageToDraw_)
+        mpImageToDraw_->drawInRect(cr, {mDrawingPoint_, mpImageToDraw_->size()});
 }
 
 void UXImageInView::drawRect(cairo_t* cr, Rect) { DrawImage(cr); }

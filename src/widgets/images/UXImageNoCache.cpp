@@ -13,7 +13,8 @@ std::shared_ptr<platform::ui::Image> imageNamedNoCache(std::string_view fileName
         return nullptr;
     auto root = platform::files::DesktopFolders().resources;
     for (auto const& folder : {root / "images", root})
-        if (auto image = platform::ui::Image::withContentsOfFile(folder / leaf)) return image;
+        if (auto image = platform::ui::Image::withContentsOfFile(folder / leaf))
+            return image;
     return nullptr;
 }
 

@@ -21,7 +21,8 @@ std::shared_ptr<UXImagePinner> UXImagePinner::pinnerWithImageRedOnly(std::shared
 
 void UXImagePinner::initWithImage(std::shared_ptr<Image> const& image) {
     cleanup();
-    if (!image) return;
+    if (!image)
+        return;
     width_ = std::uint32_t(image->pixelWidth());
     height_ = std::uint32_t(image->pixelHeight());
     bytesPerPixel_ = 4;
@@ -36,30 +37,36 @@ void UXImagePinner::initWithImage(std::shared_ptr<Image> const& image) {
         for (std::uint32_t x = 0; x < width_; ++x) {
             auto v = reinterpret_cast<std::uint32_t const*>(data + y * stride)[x];
             std::uint8_t* o = rawImage_.data() + y * bytesPerRow_ + 4 * x;
-            o[0] = std::uint8_t(v >> 16), o[1] = std::uint8_t(v >> 8), o[2] = std::uint8_t(v), o[3] = std::uint8_t(v >> 24);
+            o[0] = std::uint8_t(v >> 16), o[1] = std::uint8_t(v >> 8), o[2] = std::uint8_t(v),
+            o[3] = std::uint8_t(v >> 24);
         }
 }
 
 void UXImagePinner::initWithImageRedOnly(std::shared_ptr<Image> const& image) {
     initWithImage(image);
     std::vector<std::uint8_t> red(std::size_t(width_) * height_);
-    for (std::size_t i = 0; i < red.size(); ++i) red[i] = rawImage_[4 * i];
+    for (std::size_t i = 0; i < red.size(); ++i)
+        red[i] = rawImage_[4 * i];
     rawImage_ = std::move(red);
     bytesPerPixel_ = 1;
     bytesPerRow_ = width_;
 }
 
 float UXImagePinner::redAtPixel(Point p) const {
-    if (!imageRect_.contains(p)) return 0;
+    if (!imageRect_.contains(p))
+        return 0;
     return float(rawImage_[std::size_t(p.x) * bytesPerPixel_ + std::size_t(p.y) * bytesPerRow_]) / 255;
 }
 
 std::optional<Color> UXImagePinner::getAtPixel(Point p) const {
-    if (!imageRect_.contains(p)) return std::nullopt;
+    if (!imageRect_.contains(p))
+        return std::nullopt;
     Point at{std::round(p.x), std::round(p.y)};
-    if (!imageRect_.contains(at)) return std::nullopt;
+    if (!imageRect_.contains(at))
+        return std::nullopt;
     std::uint8_t const* px = rawImage_.data() + std::size_t(at.x) * bytesPerPixel_ + std::size_t(at.y) * bytesPerRow_;
-    if (bytesPerPixel_ == 1) return Color{float(px[0]) / 255, 0, 0, 1};
+    if (bytesPerPixel_ == 1)
+        return Color{float(px[0]) / 255, 0, 0, 1};
     return Color{float(px[0]) / 255, float(px[1]) / 255, float(px[2]) / 255, float(px[3]) / 255};
 }
 

@@ -27,8 +27,10 @@ std::shared_ptr<Image> UXImagesPool::imageNamed(std::string_view name) {
 
 void UXImagesPool::imageRelease(std::shared_ptr<Image> const& image) {
     auto it = std::find_if(pool_.begin(), pool_.end(), [&](auto const& e) { return e.image == image; });
-    if (it == pool_.end()) return;
-    if (--it->usage <= 0) pool_.erase(it);
+    if (it == pool_.end())
+        return;
+    if (--it->usage <= 0)
+        pool_.erase(it);
 }
 
 // ---- knob images cache ------------------------------------------------------------
@@ -38,7 +40,8 @@ namespace {
 // A new scale-1 image of size with the film drawn at origin, its own size.
 std::shared_ptr<Image> frameOf(Image const& film, Size size, float x, float y) {
     auto frame = Image::blank(size, 1);
-    if (!frame) return nullptr;
+    if (!frame)
+        return nullptr;
     cairo_t* cr = cairo_create(frame->surface());
     film.drawInRect(cr, {{x, y}, film.size()});
     cairo_destroy(cr);
@@ -57,21 +60,26 @@ UXKnobImagesCache& UXKnobImagesCache::sharedKnobImagesCache() {
 }
 
 std::optional<UXImageStrips> UXKnobImagesCache::findForSample(std::shared_ptr<Image> const& sample) const {
-    if (!sample) return std::nullopt;
+    if (!sample)
+        return std::nullopt;
     for (auto const& e : cache_)
-        if (e.originalSample == sample) return e.strips;
+        if (e.originalSample == sample)
+            return e.strips;
     return std::nullopt;
 }
 
 std::optional<UXImageStrips> UXKnobImagesCache::findOrBuildForFilmAndSampleAndMode(std::shared_ptr<Image> const& film,
                                                                                    std::shared_ptr<Image> const& sample,
                                                                                    unsigned mode) {
-    if (auto found = findForSample(sample)) return found;
-    if (!film || !sample) return std::nullopt;
+    if (auto found = findForSample(sample))
+        return found;
+    if (!film || !sample)
+        return std::nullopt;
     switch (mode) {
         case kRotary: return buildRotaryForFilmAndSample(film, sample);
         case kLevel:
-            if (film->size().height != sample->size().height) return buildBottomLevelForFilmAndSample(film, sample);
+            if (film->size().height != sample->size().height)
+                return buildBottomLevelForFilmAndSample(film, sample);
             return buildRightLevelForFilmAndSample(film, sample);
         case kHorizontalBar: return buildHorizontalBarForFilmAndSample(film, sample);
         default: return std::nullopt;
@@ -103,7 +111,8 @@ template <class Frame>
 UXImageStrips UXKnobImagesCache::build(std::shared_ptr<Image> const& sample, int count, Frame frame) {
     UXKnobImagesCacheElement e{{}, sample};
     for (int k = 0; k < count; ++k)
-        if (auto image = frame(k)) e.strips.push_back(std::move(image));
+        if (auto image = frame(k))
+            e.strips.push_back(std::move(image));
     cache_.push_back(e);
     return e.strips;
 }
@@ -118,15 +127,15 @@ UXImageStrips UXKnobImagesCache::buildRotaryForFilmAndSample(std::shared_ptr<Ima
 UXImageStrips UXKnobImagesCache::buildHorizontalBarForFilmAndSample(std::shared_ptr<Image> const& film,
                                                                     std::shared_ptr<Image> const& sample) {
     Size s = sample->size(), f = film->size();
-    return build(sample, framesIn(f.width, s.width),
-                 [&](int k) { return frameOf(*film, s, -float(k) * s.width, 0); });
+    return build(sample, framesIn(f.width, s.width), [&](int k) { return frameOf(*film, s, -float(k) * s.width, 0); });
 }
 
 UXImageStrips UXKnobImagesCache::buildRightLevelForFilmAndSample(std::shared_ptr<Image> const& film,
                                                                  std::shared_ptr<Image> const& sample) {
     Size s = sample->size(), f = film->size();
-    return build(sample, framesIn(f.width, s.width),
-                 [&](int k) { return frameOf(*film, {float(k + 1) * s.width, s.height}, 0, 0); });
+    return build(sample, framesIn(f.width, s.width), [&](int k) {
+        return frameOf(*film, {float(k + 1) * s.width, s.height}, 0, 0);
+    });
 }
 
 UXImageStrips UXKnobImagesCache::buildBottomLevelForFilmAndSample(std::shared_ptr<Image> const& film,

@@ -65,10 +65,10 @@ public:
                                               std::shared_ptr<platform::ui::Image> const& sample);
     // Frame k: k + 1 sample widths of the film from its left.
     UXImageStrips buildRightLevelForFilmAndSample(std::shared_ptr<platform::ui::Image> const& film,
-                                              std::shared_ptr<platform::ui::Image> const& sample);
+                                                  std::shared_ptr<platform::ui::Image> const& sample);
     // Frame k: k + 1 sample heights of the film from its bottom.
     UXImageStrips buildBottomLevelForFilmAndSample(std::shared_ptr<platform::ui::Image> const& film,
-                                              std::shared_ptr<platform::ui::Image> const& sample);
+                                                   std::shared_ptr<platform::ui::Image> const& sample);
     // Frame k: the sample's size, the film k frames to the left.
     UXImageStrips buildHorizontalBarForFilmAndSample(std::shared_ptr<platform::ui::Image> const& film,
                                                      std::shared_ptr<platform::ui::Image> const& sample);

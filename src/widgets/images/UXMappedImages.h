@@ -79,8 +79,8 @@ public:
     // The entry of that sample name (matrix and order are not compared),
     // made and kept on first use.
     std::shared_ptr<UXSharedMappedImagesEntry> mappedFromSampleAndMatrixWithVerticalFirst(std::string const& sample,
-                                                                                         std::string const& matrix,
-                                                                                         bool verticalFirst);
+                                                                                          std::string const& matrix,
+                                                                                          bool verticalFirst);
     std::vector<std::shared_ptr<UXSharedMappedImagesEntry>> const& list() const { return list_; }
 
 private:

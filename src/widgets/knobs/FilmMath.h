@@ -7,7 +7,8 @@ namespace ux_film {
 
 // p within lo..hi; an empty range (hi below lo) and NaN give lo.
 inline float limit(float p, float lo, float hi) {
-    if (!(p > lo)) return lo;
+    if (!(p > lo))
+        return lo;
     return p < hi ? p : (hi > lo ? hi : lo);
 }
 

@@ -25,7 +25,7 @@ public:
                                   std::shared_ptr<platform::ui::Image> const& sample);
     virtual void displaceFilmForCurrentValue();
     void useMappedImagesWithSampleAndMatrixWithVerticalFirst(std::string const& sample, std::string const& matrix,
-                                                            bool verticalFirst);
+                                                             bool verticalFirst);
     void setUseMappedImagesMatrix(std::shared_ptr<UXMappedImagesMatrix> const& matrix);
     std::shared_ptr<UXMappedImagesMatrix> useMappedImagesMatrix() const { return matrix_.lock(); }
     void resetBoundFilmStrip() { filmBoundDone_ = false; }

@@ -11,7 +11,8 @@ using namespace platform::ui;
 using ux_film::limit;
 
 float UXLevel::value() const {
-    if (prefersIntegerControlValues_) return currentValue_;
+    if (prefersIntegerControlValues_)
+        return currentValue_;
     return ux_film::ratioOr0(currentValue_, lastPosition());
 }
 
@@ -25,21 +26,25 @@ void UXLevel::updateValueAndForwardActionAndForce(float position, bool forward, 
     if (position != currentValue_) {
         currentValue_ = position;
         displaceFilmForCurrentValue();
-        if (forward) sendActionsForControlEvents(ControlEvent::ValueChanged);
+        if (forward)
+            sendActionsForControlEvents(ControlEvent::ValueChanged);
     } else if (force && forward) {
         sendActionsForControlEvents(ControlEvent::ValueChanged);
     }
 }
 
 void UXLevel::displaceFilmForCurrentValue() {
-    if (!theStripImage_ || !stripViewClipper_) return;
+    if (!theStripImage_ || !stripViewClipper_)
+        return;
     float c = std::trunc(currentValue_);
     Rect s = theStripImage_->frame();
     theStripImage_->setFrame({{s.x(), 0}, s.size});
     Rect f = stripViewClipper_->frame();
     float shown = (c + 1) * float(oneHeight_);
-    if (isRight_) stripViewClipper_->setFrame({0, f.y(), shown, f.height()});
-    else stripViewClipper_->setFrame({f.x(), float(oneHeight_) * (float(filmCount_) - c - 1), f.width(), shown});
+    if (isRight_)
+        stripViewClipper_->setFrame({0, f.y(), shown, f.height()});
+    else
+        stripViewClipper_->setFrame({f.x(), float(oneHeight_) * (float(filmCount_) - c - 1), f.width(), shown});
 }
 
 void UXLevel::awakeFromNib() {
@@ -63,7 +68,8 @@ void UXLevel::awakeFromNib() {
 }
 
 void UXLevel::touchesBegan(Touches const& touches, Event const&) {
-    if (!takesTouches(touches)) return;
+    if (!takesTouches(touches))
+        return;
     Point p = touches.front()->locationInView(this);
     firstTouchWhere_ = p;
     float d = isRight_ ? p.x : bounds().height() - p.y;
@@ -72,7 +78,8 @@ void UXLevel::touchesBegan(Touches const& touches, Event const&) {
 }
 
 void UXLevel::touchesMoved(Touches const& touches, Event const&) {
-    if (!takesTouches(touches) || !(ratio_ > 0)) return;
+    if (!takesTouches(touches) || !(ratio_ > 0))
+        return;
     Point p = touches.front()->locationInView(this);
     Point s = firstTouchWhere_;
     // 100 points away from the axis halve the drag.
@@ -92,7 +99,8 @@ void UXLevel::touchesCancelled(Touches const&, Event const&) {}
 void UXBarLevel::displaceFilmForCurrentValue() {
     auto const& strip = theStripImage();
     auto const& clipper = stripViewClipper();
-    if (!strip || !clipper) return;
+    if (!strip || !clipper)
+        return;
     float p = currentValue(), one = float(oneHeight());
     Rect f = clipper->frame();
     if (isRight()) {

@@ -14,13 +14,15 @@ float UXLevelCursor::value() const {
 
 void UXLevelCursor::setValue(float v) {
     // The model never pulls the cursor from under the finger.
-    if (isdragging_) return;
+    if (isdragging_)
+        return;
     displaceCursor(vertical_ ? movingSpace_ - movingSpace_ * v : v * movingSpace_);
 }
 
 bool UXLevelCursor::displaceCursor(float offset) {
     offset = ux_film::limit(offset, 0, movingSpace_);
-    if (offset == currentValue_) return false;
+    if (offset == currentValue_)
+        return false;
     currentValue_ = offset;
     setContentEdgeInsets(vertical_ ? EdgeInsets{offset, 0, 0, 0} : EdgeInsets{0, offset, 0, 0});
     return true;
@@ -31,7 +33,8 @@ void UXLevelCursor::awakeFromNib() {
     cursorImage_ = imageForState(ControlState::Normal);
     Size cursor = cursorImage_ ? cursorImage_->size() : Size{};
     movingSpace_ = vertical_ ? bounds().height() - cursor.height : bounds().width() - cursor.width;
-    if (vertical_) displaceCursor(movingSpace_);  // the bottom: value 0
+    if (vertical_)
+        displaceCursor(movingSpace_);  // the bottom: value 0
 }
 
 float UXLevelCursor::dragOffset(Point start, Point p) const { return p.x - start.x + firstTouchValue_; }
@@ -42,27 +45,32 @@ float UXLevelCursorVerticalBottom::dragOffset(Point start, Point p) const {
 }
 
 void UXLevelCursor::touchesBegan(Touches const& touches, Event const&) {
-    if (!takesTouches(touches) || doubleTapSetsValueApply(*touches.front())) return;
+    if (!takesTouches(touches) || doubleTapSetsValueApply(*touches.front()))
+        return;
     Point p = touches.front()->locationInView(this);
     firstTouchWhere_ = p;
     Size cursor = cursorImage_ ? cursorImage_->size() : Size{};
     Rect r = vertical_ ? Rect{{0, currentValue_}, cursor} : Rect{{currentValue_, 0}, cursor};
-    if (ousetCursorTouchable_ != 0) r = r.outset(float(ousetCursorTouchable_));
+    if (ousetCursorTouchable_ != 0)
+        r = r.outset(float(ousetCursorTouchable_));
     isdragging_ = r.contains(p);
     firstTouchValue_ = currentValue_;
-    if (!isdragging_) return;
+    if (!isdragging_)
+        return;
     setHighlighted(true);
     sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
 void UXLevelCursor::touchesMoved(Touches const& touches, Event const&) {
-    if (!isdragging_ || touches.empty()) return;
+    if (!isdragging_ || touches.empty())
+        return;
     if (displaceCursor(dragOffset(firstTouchWhere_, touches.front()->locationInView(this))))
         sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
 void UXLevelCursor::endDrag() {
-    if (!isdragging_) return;
+    if (!isdragging_)
+        return;
     setHighlighted(false);
     sendActionsForControlEvents(ControlEvent::TouchUpInside);
     isdragging_ = false;

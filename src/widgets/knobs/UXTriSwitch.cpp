@@ -32,8 +32,10 @@ void UXTriSwitch::initSwitchTitlesSecondTitleThirdTitle(std::string one, std::st
 }
 
 void UXTriSwitch::showFace(int face) {
-    if (usesImages_) setImage(face == 0 ? imageOne_ : face == 1 ? imageTwo_ : imageThree_, ControlState::Normal);
-    else setTitle(face == 0 ? titleOne_ : face == 1 ? titleTwo_ : titleThree_, ControlState::Normal);
+    if (usesImages_)
+        setImage(face == 0 ? imageOne_ : face == 1 ? imageTwo_ : imageThree_, ControlState::Normal);
+    else
+        setTitle(face == 0 ? titleOne_ : face == 1 ? titleTwo_ : titleThree_, ControlState::Normal);
 }
 
 void UXTriSwitch::updateTwoSwitch() { showFace(int(value()) == 0 ? 0 : 1); }
@@ -44,15 +46,19 @@ void UXTriSwitch::updateTriSwitch() {
 }
 
 void UXTriSwitch::touchesBegan(Touches const& touches, Event const&) {
-    if (!takesTouches(touches)) return;
+    if (!takesTouches(touches))
+        return;
     float last = isTwoSwitch_ ? 1 : 2;
     setValue(value() >= last ? 0 : value() + 1);
     beginOwnTouch();
 }
 
 void UXTriSwitch::touchesEnded(Touches const& touches, Event const&) {
-    if (!takesTouches(touches)) return;
+    if (!takesTouches(touches))
+        return;
     endOwnTouch();
-    if (isTwoSwitch_) updateTwoSwitch();
-    else updateTriSwitch();
+    if (isTwoSwitch_)
+        updateTwoSwitch();
+    else
+        updateTriSwitch();
 }

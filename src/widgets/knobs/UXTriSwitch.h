@@ -11,7 +11,8 @@ public:
     using UXButton::UXButton;
 
     // These configure the button; none changes the face until the next touch-up.
-    void initSwitchImagesSecondImage(std::shared_ptr<platform::ui::Image> one, std::shared_ptr<platform::ui::Image> two);
+    void initSwitchImagesSecondImage(std::shared_ptr<platform::ui::Image> one,
+                                     std::shared_ptr<platform::ui::Image> two);
     void initSwitchTitlesSecondTitle(std::string one, std::string two);
     void initSwitchImagesSecondImageThirdImage(std::shared_ptr<platform::ui::Image> one,
                                                std::shared_ptr<platform::ui::Image> two,

@@ -4,9 +4,9 @@
 #include <string_view>
 
 class UXValidator {
- public:
-  // Four dotted decimals, the first 1..255, the others 0..255.
-  static bool validateIpAddress(std::string_view text);
-  // A valid address whose bits are ones then zeros, not all ones.
-  static bool validateSubnetMask(std::string_view text);
+public:
+    // Four dotted decimals, the first 1..255, the others 0..255.
+    static bool validateIpAddress(std::string_view text);
+    // A valid address whose bits are ones then zeros, not all ones.
+    static bool validateSubnetMask(std::string_view text);
 };

@@ -4,11 +4,11 @@
 #include "platform/ui/View.h"
 
 class UXViewFrameDecorator : public platform::ui::View {
- public:
-  static constexpr float kLineWidth = 3;
+public:
+    static constexpr float kLineWidth = 3;
 
-  using View::View;
-  // Layout files can make it by its name once this has run.
-  static void registerLayoutClass();
-  void drawRect(cairo_t* cr, platform::ui::Rect dirty) override;
+    using View::View;
+    // Layout files can make it by its name once this has run.
+    static void registerLayoutClass();
+    void drawRect(cairo_t* cr, platform::ui::Rect dirty) override;
 };

@@ -8,11 +8,13 @@ bool UXCustomTableElementViewController::isSelected() const {
 }
 
 void UXCustomTableElementViewController::selectCell() {
-    if (auto h = helper()) h->setSelected(elementIndex_);
+    if (auto h = helper())
+        h->setSelected(elementIndex_);
 }
 
 std::any UXCustomTableElementViewController::elementArrayObject() const {
     auto h = helper();
-    if (!h || elementIndex_ < 0 || std::size_t(elementIndex_) >= h->arrayForElements().size()) return {};
+    if (!h || elementIndex_ < 0 || std::size_t(elementIndex_) >= h->arrayForElements().size())
+        return {};
     return h->arrayForElements()[std::size_t(elementIndex_)];
 }

@@ -33,15 +33,18 @@ std::shared_ptr<UXCustomTableListHelper> UXCustomTableListHelper::helper() {
 
 void UXCustomTableListHelper::registerLayoutClasses() {
     using platform::ui::LayoutRegistry;
-    if (LayoutRegistry::hasClass("UXCustomTableListHelper")) return;
+    if (LayoutRegistry::hasClass("UXCustomTableListHelper"))
+        return;
     LayoutRegistry::registerClass<UXCustomTableListHelper>("UXCustomTableListHelper");
-    if (!LayoutRegistry::hasClass("TableView")) LayoutRegistry::registerClass<TableView>("TableView");
+    if (!LayoutRegistry::hasClass("TableView"))
+        LayoutRegistry::registerClass<TableView>("TableView");
     LayoutRegistry::registerOutlet("tableView", &UXCustomTableListHelper::setTableView);
 }
 
 void UXCustomTableListHelper::setTableView(std::shared_ptr<TableView> table) {
     tableView_ = table;
-    if (!table) return;
+    if (!table)
+        return;
     auto self = std::static_pointer_cast<UXCustomTableListHelper>(shared_from_this());
     table->setTableDelegate(self);
     table->setDataSource(self);
@@ -50,28 +53,34 @@ void UXCustomTableListHelper::setTableView(std::shared_ptr<TableView> table) {
 void UXCustomTableListHelper::setCount(int count) {
     count_ = count;
     invalidateCellViewControllers();
-    if (auto t = tableView()) t->reloadData();
+    if (auto t = tableView())
+        t->reloadData();
 }
 
 bool UXCustomTableListHelper::setSelectedIfRow(int index) {
-    if (index < -1 || index >= count_) return false;
+    if (index < -1 || index >= count_)
+        return false;
     int old = selected_;
     selected_ = index;
     if (auto t = tableView())
         t->selectRowAtIndexPath(index == -1 ? std::nullopt : std::optional<IndexPath>(IndexPath{0, index}), false,
                                 platform::ui::TableViewScrollPosition::None);
     if (old != -1)
-        if (auto c = getViewControllerForIndex(old)) c->cellDidChangeSelect();
+        if (auto c = getViewControllerForIndex(old))
+            c->cellDidChangeSelect();
     if (index != -1)
-        if (auto c = getViewControllerForIndex(index)) c->cellDidChangeSelect();
+        if (auto c = getViewControllerForIndex(index))
+            c->cellDidChangeSelect();
     return true;
 }
 
 void UXCustomTableListHelper::setSelectedNoAction(int index) { setSelectedIfRow(index); }
 
 void UXCustomTableListHelper::setSelected(int index) {
-    if (!setSelectedIfRow(index)) return;
-    if (auto d = delegate()) d->onHelperSelectionChanged();
+    if (!setSelectedIfRow(index))
+        return;
+    if (auto d = delegate())
+        d->onHelperSelectionChanged();
 }
 
 void UXCustomTableListHelper::showSelection() {
@@ -87,7 +96,8 @@ void UXCustomTableListHelper::showSelectionAnimated() {
 std::shared_ptr<UXCustomTableElementViewController> UXCustomTableListHelper::getViewControllerForIndex(
     int index) const {
     auto t = tableView();
-    if (!t) return nullptr;
+    if (!t)
+        return nullptr;
     auto cell = std::dynamic_pointer_cast<UXCustomTableCell>(t->cellForRowAtIndexPath({0, index}));
     return cell ? cell->elementViewController() : nullptr;
 }
@@ -98,31 +108,37 @@ std::shared_ptr<UXCustomTableElementViewController> UXCustomTableListHelper::get
 }
 
 void UXCustomTableListHelper::reloadCellForIndex(int index) {
-    if (auto c = getViewControllerForIndex(index)) c->elementDidReload();
+    if (auto c = getViewControllerForIndex(index))
+        c->elementDidReload();
 }
 
 void UXCustomTableListHelper::reloadVisibleItems() {
     auto t = tableView();
-    if (!t) return;
-    for (auto const& p : t->indexPathsForVisibleRows()) reloadCellForIndex(p.row);
+    if (!t)
+        return;
+    for (auto const& p : t->indexPathsForVisibleRows())
+        reloadCellForIndex(p.row);
 }
 
 void UXCustomTableListHelper::updateCountByDeletingIndex(int index) {
-    if (index < 0 || index >= count_) return;
+    if (index < 0 || index >= count_)
+        return;
     for (int i = 0; i < count_; ++i)
         if (auto c = getViewControllerForIndex(i); c && c->elementIndex() >= index)
             c->setElementIndex(c->elementIndex() - 1);
     --count_;
-    if (auto t = tableView()) t->deleteRowsAtIndexPaths({{0, index}}, platform::ui::TableViewRowAnimation::Top);
+    if (auto t = tableView())
+        t->deleteRowsAtIndexPaths({{0, index}}, platform::ui::TableViewRowAnimation::Top);
 }
 
 int UXCustomTableListHelper::tableViewNumberOfRowsInSection(TableView&, int) { return count_; }
 
 std::shared_ptr<UXCustomTableElementViewController> UXCustomTableListHelper::makeController(
     std::string const& className) const {
-    auto made = std::dynamic_pointer_cast<UXCustomTableElementViewController>(
-        platform::ui::LayoutRegistry::make(className));
-    if (!made) return nullptr;
+    auto made =
+        std::dynamic_pointer_cast<UXCustomTableElementViewController>(platform::ui::LayoutRegistry::make(className));
+    if (!made)
+        return nullptr;
     made->setNibName(className);
     made->view();
     return made;
@@ -140,7 +156,8 @@ std::shared_ptr<TableViewCell> UXCustomTableListHelper::tableViewCellForRowAtInd
             className = *chosen;
         }
     }
-    if (auto reused = std::dynamic_pointer_cast<UXCustomTableCell>(table.dequeueReusableCellWithIdentifier(identifier))) {
+    if (auto reused =
+            std::dynamic_pointer_cast<UXCustomTableCell>(table.dequeueReusableCellWithIdentifier(identifier))) {
         if (auto const& c = reused->elementViewController()) {
             if (c->elementIndex() != path.row) {
                 c->setElementIndex(path.row);
@@ -153,7 +170,8 @@ std::shared_ptr<TableViewCell> UXCustomTableListHelper::tableViewCellForRowAtInd
     auto cell = std::make_shared<UXCustomTableCell>(platform::ui::TableViewCellStyle::Default, identifier);
     cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
     auto controller = makeController(className);
-    if (!controller) return cell;  // no such class: an empty row of the list's height
+    if (!controller)
+        return cell;  // no such class: an empty row of the list's height
     cell->contentView()->addSubview(controller->view());
     cell->setElementViewController(controller);
     controller->setElementIndex(path.row);
@@ -168,7 +186,8 @@ std::shared_ptr<TableViewCell> UXCustomTableListHelper::tableViewCellForRowAtInd
 
 float UXCustomTableListHelper::tableViewHeightForRowAtIndexPath(TableView& table, IndexPath) {
     if (cellHeight_ == 0) {
-        if (auto c = makeController(commonViewControllerName_)) cellHeight_ = c->view()->frame().height();
+        if (auto c = makeController(commonViewControllerName_))
+            cellHeight_ = c->view()->frame().height();
     }
     // Without a common class to measure, rows take the table's own height.
     return cellHeight_ != 0 ? cellHeight_ : table.rowHeight();

@@ -67,7 +67,7 @@ public:
 
     int tableViewNumberOfRowsInSection(platform::ui::TableView&, int section) override;
     std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView&,
-                                                                              platform::ui::IndexPath path) override;
+                                                                                platform::ui::IndexPath path) override;
     float tableViewHeightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
 
 private:

@@ -22,7 +22,8 @@ UXPDFScrollView& UXPDFScrollView::initWithPDFDocument(std::optional<std::filesys
 
 void UXPDFScrollView::reformatPages() {
     UXViewExtension::removeSubviews(*this);
-    if (!document_) return;
+    if (!document_)
+        return;
     int count = UXPDF::pageCount(document_);
     float W = bounds().width(), H = bounds().height();
     for (int i = 0; i < count; ++i) {

@@ -16,7 +16,8 @@ UXPDFView& UXPDFView::initWithPDFDocument(std::optional<std::filesystem::path> c
 }
 
 void UXPDFView::drawRect(cairo_t* cr, platform::ui::Rect) {
-    if (!page_) return;
+    if (!page_)
+        return;
     cairo_save(cr);
     cairo_scale(cr, 2, 2);
     poppler_page_render(page_.get(), cr);

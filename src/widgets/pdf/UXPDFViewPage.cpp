@@ -5,7 +5,8 @@ void UXPDFViewPage::drawRect(cairo_t* cr, platform::ui::Rect) {
     UXPDF::pageSize(pdfPage_, pw, ph);
     platform::ui::Rect b = bounds();
     double W = b.width(), H = b.height();
-    if (!pdfPage_ || pw <= 0 || ph <= 0 || W <= 0 || H <= 0) return;
+    if (!pdfPage_ || pw <= 0 || ph <= 0 || W <= 0 || H <= 0)
+        return;
     double aspect = pw / ph, d, e;
     if (aspect < W / H) {
         d = H;

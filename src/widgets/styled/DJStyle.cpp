@@ -75,8 +75,7 @@ void applyDJStyleImagesWithImage(Button& button, std::shared_ptr<Image> const& i
 void applyDJStyleImagesWithText(UXGLImage& image, std::string_view text) {
     auto const size = image.bounds().size;
     image.changeImageForState(textFace(size, text, false, false, DJStyleTables::kGLImageFont), ControlState::Normal);
-    image.changeImageForState(textFace(size, text, true, true, DJStyleTables::kGLImageFont),
-                              ControlState::Highlighted);
+    image.changeImageForState(textFace(size, text, true, true, DJStyleTables::kGLImageFont), ControlState::Highlighted);
 }
 
 std::shared_ptr<Image> imagesWithTextForNumbersSizedButtonStateTextState(std::string_view text, Size size,

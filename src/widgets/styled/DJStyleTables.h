@@ -18,8 +18,8 @@ struct Background {
 // The image whose scale picks the row.
 inline constexpr char const* kScaleProbeName = "Horiz_Buts_Clean_Off";
 inline constexpr Background kSingle = {"Horiz_Buts_Clean_Off.png", "Horiz_Buts_Clean_On.png", 77, 37, {15, 9, 47, 19}};
-inline constexpr Background kDouble = {"Horiz_Buts_Clean_Off@2x.png", "Horiz_Buts_Clean_On@2x.png", 155, 74,
-                                       {32, 21, 91, 32}};
+inline constexpr Background kDouble = {
+    "Horiz_Buts_Clean_Off@2x.png", "Horiz_Buts_Clean_On@2x.png", 155, 74, {32, 21, 91, 32}};
 
 inline constexpr char const* kFontFamily = "Helvetica-Bold";
 

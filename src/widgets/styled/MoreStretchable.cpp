@@ -46,10 +46,12 @@ void drawStretched(cairo_t* cr, Image const& image, Rect inner, Size out) {
     Size const pixels{float(image.pixelWidth()), float(image.pixelHeight())};
     for (auto const& p : piecesForSize(pixels, inner, out)) {
         Rect const s = p.source, d = p.destination;
-        if (s.width() <= 0 || s.height() <= 0 || d.width() <= 0 || d.height() <= 0) continue;
+        if (s.width() <= 0 || s.height() <= 0 || d.width() <= 0 || d.height() <= 0)
+            continue;
         // A piece of its own, padded at its edges, so stretching never
         // samples the pixels beside it.
-        cairo_surface_t* piece = cairo_surface_create_for_rectangle(image.surface(), s.x(), s.y(), s.width(), s.height());
+        cairo_surface_t* piece =
+            cairo_surface_create_for_rectangle(image.surface(), s.x(), s.y(), s.width(), s.height());
         cairo_save(cr);
         cairo_rectangle(cr, d.x(), d.y(), d.width(), d.height());
         cairo_clip(cr);
@@ -65,9 +67,11 @@ void drawStretched(cairo_t* cr, Image const& image, Rect inner, Size out) {
 }
 
 std::shared_ptr<Image> imageSizedStretchingInnerRect(std::shared_ptr<Image> const& image, Size size, Rect inner) {
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     auto out = Image::blank(size, 1);
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     cairo_t* cr = cairo_create(out->surface());
     drawStretched(cr, *image, inner, {float(out->pixelWidth()), float(out->pixelHeight())});
     cairo_destroy(cr);

@@ -23,14 +23,18 @@ void blurAlpha(cairo_surface_t* s, float sigma) {
     int const stride = cairo_image_surface_get_stride(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     int const radius = int(std::ceil(3 * sigma));
-    if (radius <= 0 || w <= 0 || h <= 0) return;
+    if (radius <= 0 || w <= 0 || h <= 0)
+        return;
     std::vector<float> kernel(std::size_t(2 * radius + 1));
     float sum = 0;
-    for (int i = -radius; i <= radius; ++i) sum += kernel[std::size_t(i + radius)] = std::exp(-0.5f * float(i * i) / (sigma * sigma));
-    for (auto& k : kernel) k /= sum;
+    for (int i = -radius; i <= radius; ++i)
+        sum += kernel[std::size_t(i + radius)] = std::exp(-0.5f * float(i * i) / (sigma * sigma));
+    for (auto& k : kernel)
+        k /= sum;
     std::vector<float> a(std::size_t(w) * std::size_t(h)), b(a.size());
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) a[std::size_t(y) * w + x] = data[std::size_t(y) * stride + x];
+        for (int x = 0; x < w; ++x)
+            a[std::size_t(y) * w + x] = data[std::size_t(y) * stride + x];
     // Outside the image counts as transparent, as a shadow past the edge is lost.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -61,10 +65,12 @@ struct Face {
 
 Face startFace(Size size, std::string_view fileName, Rect inner, bool retina) {
     auto background = backgroundNamed(fileName);
-    if (!background) return {};
+    if (!background)
+        return {};
     Size const pixels = retina ? Size{size.width * 2, size.height * 2} : size;
     auto out = Image::blank(pixels, 1);
-    if (!out) return {};
+    if (!out)
+        return {};
     cairo_t* cr = cairo_create(out->surface());
     MoreStretchable::drawStretched(cr, *background, inner, pixelSize(*out));
     cairo_destroy(cr);
@@ -84,7 +90,8 @@ std::shared_ptr<Image> backgroundNamed(std::string_view fileName) {
         return nullptr;
     auto const root = platform::files::DesktopFolders().resources;
     for (auto const& folder : {root / "images", root})
-        if (auto image = Image::withContentsOfFile(folder / leaf)) return image;
+        if (auto image = Image::withContentsOfFile(folder / leaf))
+            return image;
     return nullptr;
 }
 
@@ -95,12 +102,13 @@ Rect textRectForSize(Size imagePixels, Rect inner, Size output, bool retina) {
 }
 
 std::shared_ptr<Image> imageWithTextFontSizeStateOnRenderForRetina(std::string_view text, float fontSize, bool on,
-                                                                  bool retina) {
+                                                                   bool retina) {
     using namespace DJStyleTables;
     Font const font = Font::named(kFontFamily, fontSize);
     Size const line = text::measure(text, font);
     auto image = Image::blank({std::ceil(line.width), std::ceil(2 * line.height)}, 1);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     cairo_surface_t* s = image->surface();
     cairo_t* cr = cairo_create(s);
     PangoLayout* layout = text::layout(cr, text, font);
@@ -116,7 +124,8 @@ std::shared_ptr<Image> imageWithTextFontSizeStateOnRenderForRetina(std::string_v
         cairo_t* a = cairo_create(alpha);
         cairo_append_path(a, path);
         cairo_fill_preserve(a);
-        if (outline > 0) cairo_set_line_width(a, outline), cairo_stroke(a);
+        if (outline > 0)
+            cairo_set_line_width(a, outline), cairo_stroke(a);
         cairo_destroy(a);
         cairo_path_destroy(path);
         blurAlpha(alpha, kGlowBlur / 2);
@@ -138,10 +147,12 @@ std::shared_ptr<Image> imageWithTextFontSizeStateOnRenderForRetina(std::string_v
 }
 
 void drawStretchedTextInContextInRectStateOnFontSizeRenderForRetina(std::string_view text, cairo_t* cr, Rect rect,
-                                                                   bool on, float fontSize, bool retina) {
-    if (text.empty()) return;
+                                                                    bool on, float fontSize, bool retina) {
+    if (text.empty())
+        return;
     auto image = imageWithTextFontSizeStateOnRenderForRetina(text, fontSize, on, retina);
-    if (!image) return;
+    if (!image)
+        return;
     float const tw = image->size().width, th = image->size().height;
     float const dw = std::min(rect.width(), tw);
     image->drawInRect(cr, {rect.x() + rect.width() / 2 - dw / 2, rect.y() + rect.height() / 2 - th / 2, dw, th});
@@ -150,17 +161,21 @@ void drawStretchedTextInContextInRectStateOnFontSizeRenderForRetina(std::string_
 std::shared_ptr<Image> imageSizedNamedImageInnerWithTextStateOnRenderForRetinaFontSize(
     Size size, std::string_view fileName, Rect inner, std::string_view text, bool on, bool retina, float fontSize) {
     auto face = startFace(size, fileName, inner, retina);
-    if (!face.image) return nullptr;
+    if (!face.image)
+        return nullptr;
     cairo_t* cr = cairo_create(face.image->surface());
     drawStretchedTextInContextInRectStateOnFontSizeRenderForRetina(text, cr, face.textRect, on, fontSize, retina);
     cairo_destroy(cr);
     return finishFace(face.image, retina);
 }
 
-std::shared_ptr<Image> imageSizedNamedImageInnerWithImageStateOnRenderForRetina(
-    Size size, std::string_view fileName, Rect inner, std::shared_ptr<Image> const& icon, bool on, bool retina) {
+std::shared_ptr<Image> imageSizedNamedImageInnerWithImageStateOnRenderForRetina(Size size, std::string_view fileName,
+                                                                                Rect inner,
+                                                                                std::shared_ptr<Image> const& icon,
+                                                                                bool on, bool retina) {
     auto face = startFace(size, fileName, inner, retina);
-    if (!face.image) return nullptr;
+    if (!face.image)
+        return nullptr;
     auto const drawn = on ? makeRedImage(icon) : icon;
     if (drawn) {
         cairo_t* cr = cairo_create(face.image->surface());
@@ -171,10 +186,12 @@ std::shared_ptr<Image> imageSizedNamedImageInnerWithImageStateOnRenderForRetina(
 }
 
 std::shared_ptr<Image> makeRedImage(std::shared_ptr<Image> const& icon) {
-    if (!icon) return nullptr;
+    if (!icon)
+        return nullptr;
     float const scale = Screen::main().scale();
     auto out = Image::blank(icon->size(), scale);
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     cairo_t* cr = cairo_create(out->surface());
     auto const c = DJStyleTables::kRedIcon;
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);

@@ -20,16 +20,18 @@ using platform::ui::Size;
 std::shared_ptr<Image> imageSizedNamedImageInnerWithTextStateOnRenderForRetinaFontSize(
     Size size, std::string_view fileName, Rect inner, std::string_view text, bool on, bool retina, float fontSize);
 // An icon face: the icon (red when on) stretched over the widened middle.
-std::shared_ptr<Image> imageSizedNamedImageInnerWithImageStateOnRenderForRetina(
-    Size size, std::string_view fileName, Rect inner, std::shared_ptr<Image> const& icon, bool on, bool retina);
+std::shared_ptr<Image> imageSizedNamedImageInnerWithImageStateOnRenderForRetina(Size size, std::string_view fileName,
+                                                                                Rect inner,
+                                                                                std::shared_ptr<Image> const& icon,
+                                                                                bool on, bool retina);
 // The text, bold, one line, in the on or off look, on a transparent image
 // twice the line's height; null for an empty text.
 std::shared_ptr<Image> imageWithTextFontSizeStateOnRenderForRetina(std::string_view text, float fontSize, bool on,
-                                                                  bool retina);
+                                                                   bool retina);
 // Draws the text image centred in rect (pixels of cr), squeezed to its width
 // when wider, never widened.
 void drawStretchedTextInContextInRectStateOnFontSizeRenderForRetina(std::string_view text, cairo_t* cr, Rect rect,
-                                                                   bool on, float fontSize, bool retina);
+                                                                    bool on, float fontSize, bool retina);
 // The icon's silhouette in opaque red at the screen's scale.
 std::shared_ptr<Image> makeRedImage(std::shared_ptr<Image> const& icon);
 // Only old phone systems drew text a point off; never here.

@@ -37,9 +37,11 @@ void UXTableHelper::clearAll() {
 }
 
 std::string UXTableHelper::localize(std::string const& text) const {
-    if (text.empty() || !localizer_.target() || !localizer_.action()) return text;
+    if (text.empty() || !localizer_.target() || !localizer_.action())
+        return text;
     std::any out = localizer_.performCallWithObject(std::any(text));
-    if (auto const* s = std::any_cast<std::string>(&out)) return *s;
+    if (auto const* s = std::any_cast<std::string>(&out))
+        return *s;
     return text;
 }
 
@@ -64,7 +66,8 @@ std::shared_ptr<UXTableHelperSections> UXTableHelper::addForTableWithTitle(std::
 
 std::shared_ptr<UXTableHelperSections> UXTableHelper::getSectionsForTableView(TableView const* table) {
     if (table && table == lastRef_)
-        if (auto cached = lastSections_.lock()) return cached;
+        if (auto cached = lastSections_.lock())
+            return cached;
     for (auto const& entry : tables_) {
         if (entry->reference().get() == table && table) {
             lastRef_ = table;
@@ -76,8 +79,10 @@ std::shared_ptr<UXTableHelperSections> UXTableHelper::getSectionsForTableView(Ta
 }
 
 void UXTableHelper::cleanForTable(TableView const* table) {
-    if (auto entry = getSectionsForTableView(table)) entry->removeAllSections();
-    if (table == lastRef_) lastRef_ = nullptr, lastSections_.reset();
+    if (auto entry = getSectionsForTableView(table))
+        entry->removeAllSections();
+    if (table == lastRef_)
+        lastRef_ = nullptr, lastSections_.reset();
 }
 
 std::shared_ptr<TableView> UXTableHelper::newTableViewWithTitle(std::string const& title) {
@@ -101,7 +106,8 @@ std::shared_ptr<ViewController> UXTableHelper::viewControllerForTable(TableView 
 }
 
 void UXTableHelper::navigationAnimatedPushTable(TableView const* table) {
-    if (auto c = viewControllerForTable(table); c && navigation_) navigation_->pushViewControllerAnimated(c, true);
+    if (auto c = viewControllerForTable(table); c && navigation_)
+        navigation_->pushViewControllerAnimated(c, true);
 }
 
 void UXTableHelper::navigationAnimatedPushCurrentTable() { navigationAnimatedPushTable(currentTableView_.get()); }
@@ -109,7 +115,8 @@ void UXTableHelper::navigationAnimatedPushCurrentTable() { navigationAnimatedPus
 void UXTableHelper::updateCurrentTableViewTitle() {
     if (auto entry = getSectionsForTableView(currentTableView_.get()); entry && entry->viewController()) {
         entry->viewController()->setTitle(entry->title());
-        if (navigation_) navigation_->updateBar();
+        if (navigation_)
+            navigation_->updateBar();
     }
 }
 
@@ -118,33 +125,39 @@ void UXTableHelper::forEachRow(F f) const {
     for (auto const& entry : tables_)
         for (auto const& section : entry->sections())
             for (auto const& row : section->rows())
-                if (f(row)) return;
+                if (f(row))
+                    return;
 }
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelper::getRowWithReference(std::string const& ref) {
     auto cached = lastSections_.lock();
     if (cached)
-        if (auto r = cached->getRowWithReference(ref)) return r;
+        if (auto r = cached->getRowWithReference(ref))
+            return r;
     for (auto const& entry : tables_)
         if (entry != cached)
-            if (auto r = entry->getRowWithReference(ref)) return r;
+            if (auto r = entry->getRowWithReference(ref))
+                return r;
     return nullptr;
 }
 
 std::optional<IndexPath> UXTableHelper::indexPathForRow(UXTableHelperSectionRow const& row) const {
     auto section = row.parent();
     auto entry = section ? section->parent() : nullptr;
-    if (!entry) return std::nullopt;
+    if (!entry)
+        return std::nullopt;
     for (std::size_t s = 0; s < entry->sections().size(); ++s)
         for (std::size_t r = 0; r < entry->sections()[s]->rows().size(); ++r)
-            if (entry->sections()[s]->rows()[r].get() == &row) return IndexPath{int(s), int(r)};
+            if (entry->sections()[s]->rows()[r].get() == &row)
+                return IndexPath{int(s), int(r)};
     return std::nullopt;
 }
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelper::getResponderRow() const {
     std::shared_ptr<UXTableHelperSectionRow> found;
     forEachRow([&](auto const& row) {
-        if (row->textFieldObject() && row->textFieldObject()->isFirstResponder()) found = row;
+        if (row->textFieldObject() && row->textFieldObject()->isFirstResponder())
+            found = row;
         return found != nullptr;
     });
     return found;
@@ -153,7 +166,8 @@ std::shared_ptr<UXTableHelperSectionRow> UXTableHelper::getResponderRow() const 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelper::getRowForField(TextField const* field) const {
     std::shared_ptr<UXTableHelperSectionRow> found;
     forEachRow([&](auto const& row) {
-        if (field && row->textFieldObject().get() == field) found = row;
+        if (field && row->textFieldObject().get() == field)
+            found = row;
         return found != nullptr;
     });
     return found;
@@ -161,12 +175,15 @@ std::shared_ptr<UXTableHelperSectionRow> UXTableHelper::getRowForField(TextField
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelper::getNextResponderRow(
     std::shared_ptr<UXTableHelperSectionRow> const& row) const {
-    if (!row || !acceptsInput(*row)) return row;
+    if (!row || !acceptsInput(*row))
+        return row;
     bool passed = false;
     std::shared_ptr<UXTableHelperSectionRow> next;
     forEachRow([&](auto const& r) {
-        if (r == row) passed = true;
-        else if (passed && acceptsInput(*r)) next = r;
+        if (r == row)
+            passed = true;
+        else if (passed && acceptsInput(*r))
+            next = r;
         return next != nullptr;
     });
     return next ? next : row;
@@ -175,12 +192,14 @@ std::shared_ptr<UXTableHelperSectionRow> UXTableHelper::getNextResponderRow(
 void UXTableHelper::togglesGroupSetSelection(std::string const& name, int index) {
     for (auto const& entry : tables_)
         if (entry->togglesGroupSetSelection(name, index))
-            if (auto table = entry->reference()) table->reloadData();
+            if (auto table = entry->reference())
+                table->reloadData();
 }
 
 int UXTableHelper::getTogglesGroupSelection(std::string const& name) const {
     for (auto const& entry : tables_)
-        if (int i = entry->getTogglesGroupSelection(name); i != -1) return i;
+        if (int i = entry->getTogglesGroupSelection(name); i != -1)
+            return i;
     return -1;
 }
 
@@ -188,7 +207,8 @@ void UXTableHelper::alignRightObjectInCellForRow(View& view, TableViewCell const
                                                  UXTableHelperSectionRow const& row) const {
     Rect f = view.frame();
     float x = float(preferredCellWidth_) - f.width();
-    if (cell.accessoryType() != TableViewCellAccessory::None) x -= 15;
+    if (cell.accessoryType() != TableViewCellAccessory::None)
+        x -= 15;
     view.setFrame({x, halved(row.height()) - f.height() * 0.5f, f.width(), f.height()});
 }
 
@@ -210,14 +230,16 @@ void UXTableHelper::alignCenterObjectInCellForRow(View& view, TableViewCell cons
 
 std::shared_ptr<UXTableHelperSection> UXTableHelper::sectionAt(TableView& table, int section) {
     auto entry = getSectionsForTableView(&table);
-    if (!entry || section < 0 || std::size_t(section) >= entry->sections().size()) return nullptr;
+    if (!entry || section < 0 || std::size_t(section) >= entry->sections().size())
+        return nullptr;
     return entry->sections()[std::size_t(section)];
 }
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelper::tableViewGetStructRowForIndexPath(TableView& table,
                                                                                           IndexPath path) {
     auto section = sectionAt(table, path.section);
-    if (!section || path.row < 0 || std::size_t(path.row) >= section->rows().size()) return nullptr;
+    if (!section || path.row < 0 || std::size_t(path.row) >= section->rows().size())
+        return nullptr;
     return section->rows()[std::size_t(path.row)];
 }
 
@@ -233,13 +255,15 @@ int UXTableHelper::tableViewNumberOfRowsInSection(TableView& table, int section)
 
 std::optional<std::string> UXTableHelper::tableViewTitleForHeaderInSection(TableView& table, int section) {
     auto s = sectionAt(table, section);
-    if (!s || s->title().empty()) return std::nullopt;
+    if (!s || s->title().empty())
+        return std::nullopt;
     return s->title();
 }
 
 std::optional<std::string> UXTableHelper::tableViewTitleForFooterInSection(TableView& table, int section) {
     auto s = sectionAt(table, section);
-    if (!s || s->footer().empty()) return std::nullopt;
+    if (!s || s->footer().empty())
+        return std::nullopt;
     return s->footer();
 }
 
@@ -250,8 +274,10 @@ std::shared_ptr<View> UXTableHelper::tableViewViewForFooterInSection(TableView& 
 
 float UXTableHelper::tableViewHeightForFooterInSection(TableView& table, int section) {
     auto s = sectionAt(table, section);
-    if (!s) return 0;
-    if (s->footer().empty()) return 20;
+    if (!s)
+        return 0;
+    if (s->footer().empty())
+        return 20;
     return s->footerLabel()->frame().height() + float(s->footerMoreHeight());
 }
 
@@ -262,12 +288,14 @@ float UXTableHelper::tableViewHeightForRowAtIndexPath(TableView& table, IndexPat
 
 std::shared_ptr<TableViewCell> UXTableHelper::tableViewCellForRowAtIndexPath(TableView& table, IndexPath path) {
     auto row = tableViewGetStructRowForIndexPath(table, path);
-    if (!row) return std::make_shared<UXTableHelperCell>(TableViewCellStyle::Value1);
+    if (!row)
+        return std::make_shared<UXTableHelperCell>(TableViewCellStyle::Value1);
     // A serial number, not the row's address: a later row may get the address
     // of one whose cell still waits in the table's pool.
     std::string identifier = cellIdentifier(*row);
     auto cell = std::dynamic_pointer_cast<UXTableHelperCell>(table.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) cell = std::make_shared<UXTableHelperCell>(TableViewCellStyle::Value1, identifier);
+    if (!cell)
+        cell = std::make_shared<UXTableHelperCell>(TableViewCellStyle::Value1, identifier);
     row->setReloadViews(false);
     layoutCell(*cell, *row, table);
     return cell;
@@ -276,7 +304,8 @@ std::shared_ptr<TableViewCell> UXTableHelper::tableViewCellForRowAtIndexPath(Tab
 void UXTableHelper::layoutCell(UXTableHelperCell& cell, UXTableHelperSectionRow& row, TableView& table) {
     auto const& content = cell.contentView();
     auto subviews = content->subviews();
-    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) (*it)->removeFromSuperview();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        (*it)->removeFromSuperview();
     cell.setAccessoryType(row.accessoryType());
     cell.setEditingStyle(row.editingStyle());
     // The content view as the table will show it: its width less the accessory.
@@ -289,7 +318,8 @@ void UXTableHelper::layoutCell(UXTableHelperCell& cell, UXTableHelperSectionRow&
     float CW = float(preferredCellWidth_), LW = float(preferredLabelWidth_), RH = float(row.height());
     float M = row.contentRightMargin();
     float TW = table.frame().width() - 20;
-    if (table.style() == TableViewStyle::Grouped) TW -= 68;
+    if (table.style() == TableViewStyle::Grouped)
+        TW -= 68;
     bool accessory = row.accessoryType() != TableViewCellAccessory::None;
     auto rightAligned = [&](View& v) {
         Rect f = v.frame();
@@ -298,17 +328,22 @@ void UXTableHelper::layoutCell(UXTableHelperCell& cell, UXTableHelperSectionRow&
     };
     auto stretched = [&](View& v, Rect bounds) { v.setFrame({bounds.x(), Y0, W - bounds.x() - M, H}); };
     auto place = [&](View& v, Rect bounds, float y, float h) {
-        if (bounds.width() != 0) return stretched(v, bounds);
+        if (bounds.width() != 0)
+            return stretched(v, bounds);
         float e = v.frame().width();
-        if (!row.title().empty()) v.setFrame({TW + 10 - e, y, e, h});
-        else v.setFrame({10, y, TW, h});
+        if (!row.title().empty())
+            v.setFrame({TW + 10 - e, y, e, h});
+        else
+            v.setFrame({10, y, TW, h});
     };
 
     std::string label = row.title();
     int selection = TableViewCellSelectionStyle::None;
     if (auto const& image = row.imageViewObject()) {
-        if (row.imageBounds().width() != 0) image->setFrame(row.imageBounds());
-        else rightAligned(*image);
+        if (row.imageBounds().width() != 0)
+            image->setFrame(row.imageBounds());
+        else
+            rightAligned(*image);
         content->addSubview(image);
         selection = accessory ? TableViewCellSelectionStyle::Blue : TableViewCellSelectionStyle::None;
     } else if (auto const& view = row.textViewObject()) {
@@ -359,7 +394,8 @@ void UXTableHelper::layoutCell(UXTableHelperCell& cell, UXTableHelperSectionRow&
         selection = TableViewCellSelectionStyle::Blue;
     }
     cell.textLabel()->setText(label);
-    if (row.cellIsInteractive()) selection = TableViewCellSelectionStyle::Blue;
+    if (row.cellIsInteractive())
+        selection = TableViewCellSelectionStyle::Blue;
     cell.setSelectionStyle(selection);
 }
 
@@ -369,20 +405,25 @@ int UXTableHelper::tableViewEditingStyleForRowAtIndexPath(TableView& table, Inde
 }
 
 void UXTableHelper::tableViewCommitEditingStyleForRowAtIndexPath(TableView& table, int style, IndexPath path) {
-    if (style != TableViewCellEditingStyle::Delete) return;
+    if (style != TableViewCellEditingStyle::Delete)
+        return;
     auto row = tableViewGetStructRowForIndexPath(table, path);
-    if (!row || !row->hasAction()) return;
-    if (row->deleteAction().target() && row->deleteAction().action()) row->deleteAction().performCall();
+    if (!row || !row->hasAction())
+        return;
+    if (row->deleteAction().target() && row->deleteAction().action())
+        row->deleteAction().performCall();
 }
 
 void UXTableHelper::tableViewDidSelectRowAtIndexPath(TableView& table, IndexPath path) {
     // The row may be what the action removes: keep it for the call.
     auto row = tableViewGetStructRowForIndexPath(table, path);
-    if (row && row->hasAction()) row->action().performCall();
+    if (row && row->hasAction())
+        row->action().performCall();
     table.deselectRowAtIndexPath(path, true);
 }
 
 void UXTableHelper::tableViewAccessoryButtonTappedForRowWithIndexPath(TableView& table, IndexPath path) {
     auto row = tableViewGetStructRowForIndexPath(table, path);
-    if (row && row->accessoryAction().target() && row->accessoryAction().action()) row->accessoryAction().performCall();
+    if (row && row->accessoryAction().target() && row->accessoryAction().action())
+        row->accessoryAction().performCall();
 }

@@ -46,7 +46,8 @@ public:
     std::optional<platform::ui::IndexPath> indexPathForRow(UXTableHelperSectionRow const& row) const;
     std::shared_ptr<UXTableHelperSectionRow> getResponderRow() const;
     std::shared_ptr<UXTableHelperSectionRow> getRowForField(platform::ui::TextField const* field) const;
-    std::shared_ptr<UXTableHelperSectionRow> getNextResponderRow(std::shared_ptr<UXTableHelperSectionRow> const& row) const;
+    std::shared_ptr<UXTableHelperSectionRow> getNextResponderRow(
+        std::shared_ptr<UXTableHelperSectionRow> const& row) const;
     void togglesGroupSetSelection(std::string const& name, int index);
     int getTogglesGroupSelection(std::string const& name) const;
 
@@ -79,12 +80,13 @@ public:
     float tableViewHeightForFooterInSection(platform::ui::TableView&, int section) override;
     float tableViewHeightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
     std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView&,
-                                                                              platform::ui::IndexPath path) override;
+                                                                                platform::ui::IndexPath path) override;
     int tableViewEditingStyleForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
     void tableViewCommitEditingStyleForRowAtIndexPath(platform::ui::TableView&, int style,
                                                       platform::ui::IndexPath path) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
-    void tableViewAccessoryButtonTappedForRowWithIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
+    void tableViewAccessoryButtonTappedForRowWithIndexPath(platform::ui::TableView&,
+                                                           platform::ui::IndexPath path) override;
 
 private:
     std::shared_ptr<UXTableHelperSection> sectionAt(platform::ui::TableView& table, int section);

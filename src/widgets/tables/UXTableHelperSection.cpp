@@ -33,7 +33,8 @@ std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSection::addRow(std::strin
 }
 
 void UXTableHelperSection::addTogglesGroupWithTitles(std::string const& name, std::vector<std::string> const& titles) {
-    for (std::size_t i = 0; i < titles.size(); ++i) addTogglesGroupItemWithTitleAndIndex(name, titles[i], int(i));
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        addTogglesGroupItemWithTitleAndIndex(name, titles[i], int(i));
 }
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSection::addTogglesGroupItemWithTitleAndIndex(
@@ -50,23 +51,29 @@ std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSection::addTogglesGroupIt
 }
 
 void UXTableHelperSection::touchedWeakRowInTogglesGroup(std::weak_ptr<UXTableHelperSectionRow> const& row) {
-    if (auto r = row.lock()) touchedRowInTogglesGroup(r);
+    if (auto r = row.lock())
+        touchedRowInTogglesGroup(r);
 }
 
 void UXTableHelperSection::touchedRowInTogglesGroup(std::shared_ptr<UXTableHelperSectionRow> row) {
-    if (!row || !row->groupA()) return;
+    if (!row || !row->groupA())
+        return;
     togglesGroupSetSelection(*row->groupA(), row->groupIndex());
     if (auto sections = parent())
-        if (auto table = sections->reference()) table->reloadData();
-    if (row->groupAction().target() && row->groupAction().action()) row->groupAction().performCall();
+        if (auto table = sections->reference())
+            table->reloadData();
+    if (row->groupAction().target() && row->groupAction().action())
+        row->groupAction().performCall();
 }
 
 bool UXTableHelperSection::togglesGroupSetSelection(std::string const& name, int index) {
     bool matched = false;
     for (auto const& r : rows_) {
-        if (r->groupA() != name) continue;
+        if (r->groupA() != name)
+            continue;
         matched = true;
-        r->setAccessoryType(r->groupIndex() == index ? TableViewCellAccessory::Checkmark : TableViewCellAccessory::None);
+        r->setAccessoryType(r->groupIndex() == index ? TableViewCellAccessory::Checkmark
+                                                     : TableViewCellAccessory::None);
         r->setReloadViews(true);
     }
     return matched;
@@ -74,12 +81,14 @@ bool UXTableHelperSection::togglesGroupSetSelection(std::string const& name, int
 
 int UXTableHelperSection::getTogglesGroupSelection(std::string const& name) const {
     for (auto const& r : rows_)
-        if (r->groupA() == name && r->accessoryType() == TableViewCellAccessory::Checkmark) return r->groupIndex();
+        if (r->groupA() == name && r->accessoryType() == TableViewCellAccessory::Checkmark)
+            return r->groupIndex();
     return -1;
 }
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSection::getRowWithReference(std::string const& ref) const {
     for (auto const& r : rows_)
-        if (r->ref() == ref) return r;
+        if (r->ref() == ref)
+            return r;
     return nullptr;
 }

@@ -22,7 +22,8 @@ public:
     template <class T, class M>
     void setGroupActionTargetWithSelector(std::string const& name, std::shared_ptr<T> const& target, M selector) {
         for (auto const& r : rows_)
-            if (r->groupA() == name) r->setGroupActionTargetWithSelector(target, selector);
+            if (r->groupA() == name)
+                r->setGroupActionTargetWithSelector(target, selector);
     }
     // A member was touched: its group's selection, its table reloaded, then the group action.
     void touchedRowInTogglesGroup(std::shared_ptr<UXTableHelperSectionRow> row);

@@ -81,7 +81,8 @@ void UXTableHelperSectionRow::scrollAtVisible() {
     auto sections = section ? section->parent() : nullptr;
     auto table = sections ? sections->reference() : nullptr;
     auto builder = sections ? sections->parent() : nullptr;
-    if (!table || !builder) return;
+    if (!table || !builder)
+        return;
     if (auto path = builder->indexPathForRow(*this))
         table->scrollToRowAtIndexPath(*path, TableViewScrollPosition::Middle, true);
 }

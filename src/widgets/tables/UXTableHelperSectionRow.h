@@ -43,7 +43,8 @@ public:
     template <class T, class M>
     void setActionTargetWithSelectorWithObject(std::shared_ptr<T> const& target, M selector, std::any object);
     template <class T, class M>
-    void setAccessoryTargetWithSelector(std::shared_ptr<T> const& target, M selector, std::optional<std::any> object = {});
+    void setAccessoryTargetWithSelector(std::shared_ptr<T> const& target, M selector,
+                                        std::optional<std::any> object = {});
     template <class T, class M>
     void setDeleteActionTargetWithSelector(std::shared_ptr<T> const& target, M selector,
                                            std::optional<std::any> object = {});
@@ -173,18 +174,21 @@ void UXTableHelperSectionRow::attach(std::shared_ptr<T> const& target, M selecto
     unsigned events = CE::ValueChanged;
     if (sliderObject_) {
         control = sliderObject_;
-        if (sliderActionOnMouseUp_) events = CE::TouchUpInside;
+        if (sliderActionOnMouseUp_)
+            events = CE::TouchUpInside;
     } else if (switchObject_) {
         control = switchObject_;
     }
     if (control) {
         auto record = NXTargetAction::createWithTargetWithAction(target, selector);
-        control->addTarget(std::weak_ptr<void>(target), [record](platform::ui::Control&) { record->performCall(); },
-                           events);
+        control->addTarget(
+            std::weak_ptr<void>(target), [record](platform::ui::Control&) { record->performCall(); }, events);
         return;
     }
-    if (object) action_.setTargetWithActionWithObject(target, selector, std::move(*object));
-    else action_.setTargetWithAction(target, selector);
+    if (object)
+        action_.setTargetWithActionWithObject(target, selector, std::move(*object));
+    else
+        action_.setTargetWithAction(target, selector);
 }
 
 template <class T, class M>
@@ -194,20 +198,24 @@ void UXTableHelperSectionRow::setActionTargetWithSelector(std::shared_ptr<T> con
 
 template <class T, class M>
 void UXTableHelperSectionRow::setActionTargetWithSelectorWithObject(std::shared_ptr<T> const& target, M selector,
-                                                                     std::any object) {
+                                                                    std::any object) {
     attach(target, selector, std::move(object));
 }
 
 template <class T, class M>
 void UXTableHelperSectionRow::setAccessoryTargetWithSelector(std::shared_ptr<T> const& target, M selector,
-                                                              std::optional<std::any> object) {
-    if (object) accessory_.setTargetWithActionWithObject(target, selector, std::move(*object));
-    else accessory_.setTargetWithAction(target, selector);
+                                                             std::optional<std::any> object) {
+    if (object)
+        accessory_.setTargetWithActionWithObject(target, selector, std::move(*object));
+    else
+        accessory_.setTargetWithAction(target, selector);
 }
 
 template <class T, class M>
 void UXTableHelperSectionRow::setDeleteActionTargetWithSelector(std::shared_ptr<T> const& target, M selector,
-                                                                 std::optional<std::any> object) {
-    if (object) delete_.setTargetWithActionWithObject(target, selector, std::move(*object));
-    else delete_.setTargetWithAction(target, selector);
+                                                                std::optional<std::any> object) {
+    if (object)
+        delete_.setTargetWithActionWithObject(target, selector, std::move(*object));
+    else
+        delete_.setTargetWithAction(target, selector);
 }

@@ -34,18 +34,21 @@ std::shared_ptr<UXTableHelperSection> UXTableHelperSections::addSectionWithFoote
 
 std::shared_ptr<UXTableHelperSectionRow> UXTableHelperSections::getRowWithReference(std::string const& ref) const {
     for (auto const& s : sections_)
-        if (auto r = s->getRowWithReference(ref)) return r;
+        if (auto r = s->getRowWithReference(ref))
+            return r;
     return nullptr;
 }
 
 bool UXTableHelperSections::togglesGroupSetSelection(std::string const& name, int index) {
     for (auto const& s : sections_)
-        if (s->togglesGroupSetSelection(name, index)) return true;
+        if (s->togglesGroupSetSelection(name, index))
+            return true;
     return false;
 }
 
 int UXTableHelperSections::getTogglesGroupSelection(std::string const& name) const {
     for (auto const& s : sections_)
-        if (int i = s->getTogglesGroupSelection(name); i != -1) return i;
+        if (int i = s->getTogglesGroupSelection(name); i != -1)
+            return i;
     return -1;
 }

@@ -4,7 +4,8 @@
 
 void UXScrollView::awakeFromNib() {
     ScrollView::awakeFromNib();
-    if (!subviews().empty()) setContentSize(subviews().front()->frame().size);
+    if (!subviews().empty())
+        setContentSize(subviews().front()->frame().size);
 }
 
 void UXScrollView::registerLayoutClass() { platform::ui::LayoutRegistry::registerClass<UXScrollView>("UXScrollView"); }

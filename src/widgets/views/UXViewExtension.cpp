@@ -29,9 +29,7 @@ void setAbsoluteBounds(View& view, Rect r) {
     view.setCenter(r.center());
 }
 
-void setAbsoluteTopLeftPosition(View& view, Point topLeft) {
-    setAbsoluteBounds(view, {topLeft, view.bounds().size});
-}
+void setAbsoluteTopLeftPosition(View& view, Point topLeft) { setAbsoluteBounds(view, {topLeft, view.bounds().size}); }
 
 void setTopLeftBounds(View& view, Rect bounds) {
     Point c = view.center();

@@ -33,7 +33,8 @@ std::vector<float> ClickSong(unsigned long long frames, double bpm) {
 namespace {
 
 void Put(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
@@ -60,7 +61,8 @@ void WriteSong(std::filesystem::path const& path, unsigned long long frames, dou
     }
     std::ofstream out(path, std::ios::binary);
     out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 std::vector<unsigned char> ReadBytes(std::filesystem::path const& path) {
@@ -84,10 +86,12 @@ RecordingDelegate::RecordingDelegate() : mState(std::make_unique<State>()) {}
 RecordingDelegate::~RecordingDelegate() = default;
 
 void RecordingDelegate::Record(char const* name, bool last) {
-    if (hook && hookEvent == name) hook();
+    if (hook && hookEvent == name)
+        hook();
     std::lock_guard<std::mutex> lock(mState->mutex);
     mState->events.emplace_back(name);
-    if (last) mState->finished = true;
+    if (last)
+        mState->finished = true;
     mState->changed.notify_all();
 }
 
@@ -108,7 +112,8 @@ bool RecordingDelegate::WaitFor(std::string const& name, double seconds) {
     std::unique_lock<std::mutex> lock(mState->mutex);
     return mState->changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
         for (auto const& e : mState->events)
-            if (e == name) return true;
+            if (e == name)
+                return true;
         return false;
     });
 }

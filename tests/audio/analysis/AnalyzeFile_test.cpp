@@ -66,8 +66,10 @@ TEST(AnalyzeFile, ShortSongsTakeTheirTempoFromTheirLength) {
         EXPECT_EQ(ReadBytes(song.waveform).size(), (c.frames + 439) / 440);
         EXPECT_FLOAT_EQ(a.analysis.GetProgress(), 1.0f);
         // A song of one chunk: that chunk starts at the window's start, so nothing is measured.
-        if (c.frames <= AnalyzeFile::kChunkFrames) EXPECT_EQ(level, 0.0f);
-        else EXPECT_GT(level, 0.0f);
+        if (c.frames <= AnalyzeFile::kChunkFrames)
+            EXPECT_EQ(level, 0.0f);
+        else
+            EXPECT_GT(level, 0.0f);
     }
 }
 
@@ -164,7 +166,8 @@ TEST(AnalyzeFile, PassWithoutAPathIsLeftOut) {
         a.analysis.Open(song.audio.c_str(), song.waveform.c_str(), "");
         EXPECT_NE(a.analysis.GetWaveform(), nullptr);
         ASSERT_TRUE(a.delegate.WaitFinished());
-        EXPECT_EQ(a.delegate.Events(), (Events{"WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds", "Done"}));
+        EXPECT_EQ(a.delegate.Events(),
+                  (Events{"WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds", "Done"}));
         EXPECT_TRUE(std::filesystem::exists(song.waveform));
         EXPECT_FALSE(std::filesystem::exists(song.beats));
     }

@@ -93,7 +93,8 @@ TEST(AnalyzeFile, WaveformReadWhileCollectedShowsOnlyFinishedBytes) {
     std::vector<std::vector<std::uint8_t>> copies;
     while (!delegate.WaitFor("Done", 0.0)) {
         std::vector<std::uint8_t> copy;
-        if (analysis.GetWaveform()->CopyBuffer(copy)) copies.push_back(std::move(copy));
+        if (analysis.GetWaveform()->CopyBuffer(copy))
+            copies.push_back(std::move(copy));
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     std::vector<std::uint8_t> final;

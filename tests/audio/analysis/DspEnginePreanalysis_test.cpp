@@ -99,7 +99,7 @@ TEST(DspEnginePreanalysis, TempoTakesTheDecimalSyntaxAlone) {
         float read;
     };
     Case const cases[] = {
-        {"nan", 0.0f}, {"-nan", 0.0f}, {"inf", 0.0f}, {"-infinity", 0.0f}, {"0x10", 0.0f},
+        {"nan", 0.0f},   {"-nan", 0.0f},  {"inf", 0.0f},      {"-infinity", 0.0f}, {"0x10", 0.0f},
         {"1e999", 0.0f}, {"1e300", 0.0f}, {"1.25e2", 125.0f}, {"+96.5", 96.5f},
     };
     TempFolder dir{"analysis"};
@@ -120,7 +120,8 @@ namespace {
 TEST(DspEnginePreanalysis, NumbersAreWrittenAndReadInTheCLocale) {
     TempFolder dir{"analysis"};
     orbel::test::CommaDecimalLocale comma(dir.path());
-    if (!comma.available()) GTEST_SKIP() << comma.skipReason();
+    if (!comma.available())
+        GTEST_SKIP() << comma.skipReason();
     DspEnginePreanalysis out;
     std::vector<int> beats = {1000};
     out.LoadBeats(120.5f, beats);

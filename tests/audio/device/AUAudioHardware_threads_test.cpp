@@ -12,8 +12,7 @@
 
 namespace {
 
-bool WaitForPieces(audio_test::RecordingDelegate const& engine, int count)
-{
+bool WaitForPieces(audio_test::RecordingDelegate const& engine, int count) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (engine.pieces.load() < count) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -23,8 +22,7 @@ bool WaitForPieces(audio_test::RecordingDelegate const& engine, int count)
     return true;
 }
 
-TEST(AUAudioHardware, RunsOnPortAudioOverAlsaNullDevice)
-{
+TEST(AUAudioHardware, RunsOnPortAudioOverAlsaNullDevice) {
     audio_test::NullAlsaHome home;
     ASSERT_TRUE(home.Ready());
     audio_test::QueuedPoster main;
@@ -55,8 +53,7 @@ TEST(AUAudioHardware, RunsOnPortAudioOverAlsaNullDevice)
     main.RunAll();
 }
 
-TEST(AUAudioHardware, SessionLogOfTheRealDeviceHasNoErrors)
-{
+TEST(AUAudioHardware, SessionLogOfTheRealDeviceHasNoErrors) {
     audio_test::NullAlsaHome home;
     audio_test::QueuedPoster main;
     audio_test::RecordingDelegate engine;
@@ -72,8 +69,7 @@ TEST(AUAudioHardware, SessionLogOfTheRealDeviceHasNoErrors)
     EXPECT_NE(log.find(" PrefIOBufferDurationAfter: 0.00290249\n"), std::string::npos) << log;
 }
 
-TEST(AUAudioHardware, NoDeviceAtAllIsLoggedNotFatal)
-{
+TEST(AUAudioHardware, NoDeviceAtAllIsLoggedNotFatal) {
     audio_test::NullAlsaHome home(false);
     audio_test::QueuedPoster main;
     audio_test::RecordingDelegate engine;
@@ -94,8 +90,7 @@ TEST(AUAudioHardware, NoDeviceAtAllIsLoggedNotFatal)
 }
 
 // Runs the main thread's posted calls until the engine has heard `calls`.
-bool RunUntil(audio_test::QueuedPoster& main, audio_test::RecordingDelegate const& engine, std::string const& calls)
-{
+bool RunUntil(audio_test::QueuedPoster& main, audio_test::RecordingDelegate const& engine, std::string const& calls) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (engine.calls != calls) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -106,8 +101,7 @@ bool RunUntil(audio_test::QueuedPoster& main, audio_test::RecordingDelegate cons
     return true;
 }
 
-TEST(AUAudioHardware, ServerRouteChangesReachTheEngineOnTheMainThread)
-{
+TEST(AUAudioHardware, ServerRouteChangesReachTheEngineOnTheMainThread) {
     audio_test::NullAlsaHome home;
     audio_test::DummyPulseServer server;
     if (server.Absent())
@@ -140,8 +134,8 @@ TEST(AUAudioHardware, ServerRouteChangesReachTheEngineOnTheMainThread)
 
     // Without the server the fixed route takes over: the null device has an input.
     server.Kill();
-    EXPECT_TRUE(RunUntil(main, engine,
-                         "route:Speaker;route:SpeakerAndMicrophone;route:Speaker;route:SpeakerAndMicrophone;"))
+    EXPECT_TRUE(
+        RunUntil(main, engine, "route:Speaker;route:SpeakerAndMicrophone;route:Speaker;route:SpeakerAndMicrophone;"))
         << engine.calls;
     device->Stop();
 }

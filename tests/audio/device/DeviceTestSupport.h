@@ -14,16 +14,14 @@ namespace audio_test {
 
 class QueuedPoster {
 public:
-    MainThreadPoster Poster()
-    {
+    MainThreadPoster Poster() {
         return [this](std::function<void()> call) {
             std::lock_guard<std::mutex> lock(mMutex);
             mCalls.push_back(std::move(call));
         };
     }
     // Runs what is queued, and what those calls queue, like a run loop turn.
-    int RunAll()
-    {
+    int RunAll() {
         int ran = 0;
         for (;;) {
             std::function<void()> call;
@@ -51,8 +49,7 @@ public:
     AudioHardware* unmuteOn = nullptr;
     std::string calls;
 
-    void OnSamples(float* in, float* outL, float* outR, int frames) override
-    {
+    void OnSamples(float* in, float* outL, float* outR, int frames) override {
         pieces.fetch_add(1, std::memory_order_relaxed);
         if (frames % 4 != 0 || frames > 256)
             badPieces.fetch_add(1, std::memory_order_relaxed);
@@ -62,14 +59,12 @@ public:
             ++next;
         }
     }
-    void OnAudioRouteChange(char const* route) override
-    {
+    void OnAudioRouteChange(char const* route) override {
         calls += std::string("route:") + route + ";";
         if (unmuteOn != nullptr)
             unmuteOn->Unmute();
     }
-    void OnAudioPlayWithoutRouteChange() override
-    {
+    void OnAudioPlayWithoutRouteChange() override {
         calls += "same;";
         if (unmuteOn != nullptr)
             unmuteOn->Unmute();

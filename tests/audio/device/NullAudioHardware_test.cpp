@@ -13,10 +13,7 @@ using audio_test::QueuedPoster;
 using audio_test::RecordingDelegate;
 using Call = NullAudioHardware::Call;
 
-bool Contains(std::string const& text, std::string const& part)
-{
-    return text.find(part) != std::string::npos;
-}
+bool Contains(std::string const& text, std::string const& part) { return text.find(part) != std::string::npos; }
 
 // One step of what the platform or the engine does to the device.
 struct Step {
@@ -37,42 +34,121 @@ struct SessionCase {
     int builds;
 };
 
-TEST(NullAudioHardware, SessionDecisions)
-{
+TEST(NullAudioHardware, SessionDecisions) {
     std::vector<SessionCase> const cases = {
-        {"input present", "SpeakerAndMicrophone", true, {},
-         "route:SpeakerAndMicrophone;", SessionCategory::PlayAndRecord, true, 1},
-        {"no input: no category at all", "Speaker", false, {},
-         "route:Speaker;", SessionCategory::None, false, 1},
-        {"headset plugged in", "SpeakerAndMicrophone", true, {{Step::Route, "HeadsetInOut", true}},
-         "route:SpeakerAndMicrophone;route:HeadsetInOut;", SessionCategory::PlayAndRecord, true, 1},
-        {"headphones without a microphone", "Speaker", false, {{Step::Route, "Headphone", false}},
-         "route:Speaker;route:Headphone;", SessionCategory::None, false, 1},
-        {"input appears: rebuilt with its input", "Speaker", false, {{Step::Route, "HeadsetInOut", true}},
-         "route:Speaker;route:HeadsetInOut;", SessionCategory::PlayAndRecord, true, 2},
-        {"input lost: playback only, rebuilt without input", "HeadsetInOut", true, {{Step::Route, "Speaker", false, 2}},
-         "route:HeadsetInOut;route:Speaker;", SessionCategory::MediaPlayback, false, 2},
-        {"input lost, then the switch's interruption rebuilds silently", "HeadsetInOut", true,
+        {"input present",
+         "SpeakerAndMicrophone",
+         true,
+         {},
+         "route:SpeakerAndMicrophone;",
+         SessionCategory::PlayAndRecord,
+         true,
+         1},
+        {"no input: no category at all", "Speaker", false, {}, "route:Speaker;", SessionCategory::None, false, 1},
+        {"headset plugged in",
+         "SpeakerAndMicrophone",
+         true,
+         {{Step::Route, "HeadsetInOut", true}},
+         "route:SpeakerAndMicrophone;route:HeadsetInOut;",
+         SessionCategory::PlayAndRecord,
+         true,
+         1},
+        {"headphones without a microphone",
+         "Speaker",
+         false,
+         {{Step::Route, "Headphone", false}},
+         "route:Speaker;route:Headphone;",
+         SessionCategory::None,
+         false,
+         1},
+        {"input appears: rebuilt with its input",
+         "Speaker",
+         false,
+         {{Step::Route, "HeadsetInOut", true}},
+         "route:Speaker;route:HeadsetInOut;",
+         SessionCategory::PlayAndRecord,
+         true,
+         2},
+        {"input lost: playback only, rebuilt without input",
+         "HeadsetInOut",
+         true,
+         {{Step::Route, "Speaker", false, 2}},
+         "route:HeadsetInOut;route:Speaker;",
+         SessionCategory::MediaPlayback,
+         false,
+         2},
+        {"input lost, then the switch's interruption rebuilds silently",
+         "HeadsetInOut",
+         true,
          {{Step::Route, "Speaker", false, 2}, {Step::Interruption}},
-         "route:HeadsetInOut;route:Speaker;", SessionCategory::MediaPlayback, false, 3},
-        {"input lost, a later interruption is passed on", "HeadsetInOut", true,
+         "route:HeadsetInOut;route:Speaker;",
+         SessionCategory::MediaPlayback,
+         false,
+         3},
+        {"input lost, a later interruption is passed on",
+         "HeadsetInOut",
+         true,
          {{Step::Route, "Speaker", false, 2}, {Step::Interruption}, {Step::Interruption}},
-         "route:HeadsetInOut;route:Speaker;interrupt;", SessionCategory::MediaPlayback, false, 3},
-        {"ignoring wins over a pending switch", "HeadsetInOut", true,
+         "route:HeadsetInOut;route:Speaker;interrupt;",
+         SessionCategory::MediaPlayback,
+         false,
+         3},
+        {"ignoring wins over a pending switch",
+         "HeadsetInOut",
+         true,
          {{Step::Route, "Speaker", false, 2}, {Step::Ignore}, {Step::Interruption}},
-         "route:HeadsetInOut;route:Speaker;interrupt;", SessionCategory::MediaPlayback, false, 2},
-        {"interruption begun", "Speaker", false, {{Step::Interruption}},
-         "route:Speaker;interrupt;", SessionCategory::None, false, 1},
-        {"interruption ended does nothing", "Speaker", false, {{Step::Interruption, nullptr, false, 0}},
-         "route:Speaker;", SessionCategory::None, false, 1},
-        {"category change changes nothing", "Speaker", false, {{Step::Reason, nullptr, false, 3}},
-         "route:Speaker;", SessionCategory::None, false, 1},
-        {"same route reported again", "Speaker", false, {{Step::Route, "Speaker", false}},
-         "route:Speaker;", SessionCategory::None, false, 1},
-        {"play after stop, same route", "Speaker", false, {{Step::StopPlay}},
-         "route:Speaker;same;", SessionCategory::None, false, 2},
-        {"route without a name", "Speaker", false, {{Step::Route, nullptr, false}},
-         "route:Speaker;route:NoAudioRouteDetected;", SessionCategory::None, false, 1},
+         "route:HeadsetInOut;route:Speaker;interrupt;",
+         SessionCategory::MediaPlayback,
+         false,
+         2},
+        {"interruption begun",
+         "Speaker",
+         false,
+         {{Step::Interruption}},
+         "route:Speaker;interrupt;",
+         SessionCategory::None,
+         false,
+         1},
+        {"interruption ended does nothing",
+         "Speaker",
+         false,
+         {{Step::Interruption, nullptr, false, 0}},
+         "route:Speaker;",
+         SessionCategory::None,
+         false,
+         1},
+        {"category change changes nothing",
+         "Speaker",
+         false,
+         {{Step::Reason, nullptr, false, 3}},
+         "route:Speaker;",
+         SessionCategory::None,
+         false,
+         1},
+        {"same route reported again",
+         "Speaker",
+         false,
+         {{Step::Route, "Speaker", false}},
+         "route:Speaker;",
+         SessionCategory::None,
+         false,
+         1},
+        {"play after stop, same route",
+         "Speaker",
+         false,
+         {{Step::StopPlay}},
+         "route:Speaker;same;",
+         SessionCategory::None,
+         false,
+         2},
+        {"route without a name",
+         "Speaker",
+         false,
+         {{Step::Route, nullptr, false}},
+         "route:Speaker;route:NoAudioRouteDetected;",
+         SessionCategory::None,
+         false,
+         1},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,17 +163,17 @@ TEST(NullAudioHardware, SessionDecisions)
         device.Play();
         for (auto const& step : c.steps) {
             switch (step.kind) {
-            case Step::Route:
-                device.InjectRoute(step.route ? std::optional<std::string>(step.route) : std::nullopt, step.input,
-                                   step.value);
-                break;
-            case Step::Reason: device.InjectRouteChangeReason(step.value); break;
-            case Step::Interruption: device.InjectInterruption(step.value); break;
-            case Step::Ignore: device.SetIgnoringInterruptionListener(true); break;
-            case Step::StopPlay:
-                device.Stop();
-                device.Play();
-                break;
+                case Step::Route:
+                    device.InjectRoute(step.route ? std::optional<std::string>(step.route) : std::nullopt, step.input,
+                                       step.value);
+                    break;
+                case Step::Reason: device.InjectRouteChangeReason(step.value); break;
+                case Step::Interruption: device.InjectInterruption(step.value); break;
+                case Step::Ignore: device.SetIgnoringInterruptionListener(true); break;
+                case Step::StopPlay:
+                    device.Stop();
+                    device.Play();
+                    break;
             }
             main.RunAll();
         }
@@ -109,8 +185,7 @@ TEST(NullAudioHardware, SessionDecisions)
     }
 }
 
-TEST(NullAudioHardware, HeadsetRouteChangeIsLoggedAndMutesInputUntilUnmute)
-{
+TEST(NullAudioHardware, HeadsetRouteChangeIsLoggedAndMutesInputUntilUnmute) {
     QueuedPoster main;
     NullAudioHardware device(main.Poster(), {std::string("SpeakerAndMicrophone"), true, {}, false});
     RecordingDelegate engine;
@@ -128,9 +203,10 @@ TEST(NullAudioHardware, HeadsetRouteChangeIsLoggedAndMutesInputUntilUnmute)
     EXPECT_EQ(out[1], 0.0f);  // silent until the engine unmutes
 
     std::string log = device.getSystemInformations();
-    EXPECT_TRUE(Contains(log, "AudioRoute previous <SpeakerAndMicrophone>\n"
-                              "HeadsetInOutConnected: 1\n"
-                              "AudioRoute change to <HeadsetInOut> (forced 0)\n"))
+    EXPECT_TRUE(Contains(log,
+                         "AudioRoute previous <SpeakerAndMicrophone>\n"
+                         "HeadsetInOutConnected: 1\n"
+                         "AudioRoute change to <HeadsetInOut> (forced 0)\n"))
         << log;
     device.Unmute();
     device.Unmute();
@@ -141,8 +217,7 @@ TEST(NullAudioHardware, HeadsetRouteChangeIsLoggedAndMutesInputUntilUnmute)
     EXPECT_EQ(out[1], 0.5f);
 }
 
-TEST(NullAudioHardware, RouteChangesWhileStoppedAreCaughtByTheNextPlay)
-{
+TEST(NullAudioHardware, RouteChangesWhileStoppedAreCaughtByTheNextPlay) {
     QueuedPoster main;
     NullAudioHardware device(main.Poster());
     RecordingDelegate engine;
@@ -158,8 +233,7 @@ TEST(NullAudioHardware, RouteChangesWhileStoppedAreCaughtByTheNextPlay)
     EXPECT_TRUE(Contains(device.getSystemInformations(), "AudioRoute change to <Headphone> (forced 1)\n"));
 }
 
-TEST(NullAudioHardware, SessionRefreshLogsWhatItReadAndSet)
-{
+TEST(NullAudioHardware, SessionRefreshLogsWhatItReadAndSet) {
     QueuedPoster main;
     NullAudioHardware device(main.Poster());
     EXPECT_EQ(device.getSystemInformations(), "\nCurrent route: Speaker\n");  // no input: no refresh yet
@@ -167,24 +241,24 @@ TEST(NullAudioHardware, SessionRefreshLogsWhatItReadAndSet)
     device.Setup(128, &engine);
     EXPECT_FLOAT_EQ(device.PreferredIOBufferDuration(), 128.0f / 44100.0f);
     std::string log = device.getSystemInformations();
-    EXPECT_TRUE(log.starts_with("Session refresh 1\n"
-                                " OutputChannels: 2\n"
-                                " InputChannels: 0\n"
-                                " InputAvailable: 0\n"
-                                " CurSampleRate: 44100.00000000\n"
-                                " PrefSampleRate: 0.00000000\n"
-                                " HwInputLatency: 0.00000000\n"
-                                " HwOutputLatency: 0.00290000\n"
-                                " CurrIOBufferDuration: 0.00000000\n"
-                                " PrefIOBufferDuration: 0.00000000\n"
-                                " PrefSampleRateAfterSet: 44100.00000000\n"
-                                " PrefIOBufferDurationAfter: 0.00290249\n"))
+    EXPECT_TRUE(
+        log.starts_with("Session refresh 1\n"
+                        " OutputChannels: 2\n"
+                        " InputChannels: 0\n"
+                        " InputAvailable: 0\n"
+                        " CurSampleRate: 44100.00000000\n"
+                        " PrefSampleRate: 0.00000000\n"
+                        " HwInputLatency: 0.00000000\n"
+                        " HwOutputLatency: 0.00290000\n"
+                        " CurrIOBufferDuration: 0.00000000\n"
+                        " PrefIOBufferDuration: 0.00000000\n"
+                        " PrefSampleRateAfterSet: 44100.00000000\n"
+                        " PrefIOBufferDurationAfter: 0.00290249\n"))
         << log;
     EXPECT_FALSE(Contains(log, "ERROR"));
 }
 
-TEST(NullAudioHardware, FailuresGoToTheLogAndStandardOutput)
-{
+TEST(NullAudioHardware, FailuresGoToTheLogAndStandardOutput) {
     QueuedPoster main;
     NullAudioHardware::Options options;
     options.refusesPreferences = true;
@@ -214,8 +288,7 @@ TEST(NullAudioHardware, FailuresGoToTheLogAndStandardOutput)
     EXPECT_EQ(engine.calls, "route:NoAudioRouteDetected;");
 }
 
-TEST(NullAudioHardware, LongRouteNamesAreCutAtACharacterBoundary)
-{
+TEST(NullAudioHardware, LongRouteNamesAreCutAtACharacterBoundary) {
     QueuedPoster main;
     NullAudioHardware::Options options;
     options.route = std::string(99, 'a') + "\xC3\xA9" + "tail";  // é straddles byte 100
@@ -223,8 +296,7 @@ TEST(NullAudioHardware, LongRouteNamesAreCutAtACharacterBoundary)
     EXPECT_EQ(std::string(device.GetCurrentRoute()), std::string(99, 'a'));
 }
 
-TEST(NullAudioHardware, EventsPostedToADestroyedDeviceAreDropped)
-{
+TEST(NullAudioHardware, EventsPostedToADestroyedDeviceAreDropped) {
     QueuedPoster main;
     RecordingDelegate engine;
     {
@@ -249,25 +321,23 @@ struct PumpCase {
 class PieceDelegate : public RecordingDelegate {
 public:
     std::vector<int> sizes;
-    void OnSamples(float* in, float* outL, float* outR, int frames) override
-    {
+    void OnSamples(float* in, float* outL, float* outR, int frames) override {
         if (sizes.size() < sizes.capacity())
             sizes.push_back(frames);
         RecordingDelegate::OnSamples(in, outL, outR, frames);
     }
 };
 
-TEST(NullAudioHardware, RenderPathHandsOverPiecesAndWritesEveryFrame)
-{
+TEST(NullAudioHardware, RenderPathHandsOverPiecesAndWritesEveryFrame) {
     std::vector<PumpCase> const cases = {
         {{128, 128}, {128, 128}, -1},
         {{1024}, {256, 256, 256, 256}, -1},
-        {{130}, {128}, 0},            // 2 input frames wait for the next request
+        {{130}, {128}, 0},  // 2 input frames wait for the next request
         {{130, 126}, {128, 128}, 0},
         {{3, 1, 5, 7}, {4, 4, 8}, 0},
         {{128, 130, 2, 128}, {128, 128, 4, 128}, 128},
         {{600}, {256, 256, 88}, -1},
-        {{5000}, {}, -1},               // more than one pass of the input buffer
+        {{5000}, {}, -1},  // more than one pass of the input buffer
         {{4099, 1}, {}, 4096},
     };
     for (auto const& c : cases) {
@@ -313,8 +383,7 @@ TEST(NullAudioHardware, RenderPathHandsOverPiecesAndWritesEveryFrame)
     }
 }
 
-TEST(NullAudioHardware, RenderPathDeinterleavesTheLeftInput)
-{
+TEST(NullAudioHardware, RenderPathDeinterleavesTheLeftInput) {
     QueuedPoster main;
     NullAudioHardware device(main.Poster(), {std::string("HeadsetInOut"), true, {}, false});
     RecordingDelegate engine;
@@ -338,8 +407,7 @@ TEST(NullAudioHardware, RenderPathDeinterleavesTheLeftInput)
     }
 }
 
-TEST(NullAudioHardware, NoDelegateOrNoStreamMeansSilenceOrNothing)
-{
+TEST(NullAudioHardware, NoDelegateOrNoStreamMeansSilenceOrNothing) {
     QueuedPoster main;
     NullAudioHardware device(main.Poster());
     std::vector<float> out(2 * 64, 1.0f);

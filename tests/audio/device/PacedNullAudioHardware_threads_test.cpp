@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(PacedNullAudioHardware, PumpsInRealTimeWhilePlaying)
-{
+TEST(PacedNullAudioHardware, PumpsInRealTimeWhilePlaying) {
     audio_test::QueuedPoster main;
     audio_test::RecordingDelegate engine;
     PacedNullAudioHardware device(main.Poster(), {std::string("HeadsetInOut"), true, {}, false});

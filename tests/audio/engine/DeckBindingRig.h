@@ -43,13 +43,15 @@ public:
     void onAnalyzeFileAnalisysEnds(std::uint64_t load) override { Record("AnalisysEnds", load); }
     void onAnalyzeFileDone(std::uint64_t load) override {
         Record("Done", load);
-        if (onDone) onDone();
+        if (onDone)
+            onDone();
     }
     void onAnalyzeFileError(std::uint64_t load) override { Record("Error", load); }
 
     bool Got(std::string const& name) const {
         for (auto const& m : messages)
-            if (m.name == name) return true;
+            if (m.name == name)
+                return true;
         return false;
     }
 
@@ -79,8 +81,10 @@ struct Rig {
         auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         for (;;) {
             platform::runloop::RunLoop::main().runDue();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -102,7 +106,8 @@ struct Rig {
 
 inline std::vector<Message> Sequence(std::vector<std::string> const& names, std::uint64_t load) {
     std::vector<Message> out;
-    for (auto const& n : names) out.push_back({n, load});
+    for (auto const& n : names)
+        out.push_back({n, load});
     return out;
 }
 

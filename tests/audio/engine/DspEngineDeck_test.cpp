@@ -17,9 +17,9 @@ using deck_test::Sequence;
 using orbel::test::analysis::ReadText;
 using orbel::test::analysis::WriteSong;
 
-std::vector<std::string> const kFullAnalysis = {"doReadyToPlay",    "WaveformLoadStarts", "BpmAndLevelExtracted",
-                                                "WaveformLoadEnds", "AnalisysStarts",     "AnalisysEnds",
-                                                "Done"};
+std::vector<std::string> const kFullAnalysis = {
+    "doReadyToPlay", "WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds", "AnalisysStarts", "AnalisysEnds",
+    "Done"};
 
 // Peak of the first deck's output over a few pieces.
 float Render(Rig& rig, int pieces) {
@@ -27,7 +27,8 @@ float Render(Rig& rig, int pieces) {
     float peak = 0.0f;
     for (int i = 0; i < pieces; ++i) {
         rig.engine.OnSamples(in.data(), left.data(), right.data(), 256);
-        for (float v : left) peak = std::max(peak, std::fabs(v));
+        for (float v : left)
+            peak = std::max(peak, std::fabs(v));
     }
     return peak;
 }
@@ -55,7 +56,8 @@ TEST(DspEngineDeck, OpensPlaysAnalysesAndReopensFromTheCache) {
 
     ASSERT_TRUE(rig.PumpUntilGot("Done"));
     EXPECT_EQ(rig.model.messages, Sequence(kFullAnalysis, load));
-    for (auto id : rig.model.threads) EXPECT_EQ(id, std::this_thread::get_id());
+    for (auto id : rig.model.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_FALSE(beatsBeforeReload);  // the grid waits for the model's answer
     EXPECT_EQ(rig.voice.mpBeats, &rig.deck.mPreanalisys);
     EXPECT_GT(rig.deck.mPreanalisys.mBeats.size(), 10u);
@@ -86,12 +88,15 @@ TEST(DspEngineDeck, OpensPlaysAnalysesAndReopensFromTheCache) {
 }
 
 TEST(DspEngineDeck, WhatIsCachedDecidesTheReadyMessageAndThePasses) {
-    auto const shortGrid = "<preanalysis><version>4</version><BPM>120.000000</BPM><beats><count>0</count>"
-                           "<list></list></beats></preanalysis>";
-    auto const otherGrid = "<preanalysis><version>4</version><BPM>99.000000</BPM><beats><count>2</count>"
-                           "<list>10 20 </list></beats></preanalysis>";
-    auto const badGrid = "<preanalysis><version>4</version><BPM>99.000000</BPM><beats><count>5</count>"
-                         "<list>10 20 </list></beats></preanalysis>";
+    auto const shortGrid =
+        "<preanalysis><version>4</version><BPM>120.000000</BPM><beats><count>0</count>"
+        "<list></list></beats></preanalysis>";
+    auto const otherGrid =
+        "<preanalysis><version>4</version><BPM>99.000000</BPM><beats><count>2</count>"
+        "<list>10 20 </list></beats></preanalysis>";
+    auto const badGrid =
+        "<preanalysis><version>4</version><BPM>99.000000</BPM><beats><count>5</count>"
+        "<list>10 20 </list></beats></preanalysis>";
     struct Case {
         char const* why;
         int waveformBytes;  // -1: no file; the song needs 201
@@ -100,11 +105,15 @@ TEST(DspEngineDeck, WhatIsCachedDecidesTheReadyMessageAndThePasses) {
     };
     Case const cases[] = {
         {"both files, a grid without beats", 201, shortGrid, {"doReadyToPlayWithFullAnalisys"}},
-        {"beat file only", -1, otherGrid,
+        {"beat file only",
+         -1,
+         otherGrid,
          {"doReadyToPlay", "WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds", "AnalisysEnds", "Done"}},
         {"waveform only", 201, nullptr, {"doReadyToPlayWithWaveform", "AnalisysEnds", "Done"}},
         {"a beat file whose count is wrong", 201, badGrid, {"doReadyToPlayWithWaveform", "AnalisysEnds", "Done"}},
-        {"a short waveform file", 200, shortGrid,
+        {"a short waveform file",
+         200,
+         shortGrid,
          {"doReadyToPlay", "WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds", "AnalisysEnds", "Done"}},
     };
     for (auto const& c : cases) {
@@ -114,7 +123,8 @@ TEST(DspEngineDeck, WhatIsCachedDecidesTheReadyMessageAndThePasses) {
         WriteSong(song, 88200);
         if (c.waveformBytes >= 0)
             std::ofstream(rig.dir.path() / "song.w", std::ios::binary) << std::string(c.waveformBytes, '\x07');
-        if (c.grid) std::ofstream(rig.dir.path() / "song.b", std::ios::binary) << c.grid;
+        if (c.grid)
+            std::ofstream(rig.dir.path() / "song.b", std::ios::binary) << c.grid;
         rig.model.onDone = [&] { rig.deck.ReloadPreanalisys(false); };
 
         ASSERT_TRUE(rig.Open(song));
@@ -201,7 +211,8 @@ TEST(DspEngineDeck, PositionsAreFractionsOfTheSong) {
 
     std::vector<float> beats;
     rig.deck.ReadPreanalisysBeats(beats);
-    EXPECT_EQ(beats, (std::vector<float>{static_cast<float>(25000.0 / 100001.0), static_cast<float>(50000.0 / 100001.0)}));
+    EXPECT_EQ(beats,
+              (std::vector<float>{static_cast<float>(25000.0 / 100001.0), static_cast<float>(50000.0 / 100001.0)}));
 
     double start = -1, end = -1, longest = -1;
     rig.deck.MakeLoop(Orbel::Tessel::FX::Zenta::Engine::Deck::kLoop1, &start, &end, &longest);

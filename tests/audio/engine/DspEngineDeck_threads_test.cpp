@@ -41,7 +41,8 @@ TEST(DspEngineDeck, NoEventOfTheFirstSongReachesTheModelAfterTheSecondOpened) {
     rendering = false;
     render.join();
 
-    for (std::size_t i = 0; i < before; ++i) EXPECT_EQ(rig.model.messages[i].load, firstLoad);
+    for (std::size_t i = 0; i < before; ++i)
+        EXPECT_EQ(rig.model.messages[i].load, firstLoad);
     std::vector<deck_test::Message> const after(rig.model.messages.begin() + static_cast<long>(before),
                                                 rig.model.messages.end());
     EXPECT_EQ(after, Sequence({"doReadyToPlay", "WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds",
@@ -54,13 +55,14 @@ TEST(DspEngineDeck, QuickSuccessiveOpensDeliverOnlyTheLastSongsEvents) {
     Rig rig;
     auto const song = rig.dir.path() / "song.wav";
     WriteSong(song, 300000);
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.Open(song));  // nothing delivered in between
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(rig.Open(song));  // nothing delivered in between
     std::uint64_t const last = rig.deck.GetLoadNumber();
     rig.model.messages.clear();
     ASSERT_TRUE(rig.PumpUntilGot("Done"));
-    EXPECT_EQ(rig.model.messages, Sequence({"WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds",
-                                            "AnalisysEnds", "Done"},
-                                           last));
+    EXPECT_EQ(
+        rig.model.messages,
+        Sequence({"WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds", "AnalisysEnds", "Done"}, last));
 }
 
 }  // namespace

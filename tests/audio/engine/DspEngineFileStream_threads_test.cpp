@@ -14,8 +14,7 @@ namespace {
 // The render thread keeps reading a slot's stream while the main thread
 // replaces and empties it: every read sees the old file, the new one or
 // silence, never a stream being closed.
-TEST(DspEngineFileStream, ReplacingTheStreamWhileTheRenderThreadReads)
-{
+TEST(DspEngineFileStream, ReplacingTheStreamWhileTheRenderThreadReads) {
     orbel::test::TestHome home;
     std::string const a = (home.path() / "a.wav").string();
     std::string const b = (home.path() / "b.wav").string();

@@ -34,8 +34,7 @@ constexpr bool kSanitized = false;
 constexpr int kRequest = 128;
 constexpr int kSecond = 44100 / kRequest;
 
-long ThreadFaults()
-{
+long ThreadFaults() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt + usage.ru_majflt;
@@ -43,8 +42,7 @@ long ThreadFaults()
 
 // Both decks playing and looping (A over a block boundary of its stream, B
 // pitched), every effect of both decks on, the mix and a sample recorded.
-void StartEverything(DspEngine& engine)
-{
+void StartEverything(DspEngine& engine) {
     Deck* decks[2] = {engine.mEngineDecks[0].mpDspDeck, engine.mEngineDecks[1].mpDspDeck};
     int const starts[2] = {30000, 60000};
     for (int d = 0; d < 2; ++d) {
@@ -65,8 +63,7 @@ void StartEverything(DspEngine& engine)
 struct Requests {
     std::vector<float> in = std::vector<float>(kRequest), left = in, right = in;
 
-    void Render(DspEngine& engine, int requests, std::vector<float>* out = nullptr, bool paced = false)
-    {
+    void Render(DspEngine& engine, int requests, std::vector<float>* out = nullptr, bool paced = false) {
         for (int r = 0; r < requests; ++r) {
             for (int k = 0; k < kRequest; ++k)
                 in[static_cast<std::size_t>(k)] = 0.001f * static_cast<float>((r * kRequest + k) % 200);
@@ -82,8 +79,7 @@ struct Requests {
     }
 };
 
-TEST(DspEngineRealtime, TenSecondsAfterWarmUpTakeNoPageFault)
-{
+TEST(DspEngineRealtime, TenSecondsAfterWarmUpTakeNoPageFault) {
     platform::runloop::RunLoop::main().reset();
     engine_test::NullRig rig;
     DspEngine& engine = *rig.engine;
@@ -135,20 +131,15 @@ TEST(DspEngineRealtime, TenSecondsAfterWarmUpTakeNoPageFault)
     EXPECT_EQ(faults, 0);
 }
 
-int Refuse(pthread_t, int, sched_param const*)
-{
-    return EPERM;
-}
+int Refuse(pthread_t, int, sched_param const*) { return EPERM; }
 
-int RefuseLock(int)
-{
+int RefuseLock(int) {
     errno = EPERM;
     return -1;
 }
 
 // The whole engine from memory, so that two runs are the same render.
-std::vector<float> RenderOnItsOwnThread(bool permitted)
-{
+std::vector<float> RenderOnItsOwnThread(bool permitted) {
     std::vector<float> out;
     std::thread([&] {
         std::ostringstream log;
@@ -168,7 +159,7 @@ std::vector<float> RenderOnItsOwnThread(bool permitted)
         engine.mEngineDecks[1].mpDspDeck->LoadSong(&b);
         for (int pad = 0; pad < DspEngine::kNumPads; ++pad) {
             pads.push_back(std::make_unique<engine_test::SineSong>(500.0f + 50.0f * static_cast<float>(pad), 0.3f,
-                                                                    11025 + 3000 * pad));
+                                                                   11025 + 3000 * pad));
             engine.mMixer.AccessSampler().LoadSample(static_cast<unsigned>(pad), pads.back().get());
             engine.SetSamplerSamplePitch(pad, 0.4f + 0.05f * static_cast<float>(pad));
             engine.mMixer.AccessSampler().PlayLooped(static_cast<unsigned>(pad));
@@ -181,8 +172,7 @@ std::vector<float> RenderOnItsOwnThread(bool permitted)
     return out;
 }
 
-TEST(DspEngineRealtime, SameSamplesWithOrWithoutLockAndPriority)
-{
+TEST(DspEngineRealtime, SameSamplesWithOrWithoutLockAndPriority) {
     std::vector<float> const permitted = RenderOnItsOwnThread(true);
     std::vector<float> const refused = RenderOnItsOwnThread(false);
     ASSERT_EQ(permitted.size(), refused.size());

@@ -14,8 +14,7 @@ using engine_test::NullRig;
 namespace fs = std::filesystem;
 
 // Renders `frames` frames of a constant input straight through the engine.
-void Render(DspEngine& engine, int frames, float input = 0.0f)
-{
+void Render(DspEngine& engine, int frames, float input = 0.0f) {
     std::vector<float> in(256), left(256), right(256);
     while (frames > 0) {
         int const n = std::min(frames, 256);
@@ -25,14 +24,12 @@ void Render(DspEngine& engine, int frames, float input = 0.0f)
     }
 }
 
-unsigned long long FileFrames(std::string const& path)
-{
+unsigned long long FileFrames(std::string const& path) {
     Pymo::AudioFile file;
     return file.Open(path.c_str()) ? file.DurationFrames() : 0;
 }
 
-TEST(DspEngine, RecordingSecondsCountWholeSecondsAndOutliveTheStop)
-{
+TEST(DspEngine, RecordingSecondsCountWholeSecondsAndOutliveTheStop) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     std::string const mix = rig.Path("mix.wav");
@@ -56,8 +53,7 @@ TEST(DspEngine, RecordingSecondsCountWholeSecondsAndOutliveTheStop)
     engine.RecordStop();  // nothing left to stop
 }
 
-TEST(DspEngine, AMixRecordingThatCannotOpenStartsNothing)
-{
+TEST(DspEngine, AMixRecordingThatCannotOpenStartsNothing) {
     NullRig rig;
     EXPECT_FALSE(rig.engine->RecordStart(rig.Path("missing/folder/mix.wav").c_str()));
     EXPECT_EQ(rig.engine->mpRecorder, nullptr);
@@ -65,8 +61,7 @@ TEST(DspEngine, AMixRecordingThatCannotOpenStartsNothing)
     rig.engine->RecordStop();
 }
 
-TEST(DspEngine, SampleRecordingWaitsForTheCountIn)
-{
+TEST(DspEngine, SampleRecordingWaitsForTheCountIn) {
     // At 240 BPM the four-beat count-in takes 44100 frames.
     NullRig rig;
     DspEngine& engine = *rig.engine;
@@ -94,8 +89,7 @@ TEST(DspEngine, SampleRecordingWaitsForTheCountIn)
     EXPECT_FALSE(engine.StopRecordingSample()) << "nothing is running";
 }
 
-TEST(DspEngine, ASampleRecordingThatCannotOpenStartsNothing)
-{
+TEST(DspEngine, ASampleRecordingThatCannotOpenStartsNothing) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     engine.StartRecordingSampleWithBpm(120.0f, rig.Path("missing/folder/take.m4a").c_str());
@@ -104,8 +98,7 @@ TEST(DspEngine, ASampleRecordingThatCannotOpenStartsNothing)
     EXPECT_FALSE(engine.StopRecordingSample());
 }
 
-TEST(DspEngine, StartingASampleRecordingFinishesTheRunningOne)
-{
+TEST(DspEngine, StartingASampleRecordingFinishesTheRunningOne) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     std::string const first = rig.Path("first.wav");

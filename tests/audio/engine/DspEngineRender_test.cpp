@@ -15,8 +15,7 @@ using engine_test::NullRig;
 using engine_test::SineSong;
 using Orbel::Tessel::FX::Zenta::Engine::Decks;
 
-void PlayDecks(DspEngine& engine, SineSong& a, SineSong& b)
-{
+void PlayDecks(DspEngine& engine, SineSong& a, SineSong& b) {
     for (auto [id, song] : {std::pair{Decks::kDeckA, &a}, std::pair{Decks::kDeckB, &b}}) {
         auto& deck = engine.mMixer.AccessDeck(id);
         deck.LoadSong(song);
@@ -24,16 +23,14 @@ void PlayDecks(DspEngine& engine, SineSong& a, SineSong& b)
     }
 }
 
-double Rms(std::vector<float> const& v, std::size_t from = 0)
-{
+double Rms(std::vector<float> const& v, std::size_t from = 0) {
     double sum = 0.0;
     for (std::size_t i = from; i < v.size(); ++i)
         sum += static_cast<double>(v[i]) * v[i];
     return std::sqrt(sum / static_cast<double>(v.size() - from));
 }
 
-TEST(DspEngine, OnSamplesRendersAnyRequestInPiecesOf256)
-{
+TEST(DspEngine, OnSamplesRendersAnyRequestInPiecesOf256) {
     // One long request renders as the same pieces given one by one; the tail
     // beyond a multiple of 4 is silent.
     SineSong a1(440.0f, 0.3f, 44100), b1(660.0f, 0.2f, 44100), a2(440.0f, 0.3f, 44100), b2(660.0f, 0.2f, 44100);
@@ -65,8 +62,7 @@ TEST(DspEngine, OnSamplesRendersAnyRequestInPiecesOf256)
     EXPECT_EQ(whole.mLock.load(), 0);
 }
 
-TEST(DspEngine, InputIsLevelledInPlaceAndHeardByTheTempoDetector)
-{
+TEST(DspEngine, InputIsLevelledInPlaceAndHeardByTheTempoDetector) {
     std::string calls;
     DspEngine engine(std::make_unique<FakeHardware>(&calls));
     engine.mInputLevel.Level(-6.0f);
@@ -76,8 +72,7 @@ TEST(DspEngine, InputIsLevelledInPlaceAndHeardByTheTempoDetector)
     EXPECT_GT(engine.mInputLevel.GetPeak(), 0.0f);
 }
 
-TEST(DspEngine, RenderPiecesAllocateNothingAndTakeNoOtherLock)
-{
+TEST(DspEngine, RenderPiecesAllocateNothingAndTakeNoOtherLock) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     SineSong a(440.0f, 0.3f, 441000), b(660.0f, 0.2f, 441000);
@@ -86,8 +81,9 @@ TEST(DspEngine, RenderPiecesAllocateNothingAndTakeNoOtherLock)
     ASSERT_EQ(engine_test::WriteConstantWav(pad, 3000, 0.1f), "");
     ASSERT_TRUE(engine.SetSamplerSampleFile(0, pad.c_str(), false));
     engine.mSynths[0].Play(1, 1);
-    engine.mMixer.AccessDeck(Decks::kDeckA).AccessFXSection().EnableFX(
-        Orbel::Tessel::FX::Zenta::Engine::FXSection::kFXFlanger, true);
+    engine.mMixer.AccessDeck(Decks::kDeckA)
+        .AccessFXSection()
+        .EnableFX(Orbel::Tessel::FX::Zenta::Engine::FXSection::kFXFlanger, true);
     ASSERT_TRUE(engine.RecordStart(rig.Path("mix.wav").c_str()));
     engine.StartRecordingSampleWithBpm(240.0f, rig.Path("sample.wav").c_str());
 
@@ -105,8 +101,7 @@ TEST(DspEngine, RenderPiecesAllocateNothingAndTakeNoOtherLock)
     engine.RecordStop();
 }
 
-TEST(DspEngine, HeadlessMixOfTwoDecksAndALoopingPadRecordedToWav)
-{
+TEST(DspEngine, HeadlessMixOfTwoDecksAndALoopingPadRecordedToWav) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     engine.ApplicationDidBecomeActive();

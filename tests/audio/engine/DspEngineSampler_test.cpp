@@ -16,18 +16,11 @@ using engine_test::FakeHardware;
 using engine_test::NullRig;
 using engine_test::WriteConstantWav;
 
-float SlotVolume(DspEngine const& engine, int slot)
-{
-    return engine.mMixer.mSampler.mSlots[slot].volume.load();
-}
+float SlotVolume(DspEngine const& engine, int slot) { return engine.mMixer.mSampler.mSlots[slot].volume.load(); }
 
-float SlotSpeed(DspEngine const& engine, int slot)
-{
-    return engine.mMixer.mSampler.mSlots[slot].speed.load();
-}
+float SlotSpeed(DspEngine const& engine, int slot) { return engine.mMixer.mSampler.mSlots[slot].speed.load(); }
 
-TEST(DspEngine, PadParametersAreStoredAndApplied)
-{
+TEST(DspEngine, PadParametersAreStoredAndApplied) {
     std::string calls;
     DspEngine engine(std::make_unique<FakeHardware>(&calls));
     engine.SetSamplerSampleVolume(3, 1.0f);
@@ -47,8 +40,7 @@ TEST(DspEngine, PadParametersAreStoredAndApplied)
     EXPECT_FLOAT_EQ(engine.mMixer.mSampler.mMasterGain.load(), Orbel::Tessel::TK::dB2Linear(-80.0f));
 }
 
-TEST(DspEngine, PadSettersRejectIndicesOutsideTheNinePads)
-{
+TEST(DspEngine, PadSettersRejectIndicesOutsideTheNinePads) {
     std::string calls;
     DspEngine engine(std::make_unique<FakeHardware>(&calls));
     float const previewVolume = SlotVolume(engine, 9);
@@ -75,8 +67,7 @@ TEST(DspEngine, PadSettersRejectIndicesOutsideTheNinePads)
     EXPECT_EQ(engine.GetSamplerSampleFileDuration(10), 0.0f);
 }
 
-TEST(DspEngine, SlotFilesLoadPlayAndEmpty)
-{
+TEST(DspEngine, SlotFilesLoadPlayAndEmpty) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     std::string const sample = rig.Path("pad.wav");
@@ -104,8 +95,7 @@ TEST(DspEngine, SlotFilesLoadPlayAndEmpty)
     }
 }
 
-TEST(DspEngine, APadWhoseFileFailsIsEmpty)
-{
+TEST(DspEngine, APadWhoseFileFailsIsEmpty) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     std::string const good = rig.Path("good.wav");
@@ -133,8 +123,7 @@ TEST(DspEngine, APadWhoseFileFailsIsEmpty)
 
 // The file is opened before the lock and swapped in under it; the slot's old
 // stream leaves with the prepared object, to be closed after the lock.
-TEST(DspEngine, PreparedSlotFilesAreSwappedInAndTheOldStreamLeavesWithThem)
-{
+TEST(DspEngine, PreparedSlotFilesAreSwappedInAndTheOldStreamLeavesWithThem) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     std::string const first = rig.Path("first.wav");
@@ -183,8 +172,7 @@ TEST(DspEngine, PreparedSlotFilesAreSwappedInAndTheOldStreamLeavesWithThem)
 
 // A pad stopped and given a new file before the render thread ran a block
 // must not fade the new sample out from the old one's position.
-TEST(DspEngine, APadGivenANewFileRightAfterItsStopStaysSilent)
-{
+TEST(DspEngine, APadGivenANewFileRightAfterItsStopStaysSilent) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     std::string const sample = rig.Path("pad.wav");
@@ -214,8 +202,7 @@ TEST(DspEngine, APadGivenANewFileRightAfterItsStopStaysSilent)
     }
 }
 
-TEST(DspEngine, MetronomeClickComesFromTheResources)
-{
+TEST(DspEngine, MetronomeClickComesFromTheResources) {
     {
         NullRig rig;  // the build's resources
         EXPECT_GT(rig.engine->mMetronomeStream.GetNumFrames(), 441);

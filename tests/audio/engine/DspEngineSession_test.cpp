@@ -11,8 +11,7 @@ using engine_test::FakeDevice;
 using engine_test::FakeHardware;
 using Orbel::Tessel::FX::Zenta::Engine::Decks;
 
-TEST(DspEngine, KillEqSlopeFollowsPlatformType)
-{
+TEST(DspEngine, KillEqSlopeFollowsPlatformType) {
     struct Case {
         char const* machine;
         int type;
@@ -40,8 +39,7 @@ TEST(DspEngine, KillEqSlopeFollowsPlatformType)
     }
 }
 
-TEST(DspEngine, DeckBindings)
-{
+TEST(DspEngine, DeckBindings) {
     std::string calls;
     DspEngine engine(std::make_unique<FakeHardware>(&calls));
     for (int deck = 0; deck < 2; ++deck) {
@@ -57,8 +55,7 @@ TEST(DspEngine, DeckBindings)
     EXPECT_FALSE(engine.mRunning);
 }
 
-TEST(DspEngine, ActivationResignationAndInterruption)
-{
+TEST(DspEngine, ActivationResignationAndInterruption) {
     // A: become active; R0/R1: resign without/with background audio;
     // I: interruption begins.
     struct Case {
@@ -70,10 +67,14 @@ TEST(DspEngine, ActivationResignationAndInterruption)
     Case const cases[] = {
         {"active twice sets up and starts once", {"A", "A"}, "setup:128;play;", true},
         {"resigning stops; the next activation starts without a second set-up",
-         {"A", "R0", "A"}, "setup:128;play;stop;ignore:1;play;", true},
+         {"A", "R0", "A"},
+         "setup:128;play;stop;ignore:1;play;",
+         true},
         {"background audio keeps playing and leaves interruptions alone", {"A", "R1"}, "setup:128;play;", true},
-        {"resigning while stopped still ignores interruptions", {"A", "R0", "R0"},
-         "setup:128;play;stop;ignore:1;ignore:1;", false},
+        {"resigning while stopped still ignores interruptions",
+         {"A", "R0", "R0"},
+         "setup:128;play;stop;ignore:1;ignore:1;",
+         false},
         {"resigning before the first activation", {"R0", "A"}, "ignore:1;setup:128;play;", true},
         {"an interruption stops; activation restarts", {"A", "I", "A"}, "setup:128;play;stop;play;", true},
         {"an interruption while stopped does nothing", {"I"}, "", false},
@@ -100,8 +101,7 @@ TEST(DspEngine, ActivationResignationAndInterruption)
     }
 }
 
-TEST(DspEngine, SetupMakesTheEngineTheDevicesDelegate)
-{
+TEST(DspEngine, SetupMakesTheEngineTheDevicesDelegate) {
     std::string calls;
     auto hardware = std::make_unique<FakeHardware>(&calls);
     FakeHardware* device = hardware.get();
@@ -111,8 +111,7 @@ TEST(DspEngine, SetupMakesTheEngineTheDevicesDelegate)
     EXPECT_FALSE(engine.mNeedsSetup);
 }
 
-TEST(DspEngine, InputTempoIsLiveWithAnInputAndSyncOn)
-{
+TEST(DspEngine, InputTempoIsLiveWithAnInputAndSyncOn) {
     struct Case {
         char const* name;
         char const* route;
@@ -148,8 +147,7 @@ TEST(DspEngine, InputTempoIsLiveWithAnInputAndSyncOn)
     }
 }
 
-TEST(DspEngine, RoutesSetTheHeadsetFlagAndUnmute)
-{
+TEST(DspEngine, RoutesSetTheHeadsetFlagAndUnmute) {
     std::string calls;
     DspEngine engine(std::make_unique<FakeHardware>(&calls));
     engine.OnAudioRouteChange("HeadsetInOut");
@@ -164,8 +162,7 @@ TEST(DspEngine, RoutesSetTheHeadsetFlagAndUnmute)
     EXPECT_EQ(calls, "unmute;unmute;unmute;unmute;unmute;");
 }
 
-TEST(DspEngine, DrivesANullDeviceThroughItsLifeCycle)
-{
+TEST(DspEngine, DrivesANullDeviceThroughItsLifeCycle) {
     engine_test::NullRig rig;
     rig.engine->ApplicationDidBecomeActive();
     rig.main.RunAll();

@@ -18,8 +18,7 @@ using Orbel::Tessel::FX::Zenta::Engine::FXSection;
 // The main thread works the mixer, the pads, the effects and both recorders
 // the way the model does (under the engine lock where the model takes it)
 // while the device's render thread runs the whole mix.
-TEST(DspEngine, MainThreadChangesWhileTheRenderThreadRuns)
-{
+TEST(DspEngine, MainThreadChangesWhileTheRenderThreadRuns) {
     NullRig rig;
     DspEngine& engine = *rig.engine;
     engine.ApplicationDidBecomeActive();
@@ -54,8 +53,9 @@ TEST(DspEngine, MainThreadChangesWhileTheRenderThreadRuns)
             Pymo::ScopedLock lock(&engine.mLock);
             engine.mMixer.SetCrossfade(static_cast<float>(i % 11) / 10.0f);
             engine.mMixer.SetOutputMode(static_cast<Decks::OutputMode>(i % 3));
-            engine.mMixer.AccessDeck(Decks::kDeckA).AccessFXSection().EnableFX(
-                static_cast<FXSection::FXType>(i % FXSection::kNumFX), i % 2 == 0);
+            engine.mMixer.AccessDeck(Decks::kDeckA)
+                .AccessFXSection()
+                .EnableFX(static_cast<FXSection::FXType>(i % FXSection::kNumFX), i % 2 == 0);
             engine.mMixer.AccessDeck(Decks::kDeckB).AccessFXSection().GetEQ().Low(i % 2 == 0 ? -80.0f : 0.0f);
             engine.SetSamplerSamplePlay(pad, false);
         }

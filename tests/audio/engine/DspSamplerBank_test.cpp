@@ -9,8 +9,7 @@ struct MappingCase {
     float expected;
 };
 
-TEST(DspSamplerBank, GainMapping)
-{
+TEST(DspSamplerBank, GainMapping) {
     // Exact in single precision; only the speed is clamped.
     MappingCase const cases[] = {
         {0.0f, -80.0f}, {0.25f, -40.0f}, {0.5f, 0.0f}, {0.75f, 6.0f}, {1.0f, 12.0f}, {1.5f, 24.0f}, {-0.5f, -160.0f},
@@ -21,13 +20,10 @@ TEST(DspSamplerBank, GainMapping)
     }
 }
 
-TEST(DspSamplerBank, SpeedMapping)
-{
+TEST(DspSamplerBank, SpeedMapping) {
     MappingCase const cases[] = {
-        {0.0f, 0.01f},
-        {0.5f, 0.5f * 1.99f + 0.01f},  // 1.005, not 1
-        {1.0f, 2.0f},
-        {2.0f, 2.0f},
+        {0.0f, 0.01f},  {0.5f, 0.5f * 1.99f + 0.01f},  // 1.005, not 1
+        {1.0f, 2.0f},   {2.0f, 2.0f},
         {-1.0f, 0.01f},
     };
     for (auto const& c : cases) {

@@ -30,8 +30,7 @@ namespace engine_test {
 class FakeHardware : public AudioHardware {
 public:
     explicit FakeHardware(std::string* calls) : mCalls(calls) {}
-    void Setup(int bufferFrames, AudioHardwareDelegate* delegate) override
-    {
+    void Setup(int bufferFrames, AudioHardwareDelegate* delegate) override {
         *mCalls += "setup:" + std::to_string(bufferFrames) + ";";
         mDelegate = delegate;
     }
@@ -42,8 +41,7 @@ public:
     std::string getSystemInformations() override { return {}; }
     char const* GetCurrentRoute() override { return "Speaker"; }
     void CheckAtApplicationDidBecomeActive() override {}
-    void SetIgnoringInterruptionListener(bool ignoring) override
-    {
+    void SetIgnoringInterruptionListener(bool ignoring) override {
         *mCalls += std::string("ignore:") + (ignoring ? "1" : "0") + ";";
     }
 
@@ -57,8 +55,7 @@ private:
 class FakeDevice : public platform::device::Device {
 public:
     explicit FakeDevice(std::string machine) : mMachine(std::move(machine)) {}
-    std::string sysInfoByName(std::string_view name) const override
-    {
+    std::string sysInfoByName(std::string_view name) const override {
         return name == "hw.machine" ? mMachine : std::string();
     }
 
@@ -72,8 +69,7 @@ public:
     SineSong(float hz, float amplitude, int frames) : mHz(hz), mAmplitude(amplitude), mFrames(frames) {}
     int GetNumFrames() const override { return mFrames; }
     int GetNumChannels() const override { return 2; }
-    int GetFrames(float** out, int start, int frames, bool) override
-    {
+    int GetFrames(float** out, int start, int frames, bool) override {
         for (int i = 0; i < frames; ++i) {
             int const f = start + i;
             float const v = f >= 0 && f < mFrames
@@ -102,8 +98,7 @@ struct NullRig {
     NullAudioHardware* device = nullptr;
     std::unique_ptr<DspEngine> engine;
 
-    NullRig()
-    {
+    NullRig() {
         SomeFileManagerUtils::createDirectoryAtPath(SomeFileManagerUtils::appPrivatePath());
         auto hardware = std::make_unique<NullAudioHardware>(main.Poster());
         device = hardware.get();
@@ -114,8 +109,7 @@ struct NullRig {
     std::string Path(std::string const& name) const { return SomeFileManagerUtils::pathInAppPrivate(name); }
 
     // Interleaved output of `requests` device requests of `frames` frames.
-    std::vector<float> Pump(int requests, int frames = 128)
-    {
+    std::vector<float> Pump(int requests, int frames = 128) {
         std::vector<float> out(static_cast<std::size_t>(requests) * frames * 2);
         std::vector<float> in(static_cast<std::size_t>(frames), 0.0f);
         for (int r = 0; r < requests; ++r)

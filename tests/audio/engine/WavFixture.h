@@ -10,8 +10,7 @@
 namespace engine_test {
 
 // A 32-bit float stereo WAV of a constant value; "" or what went wrong.
-inline std::string WriteConstantWav(std::filesystem::path const& path, int frames, float value)
-{
+inline std::string WriteConstantWav(std::filesystem::path const& path, int frames, float value) {
     std::string bytes;
     auto put = [&bytes](std::uint32_t v, int size) {
         for (int i = 0; i < size; ++i)

@@ -24,19 +24,16 @@ namespace {
 // and drops it in its handler.
 class Owner : public AVAssetAsyncExporterDelegate {
 public:
-    void start(std::string const& url, std::string const& reference)
-    {
+    void start(std::string const& url, std::string const& reference) {
         exporter = AVAssetAsyncExporter::create();
         watch = exporter;
         exporter->setDelegate(this);
         exporter->exportLibraryUrlWithNameReference(url, reference);
     }
-    void onAVAssetAsyncExporterCompleteWithPath(AVAssetAsyncExporter&, std::string const& path) override
-    {
+    void onAVAssetAsyncExporterCompleteWithPath(AVAssetAsyncExporter&, std::string const& path) override {
         answer(path, completed);
     }
-    void onAVAssetAsyncExporterFailedWithError(AVAssetAsyncExporter&, std::string const& error) override
-    {
+    void onAVAssetAsyncExporterFailedWithError(AVAssetAsyncExporter&, std::string const& error) override {
         answer(error, failed);
     }
     int answers() const { return static_cast<int>(completed.size() + failed.size()); }
@@ -49,16 +46,14 @@ public:
     bool offMainThread = false;
 
 private:
-    void answer(std::string const& text, std::vector<std::string>& into)
-    {
+    void answer(std::string const& text, std::vector<std::string>& into) {
         offMainThread = offMainThread || !RunLoop::main().isCurrentThread();
         into.push_back(text);
         exporter.reset();
     }
 };
 
-bool pumpUntil(std::function<bool()> const& done, double seconds = 60.0)
-{
+bool pumpUntil(std::function<bool()> const& done, double seconds = 60.0) {
     auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
@@ -76,8 +71,7 @@ struct Decoded {
     std::vector<float> right;
 };
 
-Decoded decode(fs::path const& path)
-{
+Decoded decode(fs::path const& path) {
     Decoded decoded;
     Pymo::AudioFile file;
     if (!file.Open(path.c_str())) {
@@ -98,8 +92,7 @@ Decoded decode(fs::path const& path)
     return decoded;
 }
 
-std::vector<std::string> filesIn(fs::path const& folder)
-{
+std::vector<std::string> filesIn(fs::path const& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (auto const& entry : fs::directory_iterator(folder, error)) {
@@ -114,8 +107,7 @@ protected:
     void SetUp() override { RunLoop::main().reset(); }
     void TearDown() override { RunLoop::main().reset(); }
 
-    fs::path song(std::string const& name, SongFormat format, double seconds = 0.5)
-    {
+    fs::path song(std::string const& name, SongFormat format, double seconds = 0.5) {
         fs::path const path = home.music() / name;
         fs::create_directories(path.parent_path());
         orbel::test::makeSong(path, {format, seconds});
@@ -129,9 +121,8 @@ protected:
 
 }  // namespace
 
-TEST_F(AVAssetAsyncExporterTest, ALibrarySongIsCopiedUnderItsNameWithTheSameFrames)
-{
-    SongFormat const formats[] = {SongFormat::Mp3, SongFormat::M4a, SongFormat::Flac, SongFormat::Ogg,
+TEST_F(AVAssetAsyncExporterTest, ALibrarySongIsCopiedUnderItsNameWithTheSameFrames) {
+    SongFormat const formats[] = {SongFormat::Mp3,  SongFormat::M4a, SongFormat::Flac, SongFormat::Ogg,
                                   SongFormat::Opus, SongFormat::Wav, SongFormat::Aiff};
     for (auto format : formats) {
         auto const ext = orbel::test::extensionOf(format);
@@ -145,7 +136,8 @@ TEST_F(AVAssetAsyncExporterTest, ALibrarySongIsCopiedUnderItsNameWithTheSameFram
     for (auto format : formats) {
         auto const ext = orbel::test::extensionOf(format);
         platform::media::MediaQuery query(library);
-        query.addFilterPredicate(platform::media::MediaPropertyPredicate::predicateWithValue("Song " + ext, platform::media::MediaProperty::Title));
+        query.addFilterPredicate(platform::media::MediaPropertyPredicate::predicateWithValue(
+            "Song " + ext, platform::media::MediaProperty::Title));
         auto const items = query.items();
         ASSERT_EQ(items.size(), 1u) << ext;
         auto const item = library.itemWithPersistentID(items[0]->persistentID);
@@ -163,7 +155,8 @@ TEST_F(AVAssetAsyncExporterTest, ALibrarySongIsCopiedUnderItsNameWithTheSameFram
         EXPECT_FALSE(owner.offMainThread) << ext;
         fs::path const copy = home.temp() / (reference + "." + ext);
         EXPECT_EQ(owner.completed[0], copy.string()) << ext;
-        EXPECT_EQ(filesIn(home.temp()), std::vector<std::string>{copy.filename().string()}) << ext << ": no movie or partial file stays";
+        EXPECT_EQ(filesIn(home.temp()), std::vector<std::string>{copy.filename().string()})
+            << ext << ": no movie or partial file stays";
 
         Decoded const from = decode(original);
         Decoded const to = decode(copy);
@@ -176,8 +169,7 @@ TEST_F(AVAssetAsyncExporterTest, ALibrarySongIsCopiedUnderItsNameWithTheSameFram
     }
 }
 
-TEST_F(AVAssetAsyncExporterTest, ASecondCopyOfTheSameSongReusesTheFile)
-{
+TEST_F(AVAssetAsyncExporterTest, ASecondCopyOfTheSameSongReusesTheFile) {
     std::string const url = urlOf(song("again.flac", SongFormat::Flac));
     Owner first;
     first.start(url, "D0-77");
@@ -198,8 +190,7 @@ TEST_F(AVAssetAsyncExporterTest, ASecondCopyOfTheSameSongReusesTheFile)
     EXPECT_EQ(otherDeck.completed, std::vector<std::string>{(home.temp() / "D1-77.flac").string()});
 }
 
-TEST_F(AVAssetAsyncExporterTest, BadInputFailsThroughTheDelegateAndLeavesNothing)
-{
+TEST_F(AVAssetAsyncExporterTest, BadInputFailsThroughTheDelegateAndLeavesNothing) {
     fs::path const whole = song("whole.m4a", SongFormat::M4a);
     std::string const bytes = orbel::test::readBytes(whole);
     orbel::test::writeBytes(home.music() / "cut.m4a", bytes.substr(0, bytes.size() / 3));
@@ -234,8 +225,7 @@ TEST_F(AVAssetAsyncExporterTest, BadInputFailsThroughTheDelegateAndLeavesNothing
     EXPECT_EQ(orbel::test::readBytes(whole), bytes);
 }
 
-TEST_F(AVAssetAsyncExporterTest, CancelSilencesOneCopyAndLeavesTheOther)
-{
+TEST_F(AVAssetAsyncExporterTest, CancelSilencesOneCopyAndLeavesTheOther) {
     std::string const url = urlOf(song("long.wav", SongFormat::Wav, 60.0));
     Owner cancelled;
     Owner other;

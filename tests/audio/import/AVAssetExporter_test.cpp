@@ -8,8 +8,7 @@
 namespace fs = std::filesystem;
 using platform::exporting::FileType;
 
-TEST(AVAssetExporter, DestinationName)
-{
+TEST(AVAssetExporter, DestinationName) {
     orbel::test::ImportHome home;
     struct Case {
         char const* url;
@@ -37,33 +36,43 @@ TEST(AVAssetExporter, DestinationName)
     EXPECT_EQ(AVAssetExporter::destinationFolder(), home.temp());
 }
 
-TEST(AVAssetUtils, FileTypesAndStatusNames)
-{
+TEST(AVAssetUtils, FileTypesAndStatusNames) {
     struct TypeCase {
         char const* extension;
         std::optional<FileType> type;
     } const types[] = {
-        {"m4a", FileType::AppleM4A}, {"M4A", FileType::AppleM4A}, {"wav", FileType::WAVE},
-        {"aif", FileType::AIFC}, {"mp3", FileType::QuickTimeMovie}, {"Mov", FileType::QuickTimeMovie},
-        {"flac", FileType::FLAC}, {"ogg", FileType::Ogg}, {"opus", FileType::Opus},
-        {"aac", std::nullopt}, {"", std::nullopt}, {"txt", std::nullopt},
+        {"m4a", FileType::AppleM4A},
+        {"M4A", FileType::AppleM4A},
+        {"wav", FileType::WAVE},
+        {"aif", FileType::AIFC},
+        {"mp3", FileType::QuickTimeMovie},
+        {"Mov", FileType::QuickTimeMovie},
+        {"flac", FileType::FLAC},
+        {"ogg", FileType::Ogg},
+        {"opus", FileType::Opus},
+        {"aac", std::nullopt},
+        {"", std::nullopt},
+        {"txt", std::nullopt},
     };
     for (auto const& c : types) {
         EXPECT_EQ(AVAssetUtils::avFileTypeForExtension(c.extension), c.type) << c.extension;
     }
     std::pair<std::int32_t, char const*> const names[] = {
-        {0, "AVAssetExportSessionStatusUnknown"}, {1, "AVAssetExportSessionStatusWaiting"},
-        {2, "AVAssetExportSessionStatusExporting"}, {3, "AVAssetExportSessionStatusCompleted"},
-        {4, "AVAssetExportSessionStatusFailed"}, {5, "AVAssetExportSessionStatusCancelled"},
-        {6, "Unknown"}, {-1, "Unknown"},
+        {0, "AVAssetExportSessionStatusUnknown"},
+        {1, "AVAssetExportSessionStatusWaiting"},
+        {2, "AVAssetExportSessionStatusExporting"},
+        {3, "AVAssetExportSessionStatusCompleted"},
+        {4, "AVAssetExportSessionStatusFailed"},
+        {5, "AVAssetExportSessionStatusCancelled"},
+        {6, "Unknown"},
+        {-1, "Unknown"},
     };
     for (auto const& [status, name] : names) {
         EXPECT_EQ(AVAssetUtils::statusName(status), name) << status;
     }
 }
 
-TEST(AVAssetExporter, CleanupEmptiesOnlyTheTemporaryFolder)
-{
+TEST(AVAssetExporter, CleanupEmptiesOnlyTheTemporaryFolder) {
     orbel::test::ImportHome home;
     AVAssetExporter::cleanupDestinationFolder();  // not there yet: nothing happens
     fs::create_directories(home.temp() / "sub" / "deeper");

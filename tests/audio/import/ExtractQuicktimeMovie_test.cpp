@@ -9,26 +9,18 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string be32(std::uint64_t v)
-{
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(std::uint64_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
-std::string atom(char const* type, std::string const& payload)
-{
-    return be32(payload.size() + 8) + type + payload;
-}
+std::string atom(char const* type, std::string const& payload) { return be32(payload.size() + 8) + type + payload; }
 
-std::string largeAtom(char const* type, std::string const& payload, std::uint64_t size = 0)
-{
+std::string largeAtom(char const* type, std::string const& payload, std::uint64_t size = 0) {
     if (size == 0) {
         size = payload.size() + 16;
     }
     return be32(1) + type + be32(size >> 32) + be32(size & 0xffffffffu) + payload;
 }
 
-std::string payloadOf(std::size_t bytes)
-{
+std::string payloadOf(std::size_t bytes) {
     std::string payload(bytes, '\0');
     for (std::size_t i = 0; i < bytes; ++i) {
         payload[i] = static_cast<char>((i * 131 + 7) & 0xff);
@@ -38,8 +30,7 @@ std::string payloadOf(std::size_t bytes)
 
 }  // namespace
 
-TEST(ExtractQuicktimeMovie, CopiesTheDataAtomPayload)
-{
+TEST(ExtractQuicktimeMovie, CopiesTheDataAtomPayload) {
     std::string const payload = payloadOf(250000);  // several 102400-byte pieces
     std::string const ftyp = atom("ftyp", "qt  \0\0\0\0qt  "s);
     struct Case {
@@ -60,8 +51,7 @@ TEST(ExtractQuicktimeMovie, CopiesTheDataAtomPayload)
     }
 }
 
-TEST(ExtractQuicktimeMovie, CorruptOrIncompleteMoviesFailAndWriteNothing)
-{
+TEST(ExtractQuicktimeMovie, CorruptOrIncompleteMoviesFailAndWriteNothing) {
     std::string const payload = payloadOf(5000);
     std::string const ftyp = atom("ftyp", "qt  ");
     struct Case {
@@ -92,12 +82,12 @@ TEST(ExtractQuicktimeMovie, CorruptOrIncompleteMoviesFailAndWriteNothing)
     EXPECT_EQ(left, 1u) << "only the movie stays";
 }
 
-TEST(ExtractQuicktimeMovie, AbortRemovesThePartialCopy)
-{
+TEST(ExtractQuicktimeMovie, AbortRemovesThePartialCopy) {
     orbel::test::TempFolder folder("extract-abort");
     orbel::test::writeBytes(folder.path() / "in.mov", atom("ftyp", "qt  ") + atom("mdat", payloadOf(400000)));
     int pieces = 0;
-    EXPECT_FALSE(ExtractQuicktimeMovie(folder.path() / "in.mov", folder.path() / "out.mp3", [&] { return ++pieces > 3; }));
+    EXPECT_FALSE(
+        ExtractQuicktimeMovie(folder.path() / "in.mov", folder.path() / "out.mp3", [&] { return ++pieces > 3; }));
     EXPECT_FALSE(fs::exists(folder.path() / "out.mp3"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }

@@ -12,16 +12,14 @@ namespace orbel::test {
 
 class ImportHome {
 public:
-    ImportHome() : mFolder("import")
-    {
+    ImportHome() : mFolder("import") {
         if (char const* old = std::getenv("ORBELDJ_HOME")) {
             mOld = old;
             mHadOld = true;
         }
         setenv("ORBELDJ_HOME", mFolder.path().c_str(), 1);
     }
-    ~ImportHome()
-    {
+    ~ImportHome() {
         if (mHadOld) {
             setenv("ORBELDJ_HOME", mOld.c_str(), 1);
         } else {

@@ -152,14 +152,13 @@ TEST(Text, ToFloatReadsTheDecimalSyntaxAlone) {
         float value;
     };
     const Case cases[] = {
-        {"1e3", 1000.0f},     {"2.5x", 2.5f},       {" \t\n-12.5", -12.5f}, {"+7", 7.0f},
-        {".5", 0.5f},         {"5.", 5.0f},         {"-.25e1", -2.5f},     {"1E-2", 0.01f},
-        {"3e", 3.0f},         {"3e+", 3.0f},        {"3e+x", 3.0f},        {"120.000000", 120.0f},
-        {"0x10", 0.0f},       {"0X1p4", 0.0f},      {"nan", 0.0f},         {"NAN(1)", 0.0f},
-        {"-nan", 0.0f},       {"inf", 0.0f},        {"-Infinity", 0.0f},   {"1e999", 0.0f},
-        {"-1e999", 0.0f},     {"1e300", 0.0f},      {"1e-999", 0.0f},      {"", 0.0f},
-        {".", 0.0f},          {"-", 0.0f},          {"+-1", 0.0f},         {"e5", 0.0f},
-        {"--1", 0.0f},        {"1,5", 1.0f},        {"3.4e38", 3.4e38f},   {"-0", -0.0f},
+        {"1e3", 1000.0f},    {"2.5x", 2.5f},         {" \t\n-12.5", -12.5f}, {"+7", 7.0f},        {".5", 0.5f},
+        {"5.", 5.0f},        {"-.25e1", -2.5f},      {"1E-2", 0.01f},        {"3e", 3.0f},        {"3e+", 3.0f},
+        {"3e+x", 3.0f},      {"120.000000", 120.0f}, {"0x10", 0.0f},         {"0X1p4", 0.0f},     {"nan", 0.0f},
+        {"NAN(1)", 0.0f},    {"-nan", 0.0f},         {"inf", 0.0f},          {"-Infinity", 0.0f}, {"1e999", 0.0f},
+        {"-1e999", 0.0f},    {"1e300", 0.0f},        {"1e-999", 0.0f},       {"", 0.0f},          {".", 0.0f},
+        {"-", 0.0f},         {"+-1", 0.0f},          {"e5", 0.0f},           {"--1", 0.0f},       {"1,5", 1.0f},
+        {"3.4e38", 3.4e38f}, {"-0", -0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -167,7 +166,12 @@ TEST(Text, ToFloatReadsTheDecimalSyntaxAlone) {
         EXPECT_TRUE(std::isfinite(v));
         EXPECT_EQ(v, c.value);
     }
-    EXPECT_EQ(Text(std::string("12\0" "34", 5)).ToFloat(), 12.0f) << "stops at the first zero byte";
+    EXPECT_EQ(Text(std::string("12\0"
+                               "34",
+                               5))
+                  .ToFloat(),
+              12.0f)
+        << "stops at the first zero byte";
 }
 
 TEST(CNumbers, ParseDoubleCKeepsTheDoubleRangeAndStaysFinite) {

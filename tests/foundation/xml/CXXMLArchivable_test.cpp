@@ -12,7 +12,9 @@ struct Cue : CXXMLArchivable {
     int frame = 0;
     std::string className() const override { return "Cue"; }
     void encodeXml(std::string& xml) const override { CXXmlArchiver::addXmlChunkWithInteger(xml, "frame", frame); }
-    void decodeXml(const CXText::XmlChunk& chunk) override { frame = static_cast<int>(chunk.chunkOf("frame").toPureText().ToLong()); }
+    void decodeXml(const CXText::XmlChunk& chunk) override {
+        frame = static_cast<int>(chunk.chunkOf("frame").toPureText().ToLong());
+    }
 };
 
 struct Unregistered : CXXMLArchivable {

@@ -53,8 +53,8 @@ TEST(CXXmlArchiver, BeatFileExampleByteForByte) {
 
 TEST(CXXmlArchiver, EscapedFreeTextComesBackWholeThroughTheTreeReader) {
     const std::string names[] = {
-        "Drum & Bass", "<b>bold</b>", "a > b", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA7", "two\r\nlines\ttab",
-        "&amp; already",
+        "Drum & Bass",       "<b>bold</b>",   "a > b", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA7",
+        "two\r\nlines\ttab", "&amp; already",
     };
     for (const auto& name : names) {
         std::string record;

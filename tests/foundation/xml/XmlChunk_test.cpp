@@ -14,9 +14,9 @@ TEST(XmlChunk, LookupFindsTopLevelElementsOnly) {
         const char* content;
     };
     const Case cases[] = {
-        {"<o><a>in</a></o><a>top</a>", "a", "top"},       // nested in another name: not found
+        {"<o><a>in</a></o><a>top</a>", "a", "top"},  // nested in another name: not found
         {"<a>first</a><a>second</a>", "a", "first"},
-        {"<a>x<a>y</a>z</a>", "a", "x<a>y</a>z"},         // depth counting
+        {"<a>x<a>y</a>z</a>", "a", "x<a>y</a>z"},  // depth counting
         {"<A>upper</A><a>lower</a>", "a", "lower"},
         {"<ab>long</ab><a>short</a>", "a", "short"},
         {"<a/>", "a", ""},
@@ -25,8 +25,8 @@ TEST(XmlChunk, LookupFindsTopLevelElementsOnly) {
         {"<?xml version=\"1.0\"?><!-- c --><a>v</a>", "a", "v"},
         {"<!-- <a>commented</a> --><a>v</a>", "a", "commented"},
         {"<a>cut short", "a", ""},
-        {"<o><a>in</a>", "a", ""},                        // passing over an unclosed element fails
-        {"<a>v</a/></a>", "a", "v</a/>"},                 // "</a/>" is no tag
+        {"<o><a>in</a>", "a", ""},         // passing over an unclosed element fails
+        {"<a>v</a/></a>", "a", "v</a/>"},  // "</a/>" is no tag
         {"", "a", ""},
         {"<", "a", ""},
         {"<a", "a", ""},
@@ -150,8 +150,8 @@ TEST(XmlChunk, ScanIsLinearInTheText) {
         const char* tail;
     };
     const Case cases[] = {
-        {"< ", ">"},              // many "<" before one ">"
-        {"<a b", "><a>v</a>"},    // start tags whose names end at a space
+        {"< ", ">"},            // many "<" before one ">"
+        {"<a b", "><a>v</a>"},  // start tags whose names end at a space
     };
     auto best = [](const Case& c, std::size_t bytes) {
         std::string xml;
@@ -164,7 +164,8 @@ TEST(XmlChunk, ScanIsLinearInTheText) {
             const auto start = std::chrono::steady_clock::now();
             chunkByXmlChunk(xml, "a");
             chunksByXmlChunk(xml, "a");
-            fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            fastest =
+                std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         return fastest;
     };

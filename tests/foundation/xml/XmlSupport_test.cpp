@@ -51,23 +51,23 @@ TEST(XmlSupport, ListOfRecordsRoundTripsThroughTheTreeReader) {
         EXPECT_EQ(back[i + 1].looped, samples[i].looped);
     }
     // The scanner reads the same file, without decoding.
-    EXPECT_EQ(XmlDecoderExtension::chunksByXmlChunk(XmlDecoderExtension::chunkByXmlChunk(file, "samples"), "sample").size(), 3u);
+    EXPECT_EQ(
+        XmlDecoderExtension::chunksByXmlChunk(XmlDecoderExtension::chunkByXmlChunk(file, "samples"), "sample").size(),
+        3u);
     EXPECT_EQ(XmlDecoderExtension::stringByXmlChunk(samples[0].xml(), "title"), "Kick &amp; Snare");
 }
 
 TEST(XmlSupport, RecordsWithoutXmlAreSkippedAndANullParentAddsNothing) {
     const std::vector<int> items{1, 2, 3};
-    EXPECT_EQ(XmlSupport::saveObjectsAsNameWithSelector(items, "i",
-                                                        [](int v) {
-                                                            return v == 2 ? std::nullopt
-                                                                          : std::optional<std::string>(std::to_string(v));
-                                                        }),
-              "<i>1</i>\n<i>3</i>\n");
+    EXPECT_EQ(
+        XmlSupport::saveObjectsAsNameWithSelector(
+            items, "i", [](int v) { return v == 2 ? std::nullopt : std::optional<std::string>(std::to_string(v)); }),
+        "<i>1</i>\n<i>3</i>\n");
     EXPECT_EQ(XmlSupport::saveObjectsAsNameWithSelector(std::vector<int>{}, "i",
                                                         [](int) { return std::optional<std::string>("x"); }),
               "");
     std::vector<int> out;
-    XmlSupport::createObjectsClassFromNodesOfClassWithNameWithSelector(out, nullptr, [] { return 0; }, "i",
-                                                                       [](int&, const NXXmlNode&) {});
+    XmlSupport::createObjectsClassFromNodesOfClassWithNameWithSelector(
+        out, nullptr, [] { return 0; }, "i", [](int&, const NXXmlNode&) {});
     EXPECT_TRUE(out.empty());
 }

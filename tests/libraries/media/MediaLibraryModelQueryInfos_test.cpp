@@ -14,15 +14,11 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
-Value signedBits(std::uint64_t id)
-{
-    return Value(static_cast<long long>(static_cast<std::int64_t>(id)));
-}
+Value signedBits(std::uint64_t id) { return Value(static_cast<long long>(static_cast<std::int64_t>(id))); }
 
 class MediaLibraryModelQueryInfosTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         orbel::test::addStandardSongs(folder);
         model.setMediaLibrary(&folder.library());
         fresh.setMediaLibrary(&folder.library());
@@ -31,8 +27,7 @@ protected:
     MediaItemPtr song(std::string const& title) { return folder.song(title); }
 
     // The picker's road to a song: a root list, its drill-down, a row.
-    void pick(int root, std::vector<std::string> const& rows)
-    {
+    void pick(int root, std::vector<std::string> const& rows) {
         model.commonInit();
         model.setRootSubQueryType(root == Songs ? -1 : root);
         auto list = model.getItemsForQueryWithType(root);
@@ -58,10 +53,10 @@ protected:
     }
 
     // Through a property-list file, as the deck keeps it.
-    Value saved()
-    {
+    Value saved() {
         auto const file = folder.root() / "DeckQuery-0.plist";
-        EXPECT_TRUE(platform::WritePlistFile(file, Value(Value::Dictionary{{"query", model.queryInfos()}, {"index", 0}})));
+        EXPECT_TRUE(
+            platform::WritePlistFile(file, Value(Value::Dictionary{{"query", model.queryInfos()}, {"index", 0}})));
         auto const read = platform::ReadPlistFile(file);
         Value const* query = read ? read->find("query") : nullptr;
         return query != nullptr ? *query : Value();
@@ -74,8 +69,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MediaLibraryModelQueryInfosTest, DescribesAnAlbumsSongs)
-{
+TEST_F(MediaLibraryModelQueryInfosTest, DescribesAnAlbumsSongs) {
     pick(Albums, {"Zeta", "Zeta"});
     ASSERT_EQ(model.queryType(), AlbumSongs);
     Value::Dictionary const expected = {
@@ -90,12 +84,15 @@ TEST_F(MediaLibraryModelQueryInfosTest, DescribesAnAlbumsSongs)
     EXPECT_EQ(model.queryInfos(), expected);
 }
 
-TEST_F(MediaLibraryModelQueryInfosTest, LeavesOutTheKeysOfEmptyObjects)
-{
+TEST_F(MediaLibraryModelQueryInfosTest, LeavesOutTheKeysOfEmptyObjects) {
     model.getItemsForQueryWithType(Playlists);
     Value::Dictionary const playlists = {
-        {"queryType", 0},           {"rootSubQueryType", -1},     {"selectedIndex", -1},
-        {"selectedItemID", "NotAssigned"}, {"rootItemID", "NotAssigned"}, {"supportItemID", "NotAssigned"},
+        {"queryType", 0},
+        {"rootSubQueryType", -1},
+        {"selectedIndex", -1},
+        {"selectedItemID", "NotAssigned"},
+        {"rootItemID", "NotAssigned"},
+        {"supportItemID", "NotAssigned"},
     };
     EXPECT_EQ(model.queryInfos(), playlists);
 
@@ -114,8 +111,7 @@ TEST_F(MediaLibraryModelQueryInfosTest, LeavesOutTheKeysOfEmptyObjects)
 // Every type saved to a file and restored on a fresh model gives the same
 // list. The collection lists below a root (6, 10, 11) keep no identifier of
 // what they were chosen from, so they restore empty.
-TEST_F(MediaLibraryModelQueryInfosTest, RestoresEachTypeFromAFile)
-{
+TEST_F(MediaLibraryModelQueryInfosTest, RestoresEachTypeFromAFile) {
     struct Case {
         int root;
         Rows rows;
@@ -159,8 +155,7 @@ TEST_F(MediaLibraryModelQueryInfosTest, RestoresEachTypeFromAFile)
     }
 }
 
-TEST_F(MediaLibraryModelQueryInfosTest, RestoresOverTheSameType)
-{
+TEST_F(MediaLibraryModelQueryInfosTest, RestoresOverTheSameType) {
     pick(Albums, {"Alpha", "Beta"});
     Value const only = model.queryInfos();
     pick(Albums, {"Eta", "Eta"});
@@ -179,8 +174,7 @@ TEST_F(MediaLibraryModelQueryInfosTest, RestoresOverTheSameType)
     EXPECT_EQ(describe(*model.getItemsForQuery()), Rows{"Zeta"});
 }
 
-TEST_F(MediaLibraryModelQueryInfosTest, RestoresAPlaylistsSongsOnThatType)
-{
+TEST_F(MediaLibraryModelQueryInfosTest, RestoresAPlaylistsSongsOnThatType) {
     pick(Playlists, {"Warm up", "Delta"});
     Value const infos = saved();
     fresh.setQueryInfos(infos);
@@ -191,8 +185,7 @@ TEST_F(MediaLibraryModelQueryInfosTest, RestoresAPlaylistsSongsOnThatType)
     EXPECT_EQ(fresh.selectedPlaylist()->name(), "Warm up");
 }
 
-TEST_F(MediaLibraryModelQueryInfosTest, RestoresAGoneSongWithoutIt)
-{
+TEST_F(MediaLibraryModelQueryInfosTest, RestoresAGoneSongWithoutIt) {
     pick(Songs, {"Gamma"});
     Value const infos = saved();
     folder.removeSong("Gamma");
@@ -211,8 +204,7 @@ TEST_F(MediaLibraryModelQueryInfosTest, RestoresAGoneSongWithoutIt)
     EXPECT_TRUE(fresh.getItemsForQuery()->empty()) << "a song not found never lists the whole library";
 }
 
-TEST_F(MediaLibraryModelQueryInfosTest, MatchesWholeIdentifiers)
-{
+TEST_F(MediaLibraryModelQueryInfosTest, MatchesWholeIdentifiers) {
     // At and above 2^63, and pairs that share their low 32 bits.
     std::uint64_t const top = 0x8000000000000000ull;
     std::uint64_t const topTwin = 0x0000000100000000ull;
@@ -243,8 +235,7 @@ TEST_F(MediaLibraryModelQueryInfosTest, MatchesWholeIdentifiers)
     EXPECT_EQ(fresh.selectedItem()->title, "Eta");
 }
 
-TEST_F(MediaLibraryModelQueryInfosTest, RestoresWhatItCanOfABadDictionary)
-{
+TEST_F(MediaLibraryModelQueryInfosTest, RestoresWhatItCanOfABadDictionary) {
     pick(Songs, {"Gamma"});
     auto const gamma = static_cast<long long>(song("Gamma")->persistentID);
     struct Case {
@@ -257,15 +248,21 @@ TEST_F(MediaLibraryModelQueryInfosTest, RestoresWhatItCanOfABadDictionary)
     };
     Case const cases[] = {
         {"empty dictionary", Value::Dictionary{}, -1, -1, false, 0},
-        {"type as text", Value::Dictionary{{"queryType", "1"}, {"selectedIndex", 2}, {"selectedItemID", gamma}}, -1, 2, false, 0},
+        {"type as text", Value::Dictionary{{"queryType", "1"}, {"selectedIndex", 2}, {"selectedItemID", gamma}}, -1, 2,
+         false, 0},
         {"type as a real", Value::Dictionary{{"queryType", 1.0}, {"selectedItemID", gamma}}, 1, -1, true, 8},
-        {"index as text", Value::Dictionary{{"queryType", 1}, {"selectedIndex", "3"}, {"selectedItemID", gamma}}, 1, -1, true, 8},
+        {"index as text", Value::Dictionary{{"queryType", 1}, {"selectedIndex", "3"}, {"selectedItemID", gamma}}, 1, -1,
+         true, 8},
         {"negative index", Value::Dictionary{{"queryType", 1}, {"selectedIndex", -7}}, 1, -7, false, 8},
         {"index beyond int", Value::Dictionary{{"queryType", 1}, {"selectedIndex", 1LL << 40}}, 1, -1, false, 8},
-        {"identifier as text", Value::Dictionary{{"queryType", 1}, {"selectedItemID", std::to_string(gamma)}}, 1, -1, false, 8},
-        {"identifier as a real", Value::Dictionary{{"queryType", 1}, {"selectedItemID", double(gamma)}}, 1, -1, false, 8},
+        {"identifier as text", Value::Dictionary{{"queryType", 1}, {"selectedItemID", std::to_string(gamma)}}, 1, -1,
+         false, 8},
+        {"identifier as a real", Value::Dictionary{{"queryType", 1}, {"selectedItemID", double(gamma)}}, 1, -1, false,
+         8},
         {"NotAssigned item", Value::Dictionary{{"queryType", 7}, {"selectedItemID", "NotAssigned"}}, 7, -1, false, 0},
-        {"root as an array", Value::Dictionary{{"queryType", 8}, {"selectedItemID", gamma}, {"rootItemID", Value::Array{}}}, 8, -1, true, 0},
+        {"root as an array",
+         Value::Dictionary{{"queryType", 8}, {"selectedItemID", gamma}, {"rootItemID", Value::Array{}}}, 8, -1, true,
+         0},
         {"playlist missing", Value::Dictionary{{"queryType", 5}, {"selectedIndex", 0}}, 5, 0, false, 0},
         {"type 99", Value::Dictionary{{"queryType", 99}, {"selectedIndex", 0}}, 99, 0, false, 8},
         {"negative type", Value::Dictionary{{"queryType", -5}}, -5, -1, false, 8},

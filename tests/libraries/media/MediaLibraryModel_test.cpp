@@ -17,22 +17,19 @@ namespace {
 
 class MediaLibraryModelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         orbel::test::addStandardSongs(folder);
         model.setMediaLibrary(&folder.library());
     }
 
     MediaItemPtr song(std::string const& title) { return folder.song(title); }
     // The collection of a root list that holds the song.
-    MediaItemPtr representativeIn(int rootType, std::string const& title)
-    {
+    MediaItemPtr representativeIn(int rootType, std::string const& title) {
         MediaLibraryModel other;
         other.setMediaLibrary(&folder.library());
         return representative(*other.getItemsForQueryWithType(rootType), title);
     }
-    MediaLibraryModel::MediaPlaylistPtr playlist(std::string const& name)
-    {
+    MediaLibraryModel::MediaPlaylistPtr playlist(std::string const& name) {
         MediaLibraryModel other;
         other.setMediaLibrary(&folder.library());
         auto const* entry = orbel::test::findEntry(*other.getItemsForQueryWithType(Playlists), name);
@@ -45,8 +42,7 @@ protected:
 
 }  // namespace
 
-TEST(MediaLibraryModel, StartsWithoutAList)
-{
+TEST(MediaLibraryModel, StartsWithoutAList) {
     MediaLibraryModel model;
     EXPECT_EQ(model.queryType(), -1);
     EXPECT_EQ(model.rootSubQueryType(), -1);
@@ -59,8 +55,7 @@ TEST(MediaLibraryModel, StartsWithoutAList)
     EXPECT_EQ(&MediaLibraryModel::shared(), &MediaLibraryModel::shared());
 }
 
-TEST_F(MediaLibraryModelTest, BuildsEachTypeFromTheSelections)
-{
+TEST_F(MediaLibraryModelTest, BuildsEachTypeFromTheSelections) {
     struct Case {
         int type;
         std::function<void()> select;
@@ -80,19 +75,48 @@ TEST_F(MediaLibraryModelTest, BuildsEachTypeFromTheSelections)
         // An empty text matches the songs whose field is empty.
         {ArtistSongs, selected("Theta"), {"Theta"}},
         {ArtistSongs, {}, {}},
-        {ArtistAlbumSongs, [&] { model.setSelectedItem(song("Gamma")); model.setRootItem(song("Zeta")); }, {"Delta", "Gamma"}},
-        {ArtistAlbumSongs, [&] { model.setSelectedItem(song("Gamma")); model.setRootItem(song("Alpha")); }, {}},
+        {ArtistAlbumSongs,
+         [&] {
+             model.setSelectedItem(song("Gamma"));
+             model.setRootItem(song("Zeta"));
+         },
+         {"Delta", "Gamma"}},
+        {ArtistAlbumSongs,
+         [&] {
+             model.setSelectedItem(song("Gamma"));
+             model.setRootItem(song("Alpha"));
+         },
+         {}},
         // The other artist's album of the same title stays out.
         {AlbumSongs, selected("Zeta"), {"Zeta"}},
         {AlbumSongs, selected("Eta"), {"Eta"}},
         {GenreArtists, [&] { model.setRootItem(song("Beta")); }, {"Gamma+Delta+Zeta", "Alpha+Beta"}},
-        {GenreArtistAlbums, [&] { model.setSelectedItem(song("Delta")); model.setRootItem(song("Alpha")); }, {"Gamma+Delta", "Zeta"}},
-        {GenreArtistSongs, [&] { model.setSelectedItem(song("Delta")); model.setRootItem(song("Eta")); }, {"Epsilon"}},
+        {GenreArtistAlbums,
+         [&] {
+             model.setSelectedItem(song("Delta"));
+             model.setRootItem(song("Alpha"));
+         },
+         {"Gamma+Delta", "Zeta"}},
+        {GenreArtistSongs,
+         [&] {
+             model.setSelectedItem(song("Delta"));
+             model.setRootItem(song("Eta"));
+         },
+         {"Epsilon"}},
         {GenreArtistSongs, [&] { model.setSelectedItem(song("Delta")); }, {}},
         {GenreArtistAlbumSongs,
-         [&] { model.setSelectedItem(song("Gamma")); model.setSupportItem(song("Zeta")); model.setRootItem(song("Alpha")); },
+         [&] {
+             model.setSelectedItem(song("Gamma"));
+             model.setSupportItem(song("Zeta"));
+             model.setRootItem(song("Alpha"));
+         },
          {"Delta", "Gamma"}},
-        {GenreArtistAlbumSongs, [&] { model.setSelectedItem(song("Gamma")); model.setRootItem(song("Alpha")); }, {}},
+        {GenreArtistAlbumSongs,
+         [&] {
+             model.setSelectedItem(song("Gamma"));
+             model.setRootItem(song("Alpha"));
+         },
+         {}},
         // Any other type: every song a collection of its own.
         {99, {}, {"Alpha", "Beta", "Delta", "Epsilon", "Eta", "Gamma", "Theta", "Zeta"}},
         {-1, {}, {}},
@@ -109,8 +133,7 @@ TEST_F(MediaLibraryModelTest, BuildsEachTypeFromTheSelections)
     }
 }
 
-TEST_F(MediaLibraryModelTest, KeepsTheListWhileTheTypeStays)
-{
+TEST_F(MediaLibraryModelTest, KeepsTheListWhileTheTypeStays) {
     auto const first = model.getItemsForQueryWithType(Songs);
     folder.addSong({"Iota", "Solo", "Only", "Solo", "House", 3});
     folder.rescan();
@@ -125,8 +148,7 @@ TEST_F(MediaLibraryModelTest, KeepsTheListWhileTheTypeStays)
     EXPECT_EQ(first->size(), 8u) << "a list handed out stays as it was";
 }
 
-TEST_F(MediaLibraryModelTest, DrillsDownOneLevel)
-{
+TEST_F(MediaLibraryModelTest, DrillsDownOneLevel) {
     // What the picker stores when a collection row is chosen on a root list.
     auto chooseOnRoot = [this](int root, std::string const& title) {
         model.commonInit();
@@ -180,12 +202,11 @@ TEST_F(MediaLibraryModelTest, DrillsDownOneLevel)
     EXPECT_TRUE(model.getItemsForQuery()->empty());
 }
 
-TEST_F(MediaLibraryModelTest, BacksUpOneLevel)
-{
+TEST_F(MediaLibraryModelTest, BacksUpOneLevel) {
     struct Case {
         int from;
         int to;
-        bool leavesRoot;      // rootSubQueryType -1 and rootItem empty
+        bool leavesRoot;  // rootSubQueryType -1 and rootItem empty
         bool dropsSupport;
     };
     Case const cases[] = {
@@ -222,7 +243,8 @@ TEST_F(MediaLibraryModelTest, BacksUpOneLevel)
         fresh.setSelectedItem(model.selectedItem());
         fresh.setRootItem(model.rootItem());
         fresh.setSupportItem(model.supportItem());
-        EXPECT_EQ(describe(*model.getItemsForQuery()), describe(*fresh.getItemsForQueryWithType(c.to))) << "from " << c.from;
+        EXPECT_EQ(describe(*model.getItemsForQuery()), describe(*fresh.getItemsForQueryWithType(c.to)))
+            << "from " << c.from;
     }
     // Back from type 8 lists the albums of the artist again.
     model.setSelectedItem(song("Gamma"));
@@ -231,8 +253,7 @@ TEST_F(MediaLibraryModelTest, BacksUpOneLevel)
     EXPECT_EQ(describe(*model.getItemsForQuery()), (Rows{"Gamma+Delta", "Zeta", "Epsilon"}));
 }
 
-TEST_F(MediaLibraryModelTest, TakesTheTextThatEachTypeFiltersBy)
-{
+TEST_F(MediaLibraryModelTest, TakesTheTextThatEachTypeFiltersBy) {
     auto item = std::make_shared<MediaItem>();
     item->title = "T";
     item->artist = "Ar";
@@ -240,8 +261,9 @@ TEST_F(MediaLibraryModelTest, TakesTheTextThatEachTypeFiltersBy)
     item->genre = "G";
     MediaItemPtr const song = item;
     std::map<int, std::optional<std::string>> const expected = {
-        {-1, std::nullopt}, {0, std::nullopt}, {1, "T"},  {2, "Ar"},  {3, "Al"},  {4, "G"},  {5, "T"},  {6, "Al"},
-        {7, "T"},           {8, "T"},          {9, "T"},  {10, "Ar"}, {11, "Al"}, {12, "T"}, {13, "T"}, {14, std::nullopt},
+        {-1, std::nullopt}, {0, std::nullopt}, {1, "T"},  {2, "Ar"},          {3, "Al"}, {4, "G"},
+        {5, "T"},           {6, "Al"},         {7, "T"},  {8, "T"},           {9, "T"},  {10, "Ar"},
+        {11, "Al"},         {12, "T"},         {13, "T"}, {14, std::nullopt},
     };
     for (auto const& [type, text] : expected) {
         EXPECT_EQ(model.getTextForQueryWithMediaItem(type, song), text) << "type " << type;

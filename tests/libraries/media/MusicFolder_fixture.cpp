@@ -18,8 +18,7 @@ using platform::media::MediaQuery;
 
 namespace orbel::test {
 
-MusicFolder::MusicFolder() : mMusic(mHome.path() / "Music"), mTemplate(mHome.path() / "template.flac")
-{
+MusicFolder::MusicFolder() : mMusic(mHome.path() / "Music"), mTemplate(mHome.path() / "template.flac") {
     fs::create_directories(mMusic);
     makeSong(mTemplate, {SongFormat::Flac, 0.2});
     mLibrary = std::make_unique<MediaLibrary>(mMusic, mHome.path() / "index.sqlite");
@@ -27,13 +26,9 @@ MusicFolder::MusicFolder() : mMusic(mHome.path() / "Music"), mTemplate(mHome.pat
 
 MusicFolder::~MusicFolder() = default;
 
-fs::path MusicFolder::fileOf(std::string const& title) const
-{
-    return mMusic / (title + ".flac");
-}
+fs::path MusicFolder::fileOf(std::string const& title) const { return mMusic / (title + ".flac"); }
 
-void MusicFolder::addSong(TestSong const& song)
-{
+void MusicFolder::addSong(TestSong const& song) {
     fs::path const file = fileOf(song.title);
     fs::copy_file(mTemplate, file);
     tagSong(file, {song.title, song.artist, song.album, song.genre, song.track});
@@ -48,8 +43,7 @@ void MusicFolder::addSong(TestSong const& song)
     }
 }
 
-void MusicFolder::addPlaylist(std::string const& name, std::vector<std::string> const& titles)
-{
+void MusicFolder::addPlaylist(std::string const& name, std::vector<std::string> const& titles) {
     std::string text = "#EXTM3U\n";
     for (auto const& title : titles) {
         text += title + ".flac\n";
@@ -57,13 +51,9 @@ void MusicFolder::addPlaylist(std::string const& name, std::vector<std::string> 
     writeBytes(mMusic / (name + ".m3u"), text);
 }
 
-void MusicFolder::removeSong(std::string const& title)
-{
-    fs::remove(fileOf(title));
-}
+void MusicFolder::removeSong(std::string const& title) { fs::remove(fileOf(title)); }
 
-MediaLibrary& MusicFolder::rescan()
-{
+MediaLibrary& MusicFolder::rescan() {
     if (!mLibrary->beginScan()) {
         throw std::runtime_error("a scan is running");
     }
@@ -71,8 +61,7 @@ MediaLibrary& MusicFolder::rescan()
     return *mLibrary;
 }
 
-MediaItemPtr MusicFolder::song(std::string const& title) const
-{
+MediaItemPtr MusicFolder::song(std::string const& title) const {
     MediaQuery query(*mLibrary);
     query.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(title, MediaProperty::Title));
     auto const items = query.items();
@@ -82,8 +71,7 @@ MediaItemPtr MusicFolder::song(std::string const& title) const
     return items.front();
 }
 
-void MusicFolder::execute(std::string const& sql, std::int64_t first, std::int64_t second)
-{
+void MusicFolder::execute(std::string const& sql, std::int64_t first, std::int64_t second) {
     sqlite3* db = nullptr;
     if (sqlite3_open((mHome.path() / "index.sqlite").c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);
@@ -104,23 +92,21 @@ void MusicFolder::execute(std::string const& sql, std::int64_t first, std::int64
     }
 }
 
-void MusicFolder::setSongID(std::string const& title, std::uint64_t persistentID)
-{
+void MusicFolder::setSongID(std::string const& title, std::uint64_t persistentID) {
     auto const newID = static_cast<std::int64_t>(persistentID);
     auto const oldID = static_cast<std::int64_t>(song(title)->persistentID);
     execute("UPDATE songs SET id = ?1 WHERE id = ?2", newID, oldID);
     execute("UPDATE playlist_entries SET song_id = ?1 WHERE song_id = ?2", newID, oldID);
 }
 
-void MusicFolder::setPlaylistID(std::uint64_t oldID, std::uint64_t persistentID)
-{
+void MusicFolder::setPlaylistID(std::uint64_t oldID, std::uint64_t persistentID) {
     auto const newID = static_cast<std::int64_t>(persistentID);
     execute("UPDATE playlists SET id = ?1 WHERE id = ?2", newID, static_cast<std::int64_t>(oldID));
-    execute("UPDATE playlist_entries SET playlist_id = ?1 WHERE playlist_id = ?2", newID, static_cast<std::int64_t>(oldID));
+    execute("UPDATE playlist_entries SET playlist_id = ?1 WHERE playlist_id = ?2", newID,
+            static_cast<std::int64_t>(oldID));
 }
 
-void addStandardSongs(MusicFolder& folder)
-{
+void addStandardSongs(MusicFolder& folder) {
     folder.addSong({"Alpha", "Solo", "Only", "Solo", "House", 1});
     folder.addSong({"Beta", "Solo", "Only", "Solo", "House", 2});
     folder.addSong({"Gamma", "Duo", "First", "Duo", "House", 1});
@@ -134,8 +120,7 @@ void addStandardSongs(MusicFolder& folder)
     folder.rescan();
 }
 
-std::string describe(MediaListEntry const& entry)
-{
+std::string describe(MediaListEntry const& entry) {
     if (auto const song = songOf(entry)) {
         return song->title;
     }
@@ -150,8 +135,7 @@ std::string describe(MediaListEntry const& entry)
     return text;
 }
 
-std::vector<std::string> describe(MediaList const& list)
-{
+std::vector<std::string> describe(MediaList const& list) {
     std::vector<std::string> rows;
     for (auto const& entry : list) {
         rows.push_back(describe(entry));
@@ -159,8 +143,7 @@ std::vector<std::string> describe(MediaList const& list)
     return rows;
 }
 
-MediaListEntry const* findEntry(MediaList const& list, std::string const& text)
-{
+MediaListEntry const* findEntry(MediaList const& list, std::string const& text) {
     for (auto const& entry : list) {
         if (auto const playlist = playlistOf(entry); playlist && playlist->name() == text) {
             return &entry;
@@ -179,8 +162,7 @@ MediaListEntry const* findEntry(MediaList const& list, std::string const& text)
     return nullptr;
 }
 
-MediaItemPtr representative(MediaList const& list, std::string const& text)
-{
+MediaItemPtr representative(MediaList const& list, std::string const& text) {
     MediaListEntry const* entry = findEntry(list, text);
     if (entry == nullptr) {
         return nullptr;

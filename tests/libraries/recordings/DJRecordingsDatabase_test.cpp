@@ -152,13 +152,29 @@ TEST(DJRecordingsDatabase, InsertSortsIgnoringCaseAndUpdatesKeepTheListedName) {
 TEST(DJRecordingsDatabase, CaseIsIgnoredBeyondAscii) {
     RecordingsHome home;
     auto& db = home.database();
-    ASSERT_TRUE(db.addOrReplaceItemNameWithDuration("\xC3\x89" "b", 1));  // Éb
-    ASSERT_TRUE(db.addOrReplaceItemNameWithDuration("\xC3\xA9" "a", 2));  // éa
-    EXPECT_EQ(names(db), (Names{"\xC3\xA9" "a", "\xC3\x89" "b"}));
-    EXPECT_EQ(db.indexByName("\xC3\x89" "A"), 0);  // ÉA
-    ASSERT_TRUE(db.addOrReplaceItemNameWithDuration("\xC3\xA9" "B", 3));
+    ASSERT_TRUE(
+        db.addOrReplaceItemNameWithDuration("\xC3\x89"
+                                            "b",
+                                            1));  // Éb
+    ASSERT_TRUE(
+        db.addOrReplaceItemNameWithDuration("\xC3\xA9"
+                                            "a",
+                                            2));  // éa
+    EXPECT_EQ(names(db), (Names{"\xC3\xA9"
+                                "a",
+                                "\xC3\x89"
+                                "b"}));
+    EXPECT_EQ(db.indexByName("\xC3\x89"
+                             "A"),
+              0);  // ÉA
+    ASSERT_TRUE(
+        db.addOrReplaceItemNameWithDuration("\xC3\xA9"
+                                            "B",
+                                            3));
     EXPECT_EQ(db.list().size(), 2u);
-    EXPECT_EQ(db.list()[1]->name(), "\xC3\x89" "b");
+    EXPECT_EQ(db.list()[1]->name(),
+              "\xC3\x89"
+              "b");
     EXPECT_EQ(db.list()[1]->duration(), "00:00:03");
 }
 
@@ -230,8 +246,16 @@ TEST(DJRecordingsDatabase, NamesWithMarkupSurviveASaveAndAReload) {
 
 // Names become file names unchanged; anything that is not one leaf name is refused.
 TEST(DJRecordingsDatabase, NamesThatAreNoFileNamesAreRefused) {
-    const std::string bad[] = {"a/b",  "..", ".", "", ".hidden", "a\\b", std::string("a\0b", 3), "\xff\xfe",
-                               "tab\there", std::string(252, 'x')};
+    const std::string bad[] = {"a/b",
+                               "..",
+                               ".",
+                               "",
+                               ".hidden",
+                               "a\\b",
+                               std::string("a\0b", 3),
+                               "\xff\xfe",
+                               "tab\there",
+                               std::string(252, 'x')};
     RecordingsHome home;
     auto& db = home.database();
     ASSERT_TRUE(db.addOrReplaceItemNameWithDuration("Good", 1));

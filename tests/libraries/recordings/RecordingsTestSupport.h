@@ -14,7 +14,9 @@ namespace orbel::test {
 
 class RecordingsHome {
 public:
-    std::filesystem::path file(const std::string& leaf) const { return std::filesystem::path(database().folder()) / leaf; }
+    std::filesystem::path file(const std::string& leaf) const {
+        return std::filesystem::path(database().folder()) / leaf;
+    }
     DJRecordingsDatabase& database() const { return *mDatabase; }
     // A new database reading what the last one stored.
     DJRecordingsDatabase& reopen() {

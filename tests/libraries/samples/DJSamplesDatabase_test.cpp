@@ -117,10 +117,10 @@ TEST(DJSamplesDatabase, StoredPadsFillTheFirstNine) {
 
 TEST(DJSamplesDatabase, StoredUserGroupReadsAsABoolean) {
     SamplesHome home(kDefaultBankFiles);
-    touch(DJSamplesDatabase::databaseXmlPath(),
-          fileWithBank("Mine", storedPad("a.wav", "1.000000") + storedPad("b.wav", "1") +
-                                   storedPad("c.wav", "0.000000") + storedPad("d.wav", " +007") +
-                                   storedPad("e.wav", "yes") + storedPad("f.wav", "-0")));
+    touch(
+        DJSamplesDatabase::databaseXmlPath(),
+        fileWithBank("Mine", storedPad("a.wav", "1.000000") + storedPad("b.wav", "1") + storedPad("c.wav", "0.000000") +
+                                 storedPad("d.wav", " +007") + storedPad("e.wav", "yes") + storedPad("f.wav", "-0")));
     DJSamplesDatabase db;
     db.load();
     auto bank = db.findBankNamed("Mine");

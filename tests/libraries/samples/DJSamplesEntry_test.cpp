@@ -38,9 +38,10 @@ TEST(DJSamplesEntry, NewCopyAndEmptyValues) {
     entry.setVolume(0.9f);
     entry.setPitch(0.1f);
     auto copy = entry.copyWithZone();
-    EXPECT_EQ(copy->saveXml(), "<fileName>a.wav</fileName><title>A</title><looped>1</looped><bpm>128.000000</bpm>"
-                               "<volume>0.500000</volume><pitch>0.500000</pitch><userGroup>1.000000</userGroup>"
-                               "<categoryName>Loops</categoryName>");
+    EXPECT_EQ(copy->saveXml(),
+              "<fileName>a.wav</fileName><title>A</title><looped>1</looped><bpm>128.000000</bpm>"
+              "<volume>0.500000</volume><pitch>0.500000</pitch><userGroup>1.000000</userGroup>"
+              "<categoryName>Loops</categoryName>");
 
     // Emptying a pad keeps its volume, pitch and tempo.
     entry.setEmpty();

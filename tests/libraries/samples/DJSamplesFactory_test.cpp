@@ -77,10 +77,10 @@ TEST(DJSamplesFactory, NameRule) {
         EXPECT_FLOAT_EQ(pad.volume(), 0.5f);
         EXPECT_EQ(pad.fullPath(), (home.resources() / u.file).string());
     }
-    for (const char* unused : {"Zero_Synths 1_Pad0_Synths.m4a", "Short_Synths 1_Pa1_Synths.m4a",
-                               "Bare_Synths 1_Pad_Synths.m4a", "Upper_Synths 1_Pad2_Synths.M4A",
-                               "Wave_Synths 1_Pad3_Synths.wav", "Three_Synths 1_Pad4.m4a",
-                               "Stranger_Techno_Pad1_FX.m4a"})
+    for (const char* unused :
+         {"Zero_Synths 1_Pad0_Synths.m4a", "Short_Synths 1_Pa1_Synths.m4a", "Bare_Synths 1_Pad_Synths.m4a",
+          "Upper_Synths 1_Pad2_Synths.M4A", "Wave_Synths 1_Pad3_Synths.wav", "Three_Synths 1_Pad4.m4a",
+          "Stranger_Techno_Pad1_FX.m4a"})
         EXPECT_EQ(db.findEntryInAllCategoriesNamed(unused), nullptr) << unused;
 
     // The later of two files for one pad is on it; both stay samples.

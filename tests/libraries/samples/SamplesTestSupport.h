@@ -38,9 +38,8 @@ private:
 
 // One default-bank file per pad named, for the four default slots.
 inline constexpr std::initializer_list<const char*> kDefaultBankFiles = {
-    "Zap_Electro FX_Pad1_FX.m4a",         "Beat_Electro FX_Pad2_Loops_L_128.m4a",
-    "Pluck_Synths 1_Pad1_Synths.m4a",     "Hoover_Hoovers_Pad1_Hoovers.m4a",
-    "Siren_Classic FX_Pad1_FX.m4a",
+    "Zap_Electro FX_Pad1_FX.m4a",      "Beat_Electro FX_Pad2_Loops_L_128.m4a", "Pluck_Synths 1_Pad1_Synths.m4a",
+    "Hoover_Hoovers_Pad1_Hoovers.m4a", "Siren_Classic FX_Pad1_FX.m4a",
 };
 
 struct StoredEntry {
@@ -53,10 +52,9 @@ struct StoredEntry {
 
 // The fields of a sample or pad, in the order they are stored.
 inline std::string storedFields(const StoredEntry& e) {
-    return "<fileName>" + e.fileName + "</fileName><title>" + e.title + "</title><looped>" +
-           std::to_string(e.looped) + "</looped><bpm>" + e.bpm + "</bpm><volume>" + e.volume +
-           "</volume><pitch>" + e.pitch + "</pitch><userGroup>" + e.userGroup + "</userGroup><categoryName>" +
-           e.categoryName + "</categoryName>";
+    return "<fileName>" + e.fileName + "</fileName><title>" + e.title + "</title><looped>" + std::to_string(e.looped) +
+           "</looped><bpm>" + e.bpm + "</bpm><volume>" + e.volume + "</volume><pitch>" + e.pitch +
+           "</pitch><userGroup>" + e.userGroup + "</userGroup><categoryName>" + e.categoryName + "</categoryName>";
 }
 
 inline std::string storedEmptyPad() { return "<entry>" + storedFields({}) + "</entry>\n"; }

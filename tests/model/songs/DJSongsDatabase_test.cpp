@@ -114,8 +114,9 @@ TEST_F(Database, CuesAndFieldsComeBackAsSaved) {
 }
 
 TEST_F(Database, TwoCuesReadAsFourAndAreRewrittenOnlyWhenSaved) {
-    const std::string two = "<el><id>3</id><bpm>99.5</bpm><cues><cue><pos>0.5</pos><ang>10</ang><rdy>1</rdy></cue>"
-                            "<cue><pos>0.25</pos></cue></cues></el>";
+    const std::string two =
+        "<el><id>3</id><bpm>99.5</bpm><cues><cue><pos>0.5</pos><ang>10</ang><rdy>1</rdy></cue>"
+        "<cue><pos>0.25</pos></cue></cues></el>";
     writeBytes(recordOf("3"), two);
     DJSongsDatabase db;
     auto song = db.getElement("3");
@@ -195,8 +196,9 @@ TEST_F(Database, BrokenRecordsReadAsAbsentAndAreReplaced) {
 }
 
 TEST_F(Database, NonNumericValuesReadAsZero) {
-    writeBytes(recordOf("9"), "<el><id>9</id><hwa>yes</hwa><hbt></hbt><bpm>fast</bpm><lev>1e999</lev><cues>"
-                              "<cue><pos>x</pos><ang>-</ang><rdy>true</rdy></cue></cues></el>");
+    writeBytes(recordOf("9"),
+               "<el><id>9</id><hwa>yes</hwa><hbt></hbt><bpm>fast</bpm><lev>1e999</lev><cues>"
+               "<cue><pos>x</pos><ang>-</ang><rdy>true</rdy></cue></cues></el>");
     DJSongsDatabase db;
     auto song = db.findElement("9");
     ASSERT_TRUE(song);
@@ -282,8 +284,8 @@ TEST_F(Database, CacheIsReadAtStartAndOnlyFromADictionary) {
     ASSERT_TRUE(fs::exists(cache)) << "the database flushes when it goes";
     EXPECT_FLOAT_EQ(DJSongsDatabase().lookup().at("1"), 120.25f);
 
-    platform::WritePlistFile(cache, platform::Value(platform::Value::Dictionary{{"2", platform::Value(128)},
-                                                                                {"3", platform::Value("x")}}));
+    platform::WritePlistFile(
+        cache, platform::Value(platform::Value::Dictionary{{"2", platform::Value(128)}, {"3", platform::Value("x")}}));
     DJSongsDatabase db;
     EXPECT_EQ(db.lookup(), (DJSongsDatabase::Lookup{{"2", 128.0f}})) << "integers are tempos too";
 

@@ -24,7 +24,7 @@ namespace {
 struct Entry {
     std::string name;
     std::string data;
-    unsigned mode = 0;  // Unix mode for the external attributes; 0 leaves them empty
+    unsigned mode = 0;       // Unix mode for the external attributes; 0 leaves them empty
     std::size_t repeat = 1;  // the data written this many times (large entries from a small buffer)
 };
 
@@ -222,16 +222,42 @@ TEST_F(Backup, HostileOrBrokenArchivesLeaveTheOldDataWhole) {
         const char* what;
         std::function<std::string()> make;
     } cases[] = {
-        {"parent folder", [&] { return makeArchive(scratch, {good, {"../x.s", "x"}}); }},
-        {"absolute path", [&] { return makeArchive(scratch, {good, {"/x.s", "x"}}); }},
-        {"sub-folder", [&] { return makeArchive(scratch, {good, {"sub/1.s", "x"}}); }},
-        {"folder entry", [&] { return makeArchive(scratch, {good, {"sub/", "", S_IFDIR | 0755}}); }},
-        {"hidden name", [&] { return makeArchive(scratch, {good, {".1.s", "x"}}); }},
-        {"control character", [&] { return makeArchive(scratch, {good, {"1\x01.s", "x"}}); }},
-        {"symbolic link", [&] { return makeArchive(scratch, {good, {"1.s", "/etc/passwd", S_IFLNK | 0777}}); }},
-        {"name twice", [&] { return makeArchive(scratch, {good, {"1.s", "a"}, {"1.s", "b"}}); }},
+        {"parent folder",
+         [&] {
+             return makeArchive(scratch, {good, {"../x.s", "x"}});
+         }},
+        {"absolute path",
+         [&] {
+             return makeArchive(scratch, {good, {"/x.s", "x"}});
+         }},
+        {"sub-folder",
+         [&] {
+             return makeArchive(scratch, {good, {"sub/1.s", "x"}});
+         }},
+        {"folder entry",
+         [&] {
+             return makeArchive(scratch, {good, {"sub/", "", S_IFDIR | 0755}});
+         }},
+        {"hidden name",
+         [&] {
+             return makeArchive(scratch, {good, {".1.s", "x"}});
+         }},
+        {"control character",
+         [&] {
+             return makeArchive(scratch, {good, {"1\x01.s", "x"}});
+         }},
+        {"symbolic link",
+         [&] {
+             return makeArchive(scratch, {good, {"1.s", "/etc/passwd", S_IFLNK | 0777}});
+         }},
+        {"name twice",
+         [&] {
+             return makeArchive(scratch, {good, {"1.s", "a"}, {"1.s", "b"}});
+         }},
         {"100 MiB from a small file",
-         [&] { return makeArchive(scratch, {good, {"1.w", std::string(1 << 20, '\0'), 0, 100}}); }},
+         [&] {
+             return makeArchive(scratch, {good, {"1.w", std::string(1 << 20, '\0'), 0, 100}});
+         }},
         {"header says 10 bytes for 1 MiB",
          [&] {
              auto zip = makeArchive(scratch, {good, {"1.w", text(1 << 20)}});

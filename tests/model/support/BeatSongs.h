@@ -8,9 +8,9 @@
 namespace model_test {
 
 struct BeatSong {
-  double seconds = 10.0;
-  double bpm = 120.0;
-  double toneHz = 220.0;
+    double seconds = 10.0;
+    double bpm = 120.0;
+    double toneHz = 220.0;
 };
 
 // Throws when the file cannot be written.

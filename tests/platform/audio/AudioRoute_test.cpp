@@ -10,8 +10,7 @@ namespace {
 using platform::audio::AudioRoute;
 using platform::audio::RouteEndpoint;
 
-RouteEndpoint Port(char const* name, unsigned type = 0, char const* formFactor = "")
-{
+RouteEndpoint Port(char const* name, unsigned type = 0, char const* formFactor = "") {
     return RouteEndpoint{true, false, name, type, formFactor};
 }
 
@@ -22,8 +21,7 @@ struct RouteCase {
     bool inputAvailable;
 };
 
-TEST(AudioRoute, NamesFollowTheDefaultOutputAndInput)
-{
+TEST(AudioRoute, NamesFollowTheDefaultOutputAndInput) {
     RouteEndpoint const none;
     RouteEndpoint monitor = Port("monitor");
     monitor.monitor = true;
@@ -47,14 +45,12 @@ TEST(AudioRoute, NamesFollowTheDefaultOutputAndInput)
     }
 }
 
-TEST(AudioRoute, FixedRouteWithoutAServer)
-{
+TEST(AudioRoute, FixedRouteWithoutAServer) {
     EXPECT_EQ(platform::audio::FixedRoute(true), (AudioRoute{"SpeakerAndMicrophone", true}));
     EXPECT_EQ(platform::audio::FixedRoute(false), (AudioRoute{"Speaker", false}));
 }
 
-TEST(RouteMonitor, NoServerMeansNotConnected)
-{
+TEST(RouteMonitor, NoServerMeansNotConnected) {
     audio_test::NullAlsaHome home;  // hides any running server
     platform::audio::RouteMonitor monitor;
     EXPECT_FALSE(monitor.Connect());

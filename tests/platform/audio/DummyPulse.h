@@ -22,8 +22,7 @@ extern char** environ;
 namespace audio_test {
 
 // Runs a program with arguments, no shell; its exit status (-1 when it could not start).
-inline int RunProgram(std::vector<std::string> args)
-{
+inline int RunProgram(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -38,8 +37,7 @@ inline int RunProgram(std::vector<std::string> args)
 
 class DummyPulseServer {
 public:
-    DummyPulseServer()
-    {
+    DummyPulseServer() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orbel-pulse-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             mAbsent = "no temporary folder";
@@ -49,7 +47,12 @@ public:
         std::string socket = (mFolder / "native").string();
         std::string runtime = (mFolder / "runtime").string();
         std::vector<std::string> args = {
-            "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
+            "pulseaudio",
+            "-n",
+            "--daemonize=no",
+            "--exit-idle-time=-1",
+            "--disable-shm=yes",
+            "--use-pid-file=no",
             "--load=module-null-sink sink_name=speaker",
             "--load=module-native-protocol-unix socket=" + socket + " auth-anonymous=1",
         };
@@ -95,8 +98,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    ~DummyPulseServer()
-    {
+    ~DummyPulseServer() {
         Kill();
         Restore("PULSE_SERVER", mOldServer);
         Restore("PULSE_RUNTIME_PATH", mOldRuntime);
@@ -104,8 +106,7 @@ public:
         if (!mFolder.empty())
             std::filesystem::remove_all(mFolder, ignored);
     }
-    void Kill()
-    {
+    void Kill() {
         if (mPid > 0) {
             kill(mPid, SIGTERM);
             waitpid(mPid, nullptr, 0);
@@ -114,20 +115,17 @@ public:
     }
     std::optional<std::string> const& Absent() const { return mAbsent; }
     // A pactl command against this server.
-    bool Control(std::vector<std::string> args)
-    {
+    bool Control(std::vector<std::string> args) {
         args.insert(args.begin(), "pactl");
         return RunProgram(std::move(args)) == 0;
     }
 
 private:
-    static std::optional<std::string> Saved(char const* name)
-    {
+    static std::optional<std::string> Saved(char const* name) {
         char const* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
     }
-    static void Restore(char const* name, std::optional<std::string> const& value)
-    {
+    static void Restore(char const* name, std::optional<std::string> const& value) {
         if (value)
             setenv(name, value->c_str(), 1);
         else

@@ -16,8 +16,7 @@ namespace audio_test {
 class NullAlsaHome {
 public:
     // Without a device the default PCM is a sound card that is not there.
-    explicit NullAlsaHome(bool withDevice = true)
-    {
+    explicit NullAlsaHome(bool withDevice = true) {
         mHome = Saved("HOME");
         mPulse = Saved("PULSE_SERVER");
         mConfig = Saved("ALSA_CONFIG_PATH");
@@ -35,8 +34,7 @@ public:
         setenv("PULSE_SERVER", (mFolder / "no-server").c_str(), 1);
         setenv("ALSA_CONFIG_PATH", (mFolder / ".asoundrc").c_str(), 1);
     }
-    ~NullAlsaHome()
-    {
+    ~NullAlsaHome() {
         Restore("HOME", mHome);
         Restore("PULSE_SERVER", mPulse);
         Restore("ALSA_CONFIG_PATH", mConfig);
@@ -47,13 +45,11 @@ public:
     bool Ready() const { return !mFolder.empty(); }
 
 private:
-    static std::optional<std::string> Saved(char const* name)
-    {
+    static std::optional<std::string> Saved(char const* name) {
         char const* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
     }
-    static void Restore(char const* name, std::optional<std::string> const& value)
-    {
+    static void Restore(char const* name, std::optional<std::string> const& value) {
         if (value)
             setenv(name, value->c_str(), 1);
         else

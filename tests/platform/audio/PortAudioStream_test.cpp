@@ -19,8 +19,7 @@ public:
     std::atomic<int> calls{0};
     std::atomic<int> oddSizes{0};
     std::atomic<int> inputChannels{-1};
-    void Render(float const*, int inChannels, float* out, int outChannels, int frames) noexcept override
-    {
+    void Render(float const*, int inChannels, float* out, int outChannels, int frames) noexcept override {
         calls.fetch_add(1, std::memory_order_relaxed);
         inputChannels.store(inChannels, std::memory_order_relaxed);
         if (frames != 128 || outChannels != 2)
@@ -30,8 +29,7 @@ public:
     }
 };
 
-TEST(PortAudioStream, DuplexStreamOnAlsaNullDeviceRendersFixedBuffers)
-{
+TEST(PortAudioStream, DuplexStreamOnAlsaNullDeviceRendersFixedBuffers) {
     audio_test::NullAlsaHome home;
     ASSERT_TRUE(home.Ready());
     PortAudioStream stream;
@@ -54,15 +52,11 @@ TEST(PortAudioStream, DuplexStreamOnAlsaNullDeviceRendersFixedBuffers)
     EXPECT_FALSE(stream.IsOpen());
 }
 
-int Refuse(pthread_t, int, sched_param const*)
-{
-    return EPERM;
-}
+int Refuse(pthread_t, int, sched_param const*) { return EPERM; }
 
 // Real-time scheduling is asked for at every start; granted or refused, the
 // stream renders the same, and only a refusal writes its line.
-TEST(PortAudioStream, EachStartAsksForRealtimePriorityAndRunsWithoutIt)
-{
+TEST(PortAudioStream, EachStartAsksForRealtimePriorityAndRunsWithoutIt) {
     audio_test::NullAlsaHome home;
     ASSERT_TRUE(home.Ready());
     for (bool refused : {true, false}) {
@@ -96,8 +90,7 @@ TEST(PortAudioStream, EachStartAsksForRealtimePriorityAndRunsWithoutIt)
     }
 }
 
-TEST(PortAudioStream, CallsOnAClosedStreamFailWithoutHarm)
-{
+TEST(PortAudioStream, CallsOnAClosedStreamFailWithoutHarm) {
     audio_test::NullAlsaHome home;
     PortAudioStream stream;
     EXPECT_NE(stream.Start(), 0);

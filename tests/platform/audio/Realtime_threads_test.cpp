@@ -19,21 +19,18 @@ using platform::audio::RaiseCurrentThreadPriority;
 
 int g_lockFlags = 0;
 
-int LockRefused(int flags)
-{
+int LockRefused(int flags) {
     g_lockFlags = flags;
     errno = ENOMEM;
     return -1;
 }
 
-int LockGranted(int flags)
-{
+int LockGranted(int flags) {
     g_lockFlags = flags;
     return 0;
 }
 
-TEST(Realtime, MemoryLockAsksForPresentAndFuturePagesAndSaysWhenRefused)
-{
+TEST(Realtime, MemoryLockAsksForPresentAndFuturePagesAndSaysWhenRefused) {
     std::ostringstream log;
     EXPECT_EQ(LockProcessMemory(log, &LockRefused), ENOMEM);
     EXPECT_EQ(g_lockFlags, MCL_CURRENT | MCL_FUTURE);
@@ -50,8 +47,7 @@ TEST(Realtime, MemoryLockAsksForPresentAndFuturePagesAndSaysWhenRefused)
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The real call, in a child so the test process keeps its memory unlocked:
 // either the pages are locked or the refusal is said.
-TEST(Realtime, MemoryLockOfTheRealSystem)
-{
+TEST(Realtime, MemoryLockOfTheRealSystem) {
     pid_t const child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -76,15 +72,13 @@ TEST(Realtime, MemoryLockOfTheRealSystem)
 int g_policy = -1;
 int g_priority = -1;
 
-int SchedulingRefused(pthread_t, int policy, sched_param const* param)
-{
+int SchedulingRefused(pthread_t, int policy, sched_param const* param) {
     g_policy = policy;
     g_priority = param->sched_priority;
     return EPERM;
 }
 
-TEST(Realtime, PriorityIsFifoForTheCallingThreadOnlyWhenGranted)
-{
+TEST(Realtime, PriorityIsFifoForTheCallingThreadOnlyWhenGranted) {
     std::thread([] {
         EXPECT_EQ(RaiseCurrentThreadPriority(&SchedulingRefused), EPERM);
         EXPECT_EQ(g_policy, SCHED_FIFO);

@@ -14,20 +14,17 @@ using platform::audio::AudioRoute;
 // Collects what the monitor's thread reports.
 class Changes {
 public:
-    void Add(AudioRoute const& route)
-    {
+    void Add(AudioRoute const& route) {
         std::lock_guard<std::mutex> lock(mMutex);
         mLast = route;
         ++mCount;
         mChanged.notify_all();
     }
-    bool WaitFor(AudioRoute const& route)
-    {
+    bool WaitFor(AudioRoute const& route) {
         std::unique_lock<std::mutex> lock(mMutex);
         return mChanged.wait_for(lock, std::chrono::seconds(10), [&] { return mLast == route; });
     }
-    int Count()
-    {
+    int Count() {
         std::lock_guard<std::mutex> lock(mMutex);
         return mCount;
     }
@@ -39,8 +36,7 @@ private:
     int mCount = 0;
 };
 
-TEST(RouteMonitor, FollowsTheServersDefaultOutputAndInput)
-{
+TEST(RouteMonitor, FollowsTheServersDefaultOutputAndInput) {
     audio_test::DummyPulseServer server;
     if (server.Absent())
         GTEST_SKIP() << "no dummy sound server: " << *server.Absent();
@@ -57,8 +53,8 @@ TEST(RouteMonitor, FollowsTheServersDefaultOutputAndInput)
     ASSERT_TRUE(server.Control({"set-default-source", "mic"}));
     EXPECT_TRUE(changes.WaitFor({"SpeakerAndMicrophone", true}));
 
-    ASSERT_TRUE(server.Control({"load-module", "module-null-sink", "sink_name=phones",
-                                "sink_properties=device.form_factor=headset"}));
+    ASSERT_TRUE(server.Control(
+        {"load-module", "module-null-sink", "sink_name=phones", "sink_properties=device.form_factor=headset"}));
     ASSERT_TRUE(server.Control({"load-module", "module-remap-source", "source_name=headmic", "master=mic",
                                 "source_properties=device.form_factor=headset"}));
     ASSERT_TRUE(server.Control({"set-default-sink", "phones"}));

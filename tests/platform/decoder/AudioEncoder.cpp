@@ -75,7 +75,8 @@ public:
         av_frame_free(&mFrame);
         av_packet_free(&mPacket);
         avcodec_free_context(&mCtx);
-        if (mOut != nullptr && !(mOut->oformat->flags & AVFMT_NOFILE)) avio_closep(&mOut->pb);
+        if (mOut != nullptr && !(mOut->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&mOut->pb);
         avformat_free_context(mOut);
     }
 
@@ -83,37 +84,46 @@ public:
                     int channels, int rate, char const* muxerOptions) {
         Codec c = CodecOf(format);
         int r = avformat_alloc_output_context2(&mOut, nullptr, c.muxer, path.c_str());
-        if (r < 0) return Error("muxer", r);
+        if (r < 0)
+            return Error("muxer", r);
         AVCodec const* codec = avcodec_find_encoder_by_name(c.encoder);
-        if (codec == nullptr) return std::string("no encoder ") + c.encoder;
+        if (codec == nullptr)
+            return std::string("no encoder ") + c.encoder;
         mStream = avformat_new_stream(mOut, nullptr);
         mCtx = avcodec_alloc_context3(codec);
         mCtx->sample_rate = rate;
         av_channel_layout_default(&mCtx->ch_layout, channels);
         mCtx->sample_fmt = codec->sample_fmts[0];
-        if (c.bitRate > 0) mCtx->bit_rate = c.bitRate;
+        if (c.bitRate > 0)
+            mCtx->bit_rate = c.bitRate;
         if (format == AudioFormat::Mp3Vbr) {  // variable bit rate: the container's seek points are estimates
             mCtx->flags |= AV_CODEC_FLAG_QSCALE;
             mCtx->global_quality = FF_QP2LAMBDA * 2;
         }
         mCtx->time_base = AVRational{1, rate};
-        if (mOut->oformat->flags & AVFMT_GLOBALHEADER) mCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (mOut->oformat->flags & AVFMT_GLOBALHEADER)
+            mCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
         // Noise substitution makes the decoder draw random numbers, so its output
         // would depend on where decoding began.
-        if (format == AudioFormat::M4a) av_dict_set(&options, "aac_pns", "0", 0);
+        if (format == AudioFormat::M4a)
+            av_dict_set(&options, "aac_pns", "0", 0);
         r = avcodec_open2(mCtx, codec, &options);
         av_dict_free(&options);
-        if (r < 0) return Error("encoder", r);
+        if (r < 0)
+            return Error("encoder", r);
         avcodec_parameters_from_context(mStream->codecpar, mCtx);
         mStream->time_base = mCtx->time_base;
         r = avio_open(&mOut->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (r < 0) return Error("file", r);
+        if (r < 0)
+            return Error("file", r);
         AVDictionary* muxer = nullptr;
-        if (muxerOptions != nullptr) av_dict_parse_string(&muxer, muxerOptions, "=", ":", 0);
+        if (muxerOptions != nullptr)
+            av_dict_parse_string(&muxer, muxerOptions, "=", ":", 0);
         r = avformat_write_header(mOut, &muxer);
         av_dict_free(&muxer);
-        if (r < 0) return Error("header", r);
+        if (r < 0)
+            return Error("header", r);
 
         mFrame = av_frame_alloc();
         mPacket = av_packet_alloc();
@@ -130,18 +140,22 @@ public:
             mFrame->sample_rate = rate;
             av_channel_layout_copy(&mFrame->ch_layout, &mCtx->ch_layout);
             r = av_frame_get_buffer(mFrame, 0);
-            if (r < 0) return Error("frame", r);
+            if (r < 0)
+                return Error("frame", r);
             for (int i = 0; i < frameSamples; ++i)
                 for (int ch = 0; ch < channels; ++ch)
                     Store(mFrame, ch, i, i < n ? samples[static_cast<std::size_t>((at + i) * channels + ch)] : 0.0f);
             mFrame->pts = at;
             r = Send(mFrame);
-            if (!mError.empty()) return mError;
+            if (!mError.empty())
+                return mError;
         }
         Send(nullptr);
-        if (!mError.empty()) return mError;
+        if (!mError.empty())
+            return mError;
         r = av_write_trailer(mOut);
-        if (r < 0) return Error("trailer", r);
+        if (r < 0)
+            return Error("trailer", r);
         return "";
     }
 
@@ -176,17 +190,19 @@ private:
 
 std::vector<AudioFormatInfo> const& AllAudioFormats() {
     static std::vector<AudioFormatInfo> const all = {
-        {AudioFormat::WavS16, "WavS16", ".wav", true}, {AudioFormat::WavF32, "WavF32", ".wav", true},
-        {AudioFormat::Aiff, "Aiff", ".aiff", true},    {AudioFormat::Mp3, "Mp3", ".mp3", false},
-        {AudioFormat::Mp3Vbr, "Mp3Vbr", ".mp3", false}, {AudioFormat::M4a, "M4a", ".m4a", false},      {AudioFormat::Flac, "Flac", ".flac", true},
-        {AudioFormat::Ogg, "Ogg", ".ogg", false},      {AudioFormat::Opus, "Opus", ".opus", false},
+        {AudioFormat::WavS16, "WavS16", ".wav", true},  {AudioFormat::WavF32, "WavF32", ".wav", true},
+        {AudioFormat::Aiff, "Aiff", ".aiff", true},     {AudioFormat::Mp3, "Mp3", ".mp3", false},
+        {AudioFormat::Mp3Vbr, "Mp3Vbr", ".mp3", false}, {AudioFormat::M4a, "M4a", ".m4a", false},
+        {AudioFormat::Flac, "Flac", ".flac", true},     {AudioFormat::Ogg, "Ogg", ".ogg", false},
+        {AudioFormat::Opus, "Opus", ".opus", false},
     };
     return all;
 }
 
 AudioFormatInfo const& InfoOf(AudioFormat format) {
     for (auto const& i : AllAudioFormats())
-        if (i.format == format) return i;
+        if (i.format == format)
+            return i;
     return AllAudioFormats().front();
 }
 
@@ -200,12 +216,14 @@ std::string EncodeAudio(std::filesystem::path const& path, AudioFormat format, s
 namespace {
 
 void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
 }
 
 std::uint32_t GetU32(std::string const& s, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        v = v << 8 | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
@@ -220,8 +238,10 @@ std::string Box(char const* type, std::string const& payload) {
 std::size_t Child(std::string const& s, std::size_t from, std::size_t to, char const* type) {
     while (from + 8 <= to) {
         std::uint32_t const size = GetU32(s, from);
-        if (size < 8) break;
-        if (s.compare(from + 4, 4, type, 4) == 0) return from;
+        if (size < 8)
+            break;
+        if (s.compare(from + 4, 4, type, 4) == 0)
+            return from;
         from += size;
     }
     return std::string::npos;
@@ -239,20 +259,25 @@ std::string AddGaplessTag(std::filesystem::path const& path, unsigned priming, u
     // FFmpeg's muxer ends the file with moov/udta/meta/ilst, so the tag can go at
     // the very end and no chunk offset moves.
     std::size_t const moov = Child(file, 0, file.size(), "moov");
-    if (moov == std::string::npos || moov + GetU32(file, moov) != file.size()) return "moov is not last";
+    if (moov == std::string::npos || moov + GetU32(file, moov) != file.size())
+        return "moov is not last";
     std::size_t const udta = Child(file, moov + 8, file.size(), "udta");
-    if (udta == std::string::npos) return "no udta";
+    if (udta == std::string::npos)
+        return "no udta";
     std::size_t const meta = Child(file, udta + 8, udta + GetU32(file, udta), "meta");
-    if (meta == std::string::npos) return "no meta";
+    if (meta == std::string::npos)
+        return "no meta";
     std::size_t const ilst = Child(file, meta + 12, meta + GetU32(file, meta), "ilst");
-    if (ilst == std::string::npos || ilst + GetU32(file, ilst) != file.size()) return "ilst is not last";
+    if (ilst == std::string::npos || ilst + GetU32(file, ilst) != file.size())
+        return "ilst is not last";
     char text[160];
-    std::snprintf(text, sizeof text, " 00000000 %08X %08X %016llX 00000000 00000000 00000000 00000000", priming, padding,
-                  frames);
+    std::snprintf(text, sizeof text, " 00000000 %08X %08X %016llX 00000000 00000000 00000000 00000000", priming,
+                  padding, frames);
     std::string const zero4(4, '\0');
     std::string const atom = Box("----", Box("mean", zero4 + "com.apple.iTunes") + Box("name", zero4 + "iTunSMPB") +
                                              Box("data", std::string("\0\0\0\1", 4) + zero4 + text));
-    for (std::size_t box : {moov, udta, meta, ilst}) PutU32(file, box, GetU32(file, box) + static_cast<std::uint32_t>(atom.size()));
+    for (std::size_t box : {moov, udta, meta, ilst})
+        PutU32(file, box, GetU32(file, box) + static_cast<std::uint32_t>(atom.size()));
     file += atom;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));

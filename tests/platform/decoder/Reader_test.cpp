@@ -31,14 +31,16 @@ std::vector<float> ReadAll(Reader& r) {
         std::uint32_t got = 0;
         EXPECT_EQ(r.Read(chunk.data(), 3000, got), 0);
         all.insert(all.end(), chunk.begin(), chunk.begin() + 2 * got);
-        if (got < 3000) break;
+        if (got < 3000)
+            break;
     }
     return all;
 }
 
 float MaxDiff(float const* a, float const* b, std::size_t n) {
     float m = 0;
-    for (std::size_t i = 0; i < n; ++i) m = std::max(m, std::fabs(a[i] - b[i]));
+    for (std::size_t i = 0; i < n; ++i)
+        m = std::max(m, std::fabs(a[i] - b[i]));
     return m;
 }
 
@@ -108,10 +110,11 @@ std::string CaseName(testing::TestParamInfo<Case> const& p) {
 INSTANTIATE_TEST_SUITE_P(Reader, ReaderFormats,
                          testing::Values(Case{AudioFormat::WavS16, 2, 44100}, Case{AudioFormat::WavF32, 1, 44100},
                                          Case{AudioFormat::Aiff, 2, 44100}, Case{AudioFormat::Mp3, 2, 44100},
-                                         Case{AudioFormat::Mp3, 1, 44100}, Case{AudioFormat::Mp3Vbr, 2, 44100}, Case{AudioFormat::M4a, 2, 44100},
-                                         Case{AudioFormat::Flac, 2, 44100}, Case{AudioFormat::Flac, 2, 48000},
-                                         Case{AudioFormat::Flac, 1, 22050}, Case{AudioFormat::Ogg, 2, 44100},
-                                         Case{AudioFormat::Opus, 2, 48000}, Case{AudioFormat::Opus, 1, 48000}),
+                                         Case{AudioFormat::Mp3, 1, 44100}, Case{AudioFormat::Mp3Vbr, 2, 44100},
+                                         Case{AudioFormat::M4a, 2, 44100}, Case{AudioFormat::Flac, 2, 44100},
+                                         Case{AudioFormat::Flac, 2, 48000}, Case{AudioFormat::Flac, 1, 22050},
+                                         Case{AudioFormat::Ogg, 2, 44100}, Case{AudioFormat::Opus, 2, 48000},
+                                         Case{AudioFormat::Opus, 1, 48000}),
                          CaseName);
 
 }  // namespace

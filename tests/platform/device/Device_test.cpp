@@ -12,16 +12,14 @@ namespace {
 
 using platform::device::Device;
 
-TEST(Device, MachineIsUnameMachine)
-{
+TEST(Device, MachineIsUnameMachine) {
     utsname info{};
     ASSERT_EQ(uname(&info), 0);
     EXPECT_EQ(Device::current().sysInfoByName("hw.machine"), info.machine);
     EXPECT_EQ(Device::current().sysInfoByName("hw.nothing"), "");
 }
 
-TEST(Device, LinkAddressesOfInterfaces)
-{
+TEST(Device, LinkAddressesOfInterfaces) {
     Device& device = Device::current();
     // The loopback has no 6-byte address worth having, an unknown name none.
     EXPECT_EQ(device.hardwareAddress("no-such-if0"), std::nullopt);
@@ -32,8 +30,7 @@ TEST(Device, LinkAddressesOfInterfaces)
     }
 }
 
-TEST(Device, HardwareFiguresComeFromProc)
-{
+TEST(Device, HardwareFiguresComeFromProc) {
     Device& device = Device::current();
     auto total = device.sysInfo(platform::device::kHwPhysMem);
     ASSERT_TRUE(total.has_value());

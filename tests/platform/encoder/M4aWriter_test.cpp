@@ -32,7 +32,8 @@ struct Decoded {
 // Decodes the whole file as FFmpeg plays it (edit list applied).
 bool Decode(fs::path const& path, Decoded& out) {
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return false;
     bool ok = avformat_find_stream_info(format, nullptr) >= 0;
     int const index = ok ? av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
     AVCodecContext* codec = nullptr;
@@ -91,8 +92,8 @@ std::vector<std::int16_t> TwoTones(std::size_t frames) {
 }
 
 // Signal-to-error ratio in dB of `decoded` against the 16-bit original.
-double Snr(std::vector<float> const& decoded, std::vector<std::int16_t> const& original, int channel,
-           std::size_t from, std::size_t to) {
+double Snr(std::vector<float> const& decoded, std::vector<std::int16_t> const& original, int channel, std::size_t from,
+           std::size_t to) {
     double signal = 0, error = 0;
     for (std::size_t i = from; i < to; ++i) {
         double const want = original[2 * i + static_cast<std::size_t>(channel)] / 32768.0;
@@ -104,7 +105,8 @@ double Snr(std::vector<float> const& decoded, std::vector<std::int16_t> const& o
 
 std::vector<fs::path> Entries(fs::path const& dir) {
     std::vector<fs::path> all;
-    for (auto const& e : fs::directory_iterator(dir)) all.push_back(e.path().filename());
+    for (auto const& e : fs::directory_iterator(dir))
+        all.push_back(e.path().filename());
     return all;
 }
 
@@ -242,10 +244,11 @@ TEST_F(M4aWriterTest, FullDiskIsAFailure) {
     fs::path const path = mDir / "full.m4a";
     auto const samples = TwoTones(44100);
     // A file size limit stands in for a full disk: writes past it fail with EFBIG.
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved {};
+    rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit small = saved;
     small.rlim_cur = 16 * 1024;
@@ -254,7 +257,8 @@ TEST_F(M4aWriterTest, FullDiskIsAFailure) {
     M4aWriter writer;
     bool opened = writer.Open(path);
     bool wrote = true;
-    for (int i = 0; i < 5 && opened && wrote; ++i) wrote = writer.Write(samples.data(), 44100);
+    for (int i = 0; i < 5 && opened && wrote; ++i)
+        wrote = writer.Write(samples.data(), 44100);
     bool const finished = opened && writer.Finish();
 
     setrlimit(RLIMIT_FSIZE, &saved);

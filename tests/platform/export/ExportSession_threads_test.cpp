@@ -25,8 +25,7 @@ struct Probe {
 };
 
 // The container's name and the audio packets, byte for byte.
-Probe probe(std::filesystem::path const& path)
-{
+Probe probe(std::filesystem::path const& path) {
     Probe result;
     AVFormatContext* input = nullptr;
     if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) {
@@ -50,8 +49,7 @@ Probe probe(std::filesystem::path const& path)
     return result;
 }
 
-ExportStatus runExport(std::shared_ptr<ExportSession> const& session)
-{
+ExportStatus runExport(std::shared_ptr<ExportSession> const& session) {
     std::promise<void> done;
     session->exportAsynchronouslyWithCompletionHandler([&done] { done.set_value(); });
     auto future = done.get_future();
@@ -59,8 +57,7 @@ ExportStatus runExport(std::shared_ptr<ExportSession> const& session)
     return session->status();
 }
 
-std::size_t filesIn(std::filesystem::path const& folder)
-{
+std::size_t filesIn(std::filesystem::path const& folder) {
     std::size_t count = 0;
     for ([[maybe_unused]] auto const& entry : std::filesystem::directory_iterator(folder)) {
         ++count;
@@ -70,8 +67,7 @@ std::size_t filesIn(std::filesystem::path const& folder)
 
 }  // namespace
 
-TEST(ExportSession, CopiesTheAudioPacketsIntoTheAskedContainer)
-{
+TEST(ExportSession, CopiesTheAudioPacketsIntoTheAskedContainer) {
     struct Case {
         SongFormat format;
         FileType type;
@@ -116,8 +112,7 @@ TEST(ExportSession, CopiesTheAudioPacketsIntoTheAskedContainer)
     }
 }
 
-TEST(ExportSession, FailsWithoutLeavingAFile)
-{
+TEST(ExportSession, FailsWithoutLeavingAFile) {
     orbel::test::TempFolder folder("export-fail");
     auto const song = folder.path() / "song.mp3";
     orbel::test::makeSong(song, {SongFormat::Mp3, 0.3});
@@ -142,8 +137,7 @@ TEST(ExportSession, FailsWithoutLeavingAFile)
     EXPECT_FALSE(ExportSession::create(asset, "AVAssetExportPresetAppleM4A")) << "only the pass-through preset";
 }
 
-TEST(ExportSession, AssetsOnlyForReadableAudio)
-{
+TEST(ExportSession, AssetsOnlyForReadableAudio) {
     orbel::test::TempFolder folder("export-assets");
     orbel::test::writeBytes(folder.path() / "notes.mp3", "not a song at all, only words");
     orbel::test::makeSong(folder.path() / "whole.m4a", {SongFormat::M4a, 1.0});
@@ -166,8 +160,7 @@ TEST(ExportSession, AssetsOnlyForReadableAudio)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.m4a"));
 }
 
-TEST(ExportSession, CancelStopsOnlyItsOwnCopy)
-{
+TEST(ExportSession, CancelStopsOnlyItsOwnCopy) {
     orbel::test::TempFolder folder("export-cancel");
     auto const song = folder.path() / "long.wav";
     orbel::test::makeSong(song, {SongFormat::Wav, 60.0});

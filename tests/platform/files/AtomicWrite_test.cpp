@@ -26,7 +26,6 @@ std::size_t entriesIn(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
-
 }  // namespace
 
 TEST(WriteFileAtomically, WritesAndReplacesWholeFileKeepingItsMode) {
@@ -92,12 +91,12 @@ TEST(WriteFileAtomically, NextWriteRemovesTemporariesOfDeadWrites) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return dir / name;
     };
-    make(".orbel-a1b2c3.tmp", std::string(4096, 'k'));                    // killed mid-write
+    make(".orbel-a1b2c3.tmp", std::string(4096, 'k'));  // killed mid-write
     const fs::path oldEmpty = make(".orbel-d4e5f6.tmp", "");
     const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, oldEmpty.c_str(), longAgo, 0), 0);   // killed before writing
-    make(".orbel-g7h8i9.tmp", "");                                         // just made by a live writer
-    const fs::path live = make(".orbel-j0k1l2.tmp", "half");               // a live writer holds it
+    ASSERT_EQ(::utimensat(AT_FDCWD, oldEmpty.c_str(), longAgo, 0), 0);  // killed before writing
+    make(".orbel-g7h8i9.tmp", "");                                      // just made by a live writer
+    const fs::path live = make(".orbel-j0k1l2.tmp", "half");            // a live writer holds it
     const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -111,9 +110,8 @@ TEST(WriteFileAtomically, NextWriteRemovesTemporariesOfDeadWrites) {
     for (const auto& e : fs::directory_iterator(dir))
         left.insert(e.path().filename().string());
     ::close(held);
-    EXPECT_EQ(left, (std::set<std::string>{".orbel-g7h8i9.tmp", ".orbel-j0k1l2.tmp", ".orbel-toolong1.tmp",
-                                           "notes.tmp", ".settings.xml.a1b2c3", ".orbel-m3n4o5.tmp",
-                                           "settings.xml"}));
+    EXPECT_EQ(left, (std::set<std::string>{".orbel-g7h8i9.tmp", ".orbel-j0k1l2.tmp", ".orbel-toolong1.tmp", "notes.tmp",
+                                           ".settings.xml.a1b2c3", ".orbel-m3n4o5.tmp", "settings.xml"}));
     // Once the live writer is gone, its file is stale too.
     EXPECT_EQ(platform::files::RemoveStaleTemporaries(dir), 1);
     EXPECT_TRUE(fs::exists(dir / ".orbel-g7h8i9.tmp"));

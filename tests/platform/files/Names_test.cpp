@@ -40,9 +40,9 @@ TEST(CheckLeafName, AcceptsOrdinaryNamesAndRefusesUnsafeOnes) {
 
 TEST(IsValidUtf8, BoundariesOfTheEncoding) {
     EXPECT_TRUE(IsValidUtf8(""));
-    EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));       // U+10FFFF
-    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));      // above U+10FFFF
-    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));              // cut short
-    EXPECT_FALSE(IsValidUtf8("\x80"));                  // lone continuation byte
+    EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));   // U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));          // cut short
+    EXPECT_FALSE(IsValidUtf8("\x80"));              // lone continuation byte
     EXPECT_TRUE(IsValidUtf8("\xE2\x82\xAC \xF0\x9F\x8E\xA7"));
 }

@@ -43,10 +43,10 @@ TEST(RemoveInside, RemovesFoldersWithoutFollowingLinks) {
 TEST(RemoveInside, RefusesPathsThatResolveOutsideTheRoots) {
     Layout l;
     const fs::path refused[] = {
-        l.outside / "keep.txt",                         // plainly outside
-        l.root / ".." / "outside" / "keep.txt",         // climbs out
+        l.outside / "keep.txt",                           // plainly outside
+        l.root / ".." / "outside" / "keep.txt",           // climbs out
         l.root / "sub" / "link-to-outside" / "keep.txt",  // through a linked parent
-        l.root,                                         // the root itself
+        l.root,                                           // the root itself
         l.root / ".",
         "relative/path",
     };

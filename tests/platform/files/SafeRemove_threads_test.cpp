@@ -61,12 +61,12 @@ TEST(RemoveInside, FolderSwappedForALinkDuringRemovalIsNeverFollowed) {
         fillLike(victim / "sub");
         // Paths through the swapped folders, and the swapped folders themselves.
         switch (rounds % 6) {
-        case 0: RemoveInside(victim / "sub" / "deeper", roots); break;
-        case 1: RemoveInside(victim / "sub" / "f", roots); break;
-        case 2: RemoveAllInside(victim / "sub" / "deeper", roots); break;
-        case 3: RemoveAllInside(victim / "sub", roots); break;
-        case 4: RemoveInside(victim, roots); break;
-        default: RemoveAllInside(root, roots); break;
+            case 0: RemoveInside(victim / "sub" / "deeper", roots); break;
+            case 1: RemoveInside(victim / "sub" / "f", roots); break;
+            case 2: RemoveAllInside(victim / "sub" / "deeper", roots); break;
+            case 3: RemoveAllInside(victim / "sub", roots); break;
+            case 4: RemoveInside(victim, roots); break;
+            default: RemoveAllInside(root, roots); break;
         }
         if (filesLeft(outside) != 2)
             break;

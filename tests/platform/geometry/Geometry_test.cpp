@@ -11,9 +11,10 @@ TEST(Rect, LeftAndTopEdgesInsideRightAndBottomOutside) {
     struct Case {
         Point p;
         bool inside;
-    } const cases[] = {{{10, 20}, true}, {{39.99f, 59.99f}, true}, {{40, 30}, false}, {{20, 60}, false},
-                       {{9.99f, 30}, false}, {{25, 19.99f}, false}};
-    for (auto const& c : cases) EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
+    } const cases[] = {{{10, 20}, true},  {{39.99f, 59.99f}, true}, {{40, 30}, false},
+                       {{20, 60}, false}, {{9.99f, 30}, false},     {{25, 19.99f}, false}};
+    for (auto const& c : cases)
+        EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
     EXPECT_FALSE(Rect(0, 0, 0, 10).contains({0, 0}));
 }
 

@@ -14,7 +14,8 @@ protected:
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         std::string why;
-        if (!gl::Context::available(&why)) GTEST_SKIP() << "no OpenGL ES here: " << why;
+        if (!gl::Context::available(&why))
+            GTEST_SKIP() << "no OpenGL ES here: " << why;
     }
 };
 
@@ -86,7 +87,8 @@ TEST_F(SurfaceTest, TexturesUploadCairoWordsAsRgba) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     auto px = fb.readRgba();
     std::uint8_t const expected[12] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 128, 128};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(px[std::size_t(i)], expected[i]) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(px[std::size_t(i)], expected[i]) << i;
 }
 
 }  // namespace

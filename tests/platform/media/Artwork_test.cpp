@@ -21,7 +21,8 @@ TEST(Artwork, EmbeddedPicturesOfEachKindOfFile) {
         fs::path const path = folder.path() / ("song" + std::to_string(static_cast<int>(c.format)) +
                                                (c.withPicture ? "p." : ".") + orbel::test::extensionOf(c.format));
         orbel::test::makeSong(path, {c.format, 0.3});
-        if (c.withPicture) orbel::test::pictureSong(path, picture);
+        if (c.withPicture)
+            orbel::test::pictureSong(path, picture);
         platform::media::MediaItem item;
         item.assetURL = platform::exporting::fileUrlFromPath(path);
         auto const bytes = platform::media::artworkOfItem(item);

@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> titles(std::vector<MediaItemPtr> const& items)
-{
+std::vector<std::string> titles(std::vector<MediaItemPtr> const& items) {
     std::vector<std::string> result;
     for (auto const& item : items) {
         result.push_back(item->title);
@@ -23,8 +22,7 @@ std::vector<std::string> titles(std::vector<MediaItemPtr> const& items)
     return result;
 }
 
-void song(fs::path const& path, SongFormat format, orbel::test::SongTags const& tags)
-{
+void song(fs::path const& path, SongFormat format, orbel::test::SongTags const& tags) {
     fs::create_directories(path.parent_path());
     orbel::test::makeSong(path, {format, 0.5});
     orbel::test::tagSong(path, tags);
@@ -34,8 +32,7 @@ void song(fs::path const& path, SongFormat format, orbel::test::SongTags const& 
 // are broken, a protected song and files that are not songs.
 class MediaLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         song(music / "A" / "X" / "01.mp3", SongFormat::Mp3, {"One", "Artist A", "Album X", "House", 1});
         song(music / "A" / "X" / "02.m4a", SongFormat::M4a, {"Two", "Artist A", "Album X", "House", 2});
         song(music / "A" / "Y" / "03.flac", SongFormat::Flac, {"Three", "Artist A", "Album Y", "Techno", 1});
@@ -47,7 +44,8 @@ protected:
         std::string bytes = orbel::test::readBytes(music / "broken.mp3");
         ASSERT_EQ(bytes.compare(0, 3, "ID3"), 0);
         // Every frame of the ID3v2 tag is garbage (its header stays), and so is an ID3v1 tag.
-        std::size_t const tagSize = (std::size_t(bytes[6]) << 21) | (std::size_t(bytes[7]) << 14) | (std::size_t(bytes[8]) << 7) | std::size_t(bytes[9]);
+        std::size_t const tagSize = (std::size_t(bytes[6]) << 21) | (std::size_t(bytes[7]) << 14) |
+                                    (std::size_t(bytes[8]) << 7) | std::size_t(bytes[9]);
         std::fill(bytes.begin() + 10, bytes.begin() + 10 + static_cast<std::ptrdiff_t>(tagSize), 'Z');
         if (bytes.size() > 128 && bytes.compare(bytes.size() - 128, 3, "TAG") == 0) {
             std::fill(bytes.end() - 128, bytes.end(), 'Z');
@@ -60,20 +58,20 @@ protected:
         orbel::test::writeBytes(music / "notes.txt", "not music");
         orbel::test::writeBytes(music / "fake.mp3", std::string(4000, 'x'));
         orbel::test::writeBytes(music / "set.m3u",
-            "\xEF\xBB\xBF#EXTM3U\r\n#PLAYLIST:Warm up\r\n#EXTINF:1,Four\r\nB/04.ogg\r\n../outside.mp3\r\nmissing.mp3\r\n"
-            "http://radio.example/stream.mp3\r\n" + platform::exporting::fileUrlFromPath(music / "A/X/01.mp3") + "\r\n");
+                                "\xEF\xBB\xBF#EXTM3U\r\n#PLAYLIST:Warm "
+                                "up\r\n#EXTINF:1,Four\r\nB/04.ogg\r\n../outside.mp3\r\nmissing.mp3\r\n"
+                                "http://radio.example/stream.mp3\r\n" +
+                                    platform::exporting::fileUrlFromPath(music / "A/X/01.mp3") + "\r\n");
     }
 
-    std::unique_ptr<MediaLibrary> open()
-    {
+    std::unique_ptr<MediaLibrary> open() {
         auto library = std::make_unique<MediaLibrary>(music, home.path() / "index.sqlite");
         EXPECT_TRUE(library->beginScan());
         library->waitForScan();
         return library;
     }
 
-    MediaItemPtr byTitle(MediaLibrary const& library, std::string const& title)
-    {
+    MediaItemPtr byTitle(MediaLibrary const& library, std::string const& title) {
         MediaQuery query(library);
         query.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(title, MediaProperty::Title));
         auto const items = query.items();
@@ -86,11 +84,11 @@ protected:
 
 }  // namespace
 
-TEST_F(MediaLibraryTest, IndexesTheSongsOfTheFolder)
-{
+TEST_F(MediaLibraryTest, IndexesTheSongsOfTheFolder) {
     auto library = open();
     auto const songs = MediaQuery::songsQuery(*library).items();
-    EXPECT_EQ(titles(songs), (std::vector<std::string>{"broken", "five", "Four", "Locked", "One", "Six", "Three", "Two"}));
+    EXPECT_EQ(titles(songs),
+              (std::vector<std::string>{"broken", "five", "Four", "Locked", "One", "Six", "Three", "Two"}));
 
     std::set<std::uint64_t> ids;
     for (auto const& item : songs) {
@@ -123,8 +121,7 @@ TEST_F(MediaLibraryTest, IndexesTheSongsOfTheFolder)
     EXPECT_EQ(broken->artistPersistentID, 0u);
 }
 
-TEST_F(MediaLibraryTest, GroupsAndFilters)
-{
+TEST_F(MediaLibraryTest, GroupsAndFilters) {
     auto library = open();
     auto const albums = MediaQuery::albumsQuery(*library).collections();
     std::vector<std::string> albumTitles;
@@ -143,7 +140,8 @@ TEST_F(MediaLibraryTest, GroupsAndFilters)
     // The albums of an artist inside a genre, as the picker asks for them.
     MediaQuery query(*library);
     query.setGroupingType(MediaGrouping::Album);
-    query.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(std::string("Artist A"), MediaProperty::Artist));
+    query.addFilterPredicate(
+        MediaPropertyPredicate::predicateWithValue(std::string("Artist A"), MediaProperty::Artist));
     query.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(std::string("House"), MediaProperty::Genre));
     auto const houseAlbums = query.collections();
     ASSERT_EQ(houseAlbums.size(), 1u);
@@ -151,34 +149,36 @@ TEST_F(MediaLibraryTest, GroupsAndFilters)
 
     auto const one = byTitle(*library, "One");
     MediaQuery byAlbum(*library);
-    byAlbum.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(one->albumPersistentID, MediaProperty::AlbumPersistentID));
+    byAlbum.addFilterPredicate(
+        MediaPropertyPredicate::predicateWithValue(one->albumPersistentID, MediaProperty::AlbumPersistentID));
     EXPECT_EQ(titles(byAlbum.items()), (std::vector<std::string>{"One", "Two"}));
 
     // Values are data, never SQL.
     EXPECT_TRUE(byTitle(*library, "Six"));
     MediaQuery hostile(*library);
-    hostile.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(std::string("x' OR '1'='1"), MediaProperty::Artist));
+    hostile.addFilterPredicate(
+        MediaPropertyPredicate::predicateWithValue(std::string("x' OR '1'='1"), MediaProperty::Artist));
     EXPECT_TRUE(hostile.items().empty());
     MediaQuery quoted(*library);
-    quoted.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(std::string("O'Brien"), MediaProperty::Artist));
+    quoted.addFilterPredicate(
+        MediaPropertyPredicate::predicateWithValue(std::string("O'Brien"), MediaProperty::Artist));
     EXPECT_EQ(titles(quoted.items()), (std::vector<std::string>{"Six"}));
 }
 
-TEST_F(MediaLibraryTest, PlaylistsFromM3uFiles)
-{
+TEST_F(MediaLibraryTest, PlaylistsFromM3uFiles) {
     auto library = open();
     auto const playlists = library->playlists();
     ASSERT_EQ(playlists.size(), 1u);
     EXPECT_EQ(playlists[0]->name(), "Warm up");
     EXPECT_NE(playlists[0]->persistentID(), 0u);
-    EXPECT_EQ(titles(playlists[0]->items()), (std::vector<std::string>{"Four", "One"})) << "in the file's order, missing entries left out";
+    EXPECT_EQ(titles(playlists[0]->items()), (std::vector<std::string>{"Four", "One"}))
+        << "in the file's order, missing entries left out";
     auto const collections = MediaQuery::playlistsQuery(*library).collections();
     ASSERT_EQ(collections.size(), 1u);
     EXPECT_EQ(dynamic_cast<MediaPlaylist const&>(*collections[0]).persistentID(), playlists[0]->persistentID());
 }
 
-TEST_F(MediaLibraryTest, RescanKeepsIdentifiersAndFollowsTheFolder)
-{
+TEST_F(MediaLibraryTest, RescanKeepsIdentifiersAndFollowsTheFolder) {
     auto library = open();
     auto const one = byTitle(*library, "One");
     auto const playlistId = library->playlists().at(0)->persistentID();
@@ -213,21 +213,18 @@ TEST_F(MediaLibraryTest, RescanKeepsIdentifiersAndFollowsTheFolder)
     EXPECT_EQ(MediaQuery::songsQuery(elsewhere).items().size(), 8u);
 }
 
-TEST(MediaLibrary, MusicFolderFromTheSettingOrTheUserFolder)
-{
+TEST(MediaLibrary, MusicFolderFromTheSettingOrTheUserFolder) {
     EXPECT_EQ(MediaLibrary::musicFolderFor(fs::path("/set"), "/home/u/Music"), fs::path("/set"));
     EXPECT_EQ(MediaLibrary::musicFolderFor(fs::path(), "/home/u/Music"), fs::path("/home/u/Music"));
     EXPECT_EQ(MediaLibrary::musicFolderFor(std::nullopt, "/home/u/Music"), fs::path("/home/u/Music"));
 }
 
-TEST(MediaLibrary, UnopenableIndexThrows)
-{
+TEST(MediaLibrary, UnopenableIndexThrows) {
     orbel::test::TempFolder home("media-bad");
     EXPECT_THROW(MediaLibrary(home.path(), home.path() / "no" / "such" / "index.sqlite"), std::runtime_error);
 }
 
-TEST(MediaLibrary, DesktopLibraryUsesTheApplicationFolders)
-{
+TEST(MediaLibrary, DesktopLibraryUsesTheApplicationFolders) {
     orbel::test::TempFolder home("media-desktop");
     setenv("ORBELDJ_HOME", home.path().c_str(), 1);
     auto const library = MediaLibrary::openDesktopLibrary(std::nullopt);

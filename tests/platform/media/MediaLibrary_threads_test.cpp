@@ -9,8 +9,7 @@
 using namespace platform::media;
 namespace fs = std::filesystem;
 
-TEST(MediaLibrary, ScansInTheBackgroundWhileQueriesGoOn)
-{
+TEST(MediaLibrary, ScansInTheBackgroundWhileQueriesGoOn) {
     orbel::test::TempFolder home("media-threads");
     fs::path const music = home.path() / "Music";
     fs::create_directories(music);

@@ -17,7 +17,8 @@ LanAddress::Interface If(char const* name, std::uint32_t address, bool wireless 
 
 TEST(LanAddress, ChoosesAnUpWirelessInterfaceFirst) {
     std::vector<LanAddress::Interface> const list = {If("lo", 0x7F000001, false, true), If("eth0", 0xC0A80105),
-                                                     If("wlan0", 0xC0A80207, true), If("wlan1", 0xC0A80309, true, false, false)};
+                                                     If("wlan0", 0xC0A80207, true),
+                                                     If("wlan1", 0xC0A80309, true, false, false)};
     auto chosen = LanAddress::choose(list, std::nullopt);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->interfaceName, "wlan0");

@@ -31,9 +31,7 @@ public:
         add("failed");
         lastError = error;
     }
-    bool ended() const {
-        return !events.empty() && (events.back() == "finished" || events.back() == "failed");
-    }
+    bool ended() const { return !events.empty() && (events.back() == "finished" || events.back() == "failed"); }
 
     std::vector<std::string> events;
     std::string body;

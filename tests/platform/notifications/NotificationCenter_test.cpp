@@ -18,8 +18,9 @@ TEST(NotificationCenter, DeliversInOrderBySenderAndStopsAtRemoval) {
         center.removeObserver(second);  // the later observer hears nothing more, even now
     });
     second = center.addObserver("UploadStarted", [&](Notification const&) { got.push_back("second"); });
-    center.addObserver("UploadPercentage", [&](Notification const& n) { got.push_back(std::to_string(int(n.object.toDouble()))); },
-                       &sender);
+    center.addObserver(
+        "UploadPercentage", [&](Notification const& n) { got.push_back(std::to_string(int(n.object.toDouble()))); },
+        &sender);
     center.postNotification("UploadPercentage", &other, 10.0f);
     center.postNotification("UploadPercentage", &sender, 50.0f);
     center.postNotification("UploadStarted");

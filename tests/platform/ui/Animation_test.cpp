@@ -22,8 +22,9 @@ protected:
     std::shared_ptr<View> slide(double seconds, Rect to, std::string const& name) {
         Animation::beginAnimations(name);
         Animation::setAnimationDuration(seconds);
-        Animation::setAnimationDidStop(
-            [this](std::string const& n, bool finished) { stops.push_back(n + (finished ? " finished" : " taken over")); });
+        Animation::setAnimationDidStop([this](std::string const& n, bool finished) {
+            stops.push_back(n + (finished ? " finished" : " taken over"));
+        });
         view->setFrame(to);
         Animation::commitAnimations();
         return view;
@@ -88,7 +89,8 @@ TEST_F(AnimationTest, AlphaAndTransformAnimateOutsideChangesDoNot) {
 TEST_F(AnimationTest, BlockWithoutChangesStillEndsAfterItsDuration) {
     MoreAnimations::animatePerformSelectorWithDuration([] {}, 0.25f);
     bool done = false;
-    Animation::animate(0.25, [] {}, [&](bool) { done = true; });
+    Animation::animate(
+        0.25, [] {}, [&](bool) { done = true; });
     clock->advance(0.2);
     EXPECT_FALSE(done);
     clock->advance(0.06);
@@ -96,7 +98,8 @@ TEST_F(AnimationTest, BlockWithoutChangesStillEndsAfterItsDuration) {
 }
 
 TEST(AnimationCurve, EndsAndMiddle) {
-    for (auto c : {AnimationCurve::EaseInOut, AnimationCurve::EaseIn, AnimationCurve::EaseOut, AnimationCurve::Linear}) {
+    for (auto c :
+         {AnimationCurve::EaseInOut, AnimationCurve::EaseIn, AnimationCurve::EaseOut, AnimationCurve::Linear}) {
         EXPECT_EQ(Animation::curveValue(c, 0), 0);
         EXPECT_EQ(Animation::curveValue(c, 1), 1);
         EXPECT_EQ(Animation::curveValue(c, 2), 1);

@@ -64,7 +64,7 @@ TEST(Button, ContentInsetsMoveTheImageAndTheBackingShowsIt) {
     EXPECT_EQ(cairo_image_surface_get_width(s), 200);
     EXPECT_EQ(pixelAt(s, 2 * 40, 40), 0xffff0000u);  // the image at its place
     EXPECT_EQ(pixelAt(s, 2 * 10, 40), 0xff0000ffu);  // the background stretched under it
-    EXPECT_FALSE(b->displayIfNeeded(2));              // nothing changed: not redrawn
+    EXPECT_FALSE(b->displayIfNeeded(2));             // nothing changed: not redrawn
     b->setHighlighted(true);
     EXPECT_TRUE(b->displayIfNeeded(2));
 }
@@ -72,7 +72,8 @@ TEST(Button, ContentInsetsMoveTheImageAndTheBackingShowsIt) {
 TEST(Text, InterfaceFontsAreLiberationSans) {
     PangoFontMap* map = pango_cairo_font_map_get_default();
     PangoContext* context = pango_font_map_create_context(map);
-    for (auto const& font : {Font::named("Helvetica", 12), Font::boldSystemFontOfSize(12), Font::systemFontOfSize(12)}) {
+    for (auto const& font :
+         {Font::named("Helvetica", 12), Font::boldSystemFontOfSize(12), Font::systemFontOfSize(12)}) {
         SCOPED_TRACE(font.family);
         PangoFontDescription* asked = text::describe(font);
         PangoFont* loaded = pango_font_map_load_font(map, context, asked);
@@ -101,7 +102,8 @@ TEST(Label, DrawsItsTextInTheBacking) {
     cairo_surface_t* s = label.backing();
     int lit = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 160; ++x) lit += (pixelAt(s, x, y) >> 24) > 128;
+        for (int x = 0; x < 160; ++x)
+            lit += (pixelAt(s, x, y) >> 24) > 128;
     EXPECT_GT(lit, 50);
     EXPECT_FALSE(label.isUserInteractionEnabled());
 }

@@ -54,7 +54,8 @@ class CompositorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!gl::Context::available(&why)) GTEST_SKIP() << "no OpenGL ES here: " << why;
+        if (!gl::Context::available(&why))
+            GTEST_SKIP() << "no OpenGL ES here: " << why;
         platform::runloop::RunLoop::main().reset(std::make_shared<platform::runloop::TestClock>());
     }
     void TearDown() override { platform::runloop::RunLoop::main().reset(); }
@@ -112,7 +113,8 @@ TEST_F(CompositorTest, CairoViewsWithAlphaAndClippingOverAGLSurfaceMatchTheirGol
     cairo_destroy(cr);
     cairo_surface_flush(golden->surface());
 
-    EXPECT_TRUE(orbel::test::picturesMatch(orbel::test::pictureOf(*shot), orbel::test::pictureOf(*golden), 2, "compose-golden"));
+    EXPECT_TRUE(orbel::test::picturesMatch(orbel::test::pictureOf(*shot), orbel::test::pictureOf(*golden), 2,
+                                           "compose-golden"));
     EXPECT_EQ(panel->draws, 1);
     EXPECT_EQ(inner->draws, 1);
 }

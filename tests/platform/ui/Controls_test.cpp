@@ -24,9 +24,10 @@ protected:
     void SetUp() override { RunLoop::main().reset(clock); }
     void TearDown() override { RunLoop::main().reset(); }
     void listen(Control& c, std::string const& name) {
-        c.addTarget(nullptr, [this, name](Control&) { events.push_back(name); },
-                    ControlEvent::ValueChanged);
-        c.addTarget(nullptr, [this](Control&) { events.push_back("up"); }, ControlEvent::TouchUpInside);
+        c.addTarget(
+            nullptr, [this, name](Control&) { events.push_back(name); }, ControlEvent::ValueChanged);
+        c.addTarget(
+            nullptr, [this](Control&) { events.push_back("up"); }, ControlEvent::TouchUpInside);
     }
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>(1.0);
     std::shared_ptr<Window> window = std::make_shared<Window>();

@@ -29,7 +29,7 @@ TEST(Image, NamedPrefersDoubleResolutionAndCaches) {
     EXPECT_EQ(knob->size(), (Size{10, 20}));
     EXPECT_EQ(knob->pixelWidth(), 20);
     EXPECT_EQ(Image::named("Knob.png"), knob);  // cached, extension optional
-    auto flat = Image::named("Flat");  // no @2x: the single-resolution file
+    auto flat = Image::named("Flat");           // no @2x: the single-resolution file
     ASSERT_TRUE(flat);
     EXPECT_EQ(flat->scale(), 1);
     EXPECT_EQ(Image::named("Missing"), nullptr);

@@ -21,7 +21,8 @@ std::vector<std::string> gAwake;
 class Probe : public View {
 public:
     bool setLayoutAttribute(std::string_view name, std::string_view value) override {
-        if (name != "name") return View::setLayoutAttribute(name, value);
+        if (name != "name")
+            return View::setLayoutAttribute(name, value);
         name_ = value;
         return true;
     }
@@ -133,7 +134,9 @@ TEST_F(LayoutLoaderTest, FaultsNameFileAndLineAndBuildNothing) {
         int line;
         char const* says;
     };
-    auto wrap = [](std::string body) { return "<layout>\n  <object class=\"View\" outlet=\"view\">\n" + body + "\n  </object>\n</layout>\n"; };
+    auto wrap = [](std::string body) {
+        return "<layout>\n  <object class=\"View\" outlet=\"view\">\n" + body + "\n  </object>\n</layout>\n";
+    };
     std::vector<Case> const cases = {
         {"malformed", "<layout>\n<object class=\"View\">\n</layout>", 3, "mismatched tag"},
         {"not xml", "just words", 1, "syntax error"},
@@ -148,11 +151,11 @@ TEST_F(LayoutLoaderTest, FaultsNameFileAndLineAndBuildNothing) {
         {"bad bool", wrap("<object class=\"View\" hidden=\"maybe\"/>"), 3, "not true or false"},
         {"unknown outlet", wrap("<object class=\"View\" outlet=\"nowhere\"/>"), 3, "unknown outlet \"nowhere\""},
         {"outlet of the wrong kind", wrap("<object class=\"Label\" outlet=\"play\"/>"), 3, "cannot take"},
-        {"unknown action",
-         wrap("<object class=\"Button\">\n<action event=\"64\" selector=\"fly\"/>\n</object>"), 4, "unknown action \"fly\""},
+        {"unknown action", wrap("<object class=\"Button\">\n<action event=\"64\" selector=\"fly\"/>\n</object>"), 4,
+         "unknown action \"fly\""},
         {"action outside a control", wrap("<action event=\"64\" selector=\"playPressed\"/>"), 3, "outside a control"},
-        {"bad event", wrap("<object class=\"Button\">\n<action event=\"Soon\" selector=\"playPressed\"/>\n</object>"), 4,
-         "not a whole number"},
+        {"bad event", wrap("<object class=\"Button\">\n<action event=\"Soon\" selector=\"playPressed\"/>\n</object>"),
+         4, "not a whole number"},
         {"image outside a button", wrap("<image state=\"0\" name=\"PlayOff\"/>"), 3, "outside a button"},
         {"unknown element", wrap("<thing/>"), 3, "unknown element <thing>"},
         {"missing id", wrap("<connect outlet=\"friend\" destination=\"#ghost\"/>"), 3, "no object with id \"ghost\""},
@@ -187,7 +190,8 @@ TEST_F(LayoutLoaderTest, AMainFileMakesTheWindowAndItsRootController) {
   <object class="Window" id="window"/>
   <object class="ViewController" id="main" nibName="Plain"/>
   <connect source="#window" outlet="rootViewController" destination="#main"/>
-</layout>)", "App.xml", *owner);
+</layout>)",
+                                      "App.xml", *owner);
     ASSERT_EQ(top.size(), 2u);
     auto window = std::dynamic_pointer_cast<Window>(top[0]);
     auto main = std::dynamic_pointer_cast<ViewController>(top[1]);

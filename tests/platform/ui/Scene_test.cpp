@@ -63,7 +63,8 @@ public:
 };
 
 TEST(Scene, OpensHeadlessTakesATapAnimatesAndMatchesItsGolden) {
-    if (!gl::Context::available()) GTEST_SKIP() << "no OpenGL ES here";
+    if (!gl::Context::available())
+        GTEST_SKIP() << "no OpenGL ES here";
     auto clock = std::make_shared<platform::runloop::TestClock>(0.0);
     platform::runloop::RunLoop::main().reset(clock);
     LayoutRegistry::registerOutlet<SceneController, View>("deck", &SceneController::setDeck);

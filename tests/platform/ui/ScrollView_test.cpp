@@ -51,7 +51,8 @@ protected:
             clock->advance(1.0 / 60);
             window->touchMove(1, {fromX + dx * float(i) / float(steps), 100});
         }
-        if (lift) window->touchUp(1, {fromX + dx, 100});
+        if (lift)
+            window->touchUp(1, {fromX + dx, 100});
     }
 
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>(1.0);
@@ -116,8 +117,10 @@ TEST_F(ScrollViewTest, DragOnContentTakesTheTouchOverButNotFromControls) {
     auto plain = std::make_shared<Plain>(Rect{0, 0, 100, 200});
     auto control = std::make_shared<Control>(Rect{100, 0, 100, 200});
     std::vector<unsigned> events;
-    control->addTarget(nullptr, [&](Control&) { events.push_back(1); }, ControlEvent::TouchDown);
-    control->addTarget(nullptr, [&](Control&) { events.push_back(256); }, ControlEvent::TouchCancel);
+    control->addTarget(
+        nullptr, [&](Control&) { events.push_back(1); }, ControlEvent::TouchDown);
+    control->addTarget(
+        nullptr, [&](Control&) { events.push_back(256); }, ControlEvent::TouchCancel);
     scroll->addSubview(plain);
     scroll->addSubview(control);
     drag(50, 8, 2, false);  // within 10 points: still the content's

@@ -37,11 +37,13 @@ public:
         return cell;
     }
     std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, int s) override {
-        if (std::size_t(s) < headers.size()) return headers[std::size_t(s)];
+        if (std::size_t(s) < headers.size())
+            return headers[std::size_t(s)];
         return std::nullopt;
     }
     std::optional<std::string> tableViewTitleForFooterInSection(TableView&, int s) override {
-        if (std::size_t(s) < footers.size()) return footers[std::size_t(s)];
+        if (std::size_t(s) < footers.size())
+            return footers[std::size_t(s)];
         return std::nullopt;
     }
     void tableViewCommitEditingStyleForRowAtIndexPath(TableView&, int style, IndexPath p) override {

@@ -42,7 +42,8 @@ protected:
     }
     void TearDown() override {
         keyboard::removeObserver(observer);
-        if (auto r = keyboard::firstResponder()) r->resignFirstResponder();
+        if (auto r = keyboard::firstResponder())
+            r->resignFirstResponder();
     }
     void tap(Point p) {
         window->touchDown(1, p);
@@ -64,8 +65,8 @@ protected:
 TEST_F(TextFieldTest, TypedUtf8ComesBackByteForByteAndTheCaretMovesByCharacters) {
     tap({50, 20});
     ASSERT_TRUE(field->isFirstResponder());
-    EXPECT_TRUE(keyboard::insertText("a\xC3\xA4"));             // aä
-    keyboard::insertText("\xE6\x97\xA5\xE6\x9C\xAC");            // 日本
+    EXPECT_TRUE(keyboard::insertText("a\xC3\xA4"));    // aä
+    keyboard::insertText("\xE6\x97\xA5\xE6\x9C\xAC");  // 日本
     EXPECT_EQ(field->text(), "a\xC3\xA4\xE6\x97\xA5\xE6\x9C\xAC");
     keyboard::insertText("\xC3");  // a broken sequence is refused whole
     keyboard::insertText("x\xED\xA0\x80");

@@ -16,7 +16,8 @@ namespace {
 // Writes "<name> <phase> <tap count>" for every touch it gets.
 class Recorder : public View {
 public:
-    Recorder(std::string name, Rect frame, std::vector<std::string>& log) : View(frame), name_(std::move(name)), log_(log) {}
+    Recorder(std::string name, Rect frame, std::vector<std::string>& log)
+        : View(frame), name_(std::move(name)), log_(log) {}
     void touchesBegan(Touches const& t, Event const&) override { note("began", t); }
     void touchesMoved(Touches const& t, Event const&) override { note("moved", t); }
     void touchesEnded(Touches const& t, Event const&) override { note("ended", t); }
@@ -113,7 +114,11 @@ TEST_F(TouchTest, SequencesThroughNestedTransformedHiddenAndInertViews) {
          {{'d', 1, {150, 350}}, {'u', 1, {150, 350}}, {'w', 0, {}, 0.1}, {'d', 1, {210, 350}}, {'u', 1, {210, 350}}},
          {"E began 1", "E ended 1", "M began 1", "M ended 1"}},
         {"third tap counts three",
-         {{'d', 1, {20, 350}}, {'u', 1, {20, 350}}, {'d', 1, {20, 350}}, {'u', 1, {20, 350}}, {'d', 1, {20, 350}},
+         {{'d', 1, {20, 350}},
+          {'u', 1, {20, 350}},
+          {'d', 1, {20, 350}},
+          {'u', 1, {20, 350}},
+          {'d', 1, {20, 350}},
           {'u', 1, {20, 350}}},
          {"E began 1", "E ended 1", "E began 2", "E ended 2", "E began 3", "E ended 3"}},
         {"second finger on a single-touch view is ignored",
@@ -122,7 +127,8 @@ TEST_F(TouchTest, SequencesThroughNestedTransformedHiddenAndInertViews) {
         {"second finger on a multi-touch view",
          {{'d', 1, {220, 350}}, {'d', 2, {260, 350}}, {'u', 2, {260, 350}}, {'u', 1, {220, 350}}},
          {"M began 1", "M began 1", "M ended 1", "M ended 1"}},
-        {"cancel all", {{'d', 1, {80, 80}}, {'d', 2, {20, 350}}, {'c', 0, {}}, {'u', 1, {80, 80}}},
+        {"cancel all",
+         {{'d', 1, {80, 80}}, {'d', 2, {20, 350}}, {'c', 0, {}}, {'u', 1, {80, 80}}},
          {"B began 1", "E began 1", "B cancelled 1", "E cancelled 1"}},
     };
     for (auto const& c : cases) {
@@ -142,7 +148,8 @@ TEST_F(TouchTest, ControlEventsFollowTheFinger) {
     auto target = std::make_shared<int>(0);
     for (unsigned e : {ControlEvent::TouchDown, ControlEvent::TouchUpInside, ControlEvent::TouchUpOutside,
                        ControlEvent::TouchCancel})
-        control->addTarget(target, [&events, e](Control&) { events.push_back(e); }, e);
+        control->addTarget(
+            target, [&events, e](Control&) { events.push_back(e); }, e);
 
     window->touchDown(1, {150, 350});
     EXPECT_TRUE(control->isHighlighted());

@@ -28,7 +28,8 @@ inline RgbaPicture pictureOf(platform::ui::Image const& image) {
         for (int x = 0; x < p.width; ++x) {
             std::uint32_t v = reinterpret_cast<std::uint32_t const*>(data + std::size_t(y) * std::size_t(stride))[x];
             std::uint8_t* o = p.pixels.data() + (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4;
-            o[0] = std::uint8_t(v >> 16), o[1] = std::uint8_t(v >> 8), o[2] = std::uint8_t(v), o[3] = std::uint8_t(v >> 24);
+            o[0] = std::uint8_t(v >> 16), o[1] = std::uint8_t(v >> 8), o[2] = std::uint8_t(v),
+            o[3] = std::uint8_t(v >> 24);
         }
     return p;
 }
@@ -37,15 +38,18 @@ inline RgbaPicture pictureOf(platform::ui::Image const& image) {
 class TestResources {
 public:
     TestResources() : folder_("ui-resources") {
-        if (char const* old = std::getenv("ORBELDJ_RESOURCES")) old_ = old;
+        if (char const* old = std::getenv("ORBELDJ_RESOURCES"))
+            old_ = old;
         ::setenv("ORBELDJ_RESOURCES", folder_.path().c_str(), 1);
         std::filesystem::create_directories(folder_.path() / "layouts");
         std::filesystem::create_directories(folder_.path() / "images");
         platform::ui::Image::clearCache();
     }
     ~TestResources() {
-        if (old_) ::setenv("ORBELDJ_RESOURCES", old_->c_str(), 1);
-        else ::unsetenv("ORBELDJ_RESOURCES");
+        if (old_)
+            ::setenv("ORBELDJ_RESOURCES", old_->c_str(), 1);
+        else
+            ::unsetenv("ORBELDJ_RESOURCES");
         platform::ui::Image::clearCache();
     }
     std::filesystem::path const& path() const { return folder_.path(); }

@@ -65,7 +65,8 @@ public:
     using View::View;
     void drawRect(cairo_t* cr, Rect r) override {
         View::drawRect(cr, r);
-        if (!drawing) return;
+        if (!drawing)
+            return;
         cairo_set_source_rgb(cr, 1, 0, 0);
         cairo_paint(cr);
     }

@@ -31,7 +31,9 @@ public:
     void willRotateToInterfaceOrientationDuration(int o, double d) override {
         calls.push_back("will " + std::to_string(o) + " " + std::to_string(d).substr(0, 3) + " at " + now());
     }
-    void didRotateFromInterfaceOrientation(int o) override { calls.push_back("did from " + std::to_string(o) + " at " + now()); }
+    void didRotateFromInterfaceOrientation(int o) override {
+        calls.push_back("did from " + std::to_string(o) + " at " + now());
+    }
     std::string now() const { return std::to_string(RunLoop::main().now()).substr(0, 3); }
     std::vector<int> asked;
     std::vector<std::string> calls;
@@ -41,7 +43,8 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RunLoop::main().reset(clock);
-        if (!platform::gl::Context::available()) GTEST_SKIP() << "no OpenGL ES here";
+        if (!platform::gl::Context::available())
+            GTEST_SKIP() << "no OpenGL ES here";
     }
     void TearDown() override { RunLoop::main().reset(); }
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>(0.0);
@@ -86,9 +89,10 @@ TEST_F(WindowTest, MouseAndFingersReachTheKeyWindowInPoints) {
     auto control = std::make_shared<Control>(Rect{100, 100, 50, 50});
     window->addSubview(control);
     std::vector<unsigned> events;
-    control->addTarget(nullptr, [&](Control&) { events.push_back(ControlEvent::TouchDown); }, ControlEvent::TouchDown);
-    control->addTarget(nullptr, [&](Control&) { events.push_back(ControlEvent::TouchUpInside); },
-                       ControlEvent::TouchUpInside);
+    control->addTarget(
+        nullptr, [&](Control&) { events.push_back(ControlEvent::TouchDown); }, ControlEvent::TouchDown);
+    control->addTarget(
+        nullptr, [&](Control&) { events.push_back(ControlEvent::TouchUpInside); }, ControlEvent::TouchUpInside);
     auto send = [](SDL_Event e) { Application::shared().handleEvent(e); };
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
@@ -140,7 +144,8 @@ TEST_F(WindowTest, RootControllersLoadAppearAndDisappear) {
     EXPECT_EQ(a->view()->frame(), window->bounds());
     window->setRootViewController(b);
     EXPECT_EQ(a->view()->superview(), nullptr);
-    EXPECT_EQ(first, (std::vector<std::string>{"loaded", "will appear", "did appear", "will disappear", "did disappear"}));
+    EXPECT_EQ(first,
+              (std::vector<std::string>{"loaded", "will appear", "did appear", "will disappear", "did disappear"}));
     EXPECT_EQ(second, (std::vector<std::string>{"loaded", "will appear", "did appear"}));
     window->touchDown(1, {10, 10});  // the controller's view passes the touch to its controller, then on
     window->touchUp(1, {10, 10});

@@ -71,7 +71,8 @@ TEST(AudioEAFWriter, FullDiskIsReported) {
         {
             SmallDisk disk(20000);
             opened = writer.Open((dir / leaf).c_str());
-            for (int i = 0; i < 4 && opened && wrote; ++i) wrote = writer.Write(signal.At(0), 44100);
+            for (int i = 0; i < 4 && opened && wrote; ++i)
+                wrote = writer.Write(signal.At(0), 44100);
             closed = writer.Close();
         }
         ASSERT_TRUE(opened);

@@ -14,8 +14,8 @@ using Pymo::WavFile;
 namespace {
 
 std::vector<std::uint8_t> EmptyHeader() {
-    return {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0,   0,    0, 1, 0,
-            2,   0,   0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    return {'R', 'I', 'F',  'F',  36, 0, 0,    0,    'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,   0, 0, 1, 0,
+            2,   0,   0x44, 0xAC, 0,  0, 0x10, 0xB1, 2,   0,   4,   0,   16,  0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
 }
 
 // The header for `frames`, checked field by field against the file.
@@ -25,7 +25,8 @@ void ExpectHeader(std::vector<std::uint8_t> const& bytes, std::uint32_t frames) 
     std::vector<std::uint8_t> got(bytes.begin(), bytes.begin() + 44);
     EXPECT_EQ(Le32(bytes, 4), 36 + frames * 4);
     EXPECT_EQ(Le32(bytes, 40), frames * 4);
-    for (int i : {4, 5, 6, 7, 40, 41, 42, 43}) got[static_cast<std::size_t>(i)] = want[static_cast<std::size_t>(i)];
+    for (int i : {4, 5, 6, 7, 40, 41, 42, 43})
+        got[static_cast<std::size_t>(i)] = want[static_cast<std::size_t>(i)];
     EXPECT_EQ(got, want);
 }
 
@@ -36,11 +37,12 @@ TEST(SampleConversion, TruncatesAndLimits) {
         float in;
         std::int16_t out;
     };
-    Case const cases[] = {{1.0f, 32767},      {-1.0f, -32767},  {0.99999f, 32766},      {-0.99999f, -32766},
-                          {2.0f, 32767},      {-2.0f, -32767},  {-1.00001f, -32767},    {0.5f, 16383},
-                          {-0.5f, -16383},    {1e-6f, 0},       {0.0f, 0},              {1e30f, 32767},
+    Case const cases[] = {{1.0f, 32767},       {-1.0f, -32767}, {0.99999f, 32766},   {-0.99999f, -32766},
+                          {2.0f, 32767},       {-2.0f, -32767}, {-1.00001f, -32767}, {0.5f, 16383},
+                          {-0.5f, -16383},     {1e-6f, 0},      {0.0f, 0},           {1e30f, 32767},
                           {-INFINITY, -32767}, {NAN, 0}};
-    for (auto const& c : cases) EXPECT_EQ(Pymo::FloatToInt16(c.in), c.out) << c.in;
+    for (auto const& c : cases)
+        EXPECT_EQ(Pymo::FloatToInt16(c.in), c.out) << c.in;
 }
 
 TEST(WavFile, HeaderBytes) {
@@ -208,8 +210,10 @@ TEST(AudioWAVWriter, KilledRecordingKeepsAHeaderWithItsSizes) {
     if (child == 0) {
         AudioWAVWriter writer;
         bool ok = writer.Open(path.c_str());
-        for (std::uint64_t i = 0; ok && i < kPieces; ++i) ok = writer.Write(signal.At(i * kPiece), kPiece);
-        if (!ok) ::_exit(1);
+        for (std::uint64_t i = 0; ok && i < kPieces; ++i)
+            ok = writer.Write(signal.At(i * kPiece), kPiece);
+        if (!ok)
+            ::_exit(1);
         ::raise(SIGKILL);
     }
     int status = 0;

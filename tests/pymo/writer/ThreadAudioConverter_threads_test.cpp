@@ -23,8 +23,10 @@ void MakeWav(fs::path const& path, Stereo& signal) {
 // Polls as the conversion dialog does; false on a time-out.
 bool WaitDone(ThreadAudioConverter const& converter, std::vector<float>* progress = nullptr) {
     for (int i = 0; i < 6000; ++i) {
-        if (progress != nullptr) progress->push_back(converter.Progress());
-        if (converter.IsDone()) return true;
+        if (progress != nullptr)
+            progress->push_back(converter.Progress());
+        if (converter.IsDone())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -70,8 +72,8 @@ TEST(ThreadAudioConverter, WavToM4aKeepsDurationAndSignal) {
     EXPECT_FLOAT_EQ(converter.Progress(), 1.0f);
     // Progress moves only in whole chunks: 220500, 220500 and 88200 frames.
     for (float p : progress) {
-        bool const chunkStep = p == 0.0f || std::abs(p - 0.41666666f) < 1e-5f ||
-                               std::abs(p - 0.83333333f) < 1e-5f || p == 1.0f;
+        bool const chunkStep =
+            p == 0.0f || std::abs(p - 0.41666666f) < 1e-5f || std::abs(p - 0.83333333f) < 1e-5f || p == 1.0f;
         EXPECT_TRUE(chunkStep) << p;
     }
     EXPECT_EQ(ReadBytes(dir / "take.wav"), sourceBytes) << "the source is kept as it was";

@@ -162,7 +162,8 @@ TEST(ThreadAudioStreamWriter, FullRingDropsAndCounts) {
     auto const& bytes = fifo.Finish();
     ASSERT_EQ(bytes.size(), 44u + 4 * kRing * 4u);
     for (std::size_t i = 0; i < 4 * kRing; ++i)
-        if (CounterAt(bytes, i) != i) FAIL() << "frame " << i << " holds " << CounterAt(bytes, i);
+        if (CounterAt(bytes, i) != i)
+            FAIL() << "frame " << i << " holds " << CounterAt(bytes, i);
 }
 
 TEST(ThreadAudioStreamWriter, WriteErrorsAreReported) {
@@ -205,7 +206,8 @@ TEST(ThreadAudioStreamWriter, PacedRenderThreadWithSlowWriter) {
                 orbel::test::RealtimeGuard guard;
                 recorder.Write(channels, 256);
             }
-            if (recorder.GetDroppedFrames() > 0) sawDrops.store(true);
+            if (recorder.GetDroppedFrames() > 0)
+                sawDrops.store(true);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
@@ -225,7 +227,8 @@ TEST(ThreadAudioStreamWriter, PacedRenderThreadWithSlowWriter) {
     for (std::size_t i = 0; i < frames; ++i) {
         std::uint64_t const n = CounterAt(bytes, i);
         bool const ok = i == 0 ? n == 0 : i % kRing == 0 ? n > previous : n == previous + 1;
-        if (!ok) FAIL() << "frame " << i << " holds " << n << " after " << previous;
+        if (!ok)
+            FAIL() << "frame " << i << " holds " << n << " after " << previous;
         previous = n;
     }
 }

@@ -30,7 +30,6 @@ using orbel::test::TempFolder;
 
 namespace fs = std::filesystem;
 
-
 inline std::vector<std::uint8_t> ReadBytes(fs::path const& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -90,14 +89,17 @@ inline std::uint64_t CounterAt(std::vector<std::uint8_t> const& wav, std::size_t
 class Fifo {
 public:
     explicit Fifo(fs::path path) : mPath(std::move(path)) {
-        if (mkfifo(mPath.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
+        if (mkfifo(mPath.c_str(), 0600) != 0)
+            ADD_FAILURE() << "mkfifo";
         // Opened for reading first, so the writer's open does not wait for us.
         mFd = open(mPath.c_str(), O_RDONLY | O_NONBLOCK);
         fcntl(mFd, F_SETFL, fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
     }
     ~Fifo() {
-        if (mReader.joinable()) mReader.join();
-        if (mFd >= 0) close(mFd);
+        if (mReader.joinable())
+            mReader.join();
+        if (mFd >= 0)
+            close(mFd);
     }
     fs::path const& path() const { return mPath; }
 
@@ -109,16 +111,19 @@ public:
             std::vector<std::uint8_t> chunk(64 * 1024);
             for (;;) {
                 ssize_t const n = read(mFd, chunk.data(), chunk.size());
-                if (n <= 0) break;
+                if (n <= 0)
+                    break;
                 mBytes.insert(mBytes.end(), chunk.begin(), chunk.begin() + n);
-                if (mSlow.load()) std::this_thread::sleep_for(mPause);
+                if (mSlow.load())
+                    std::this_thread::sleep_for(mPause);
             }
         });
     }
     void SetSlow(bool slow) { mSlow.store(slow); }
     // Everything read, once the writer has closed.
     std::vector<std::uint8_t> const& Finish() {
-        if (mReader.joinable()) mReader.join();
+        if (mReader.joinable())
+            mReader.join();
         return mBytes;
     }
 

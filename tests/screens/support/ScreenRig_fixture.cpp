@@ -51,7 +51,8 @@ orbel::test::RgbaPicture ScreenRig::frame() {
 }
 
 double ScreenRig::probe(Rect r, std::array<int, 3> colour, int tol) {
-    if (last.pixels.empty()) frame();
+    if (last.pixels.empty())
+        frame();
     float const s = platform::ui::Screen::main().scale();
     int const x0 = std::max(0, int(std::floor(r.x() * s))), y0 = std::max(0, int(std::floor(r.y() * s)));
     int const x1 = std::min(last.width, int(std::ceil(r.maxX() * s)));
@@ -61,7 +62,8 @@ double ScreenRig::probe(Rect r, std::array<int, 3> colour, int tol) {
         for (int x = x0; x < x1; ++x, ++total) {
             auto const* p = last.at(x, y);
             bool ok = true;
-            for (int c = 0; c < 3; ++c) ok = ok && std::abs(int(p[c]) - colour[std::size_t(c)]) <= tol;
+            for (int c = 0; c < 3; ++c)
+                ok = ok && std::abs(int(p[c]) - colour[std::size_t(c)]) <= tol;
             near += ok ? 1 : 0;
         }
     return total > 0 ? double(near) / double(total) : 0.0;

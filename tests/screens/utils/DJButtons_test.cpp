@@ -29,11 +29,12 @@ protected:
             auto b = std::make_shared<T>(Rect{0, 44.f * i, 70, 44});
             b->setTag(i + 1);
             window->addSubview(b);
-            for (auto [event, name] : {std::pair{ControlEvent::ValueChanged, "changed"},
-                                       std::pair{ControlEvent::TouchUpInside, "up"}})
-                b->addTarget(nullptr, [this, i, n = name](Control&) {
-                    events.push_back(std::string(n) + " " + kLoopCaptions[i]);
-                }, event);
+            for (auto [event, name] :
+                 {std::pair{ControlEvent::ValueChanged, "changed"}, std::pair{ControlEvent::TouchUpInside, "up"}})
+                b->addTarget(
+                    nullptr,
+                    [this, i, n = name](Control&) { events.push_back(std::string(n) + " " + kLoopCaptions[i]); },
+                    event);
             family.push_back(b);
         }
         UXRadioSingle::setFamily(family);
@@ -43,7 +44,8 @@ protected:
     std::vector<std::string> lit() const {
         std::vector<std::string> on;
         for (int i = 0; i < 8; ++i)
-            if (buttons[std::size_t(i)]->value() == 1) on.push_back(kLoopCaptions[i]);
+            if (buttons[std::size_t(i)]->value() == 1)
+                on.push_back(kLoopCaptions[i]);
         return on;
     }
 
@@ -58,8 +60,10 @@ TEST_F(DJButtons, RolloverLightsEachButtonTheFingerSlidesOnto) {
     for (int latch = 0; latch < 2; ++latch) {
         window = std::make_shared<Window>();
         events.clear();
-        if (latch) loopButtons<DJRadioRolloverLatch>();
-        else loopButtons<DJRadioRolloverSelect>();
+        if (latch)
+            loopButtons<DJRadioRolloverLatch>();
+        else
+            loopButtons<DJRadioRolloverSelect>();
         window->touchDown(1, centre(3));  // "1/2"
         window->touchMove(1, {35, 44 * 3 + 12});
         window->touchMove(1, centre(2));
@@ -104,7 +108,8 @@ TEST_F(DJButtons, BiHighlightFollowsTheFingerOrTheMarkNeverTheValue) {
     auto b = std::make_shared<DJButtonBiHighlight>(Rect{0, 0, 80, 40});
     window->addSubview(b);
     int ups = 0;
-    b->addTarget(nullptr, [&](Control&) { ++ups; }, ControlEvent::TouchUpInside);
+    b->addTarget(
+        nullptr, [&](Control&) { ++ups; }, ControlEvent::TouchUpInside);
     window->touchDown(1, {40, 20});
     EXPECT_TRUE(b->isHighlighted());
     EXPECT_TRUE(b->isTouching());
@@ -150,8 +155,10 @@ Dots drawDots(int pages, int current) {
     bool in = false;
     for (int x = 0; x < out.picture.width; ++x) {
         bool any = false;
-        for (int y = 0; y < out.picture.height; ++y) any = any || out.picture.at(x, y)[3] != 0;
-        if (any != in) out.painted.push_back(any ? x : x - 1), in = any;
+        for (int y = 0; y < out.picture.height; ++y)
+            any = any || out.picture.at(x, y)[3] != 0;
+        if (any != in)
+            out.painted.push_back(any ? x : x - 1), in = any;
     }
     return out;
 }

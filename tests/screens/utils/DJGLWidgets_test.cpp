@@ -22,7 +22,8 @@ class DJGLWidgets : public GLWidgetTest {
 protected:
     void SetUp() override {
         GLWidgetTest::SetUp();
-        if (!haveGl()) GTEST_SKIP() << "no GL";
+        if (!haveGl())
+            GTEST_SKIP() << "no GL";
         registerDJWidgetsLayoutClasses();
         res.png("Off.png", 8, 8, 0, 0, 1);
         res.png("On.png", 8, 8, 0, 1, 0);
@@ -45,7 +46,8 @@ protected:
         bool before = lit();
         for (double t = kFrame; t <= seconds + 1e-9; t += kFrame) {
             clock->advance(kFrame);
-            if (bool now = lit(); now != before) at.push_back(clock->now() - start), before = now;
+            if (bool now = lit(); now != before)
+                at.push_back(clock->now() - start), before = now;
         }
         return at;
     }
@@ -80,7 +82,7 @@ TEST_F(DJGLWidgets, SyncBlinkResumesAfterAStallWithoutABurst) {
     blink->setDuty(0.3f);
     toggles(1.0);
     bool before = lit();
-    clock->advance(5);  // no frames drawn
+    clock->advance(5);         // no frames drawn
     EXPECT_NE(lit(), before);  // the frame that ends the stall toggles once
     auto changes = toggles(0.7);
     ASSERT_GE(changes.size(), 2u);
@@ -92,8 +94,10 @@ TEST_F(DJGLWidgets, SyncBlinkDisabledOrTranslucentIsGreyAndRestartsItsTiming) {
     blink->setDuty(0.3f);
     toggles(0.5);
     for (int way = 0; way < 2; ++way) {
-        if (way == 0) blink->setEnabled(false);
-        else blink->setAlpha(0.9f);
+        if (way == 0)
+            blink->setEnabled(false);
+        else
+            blink->setAlpha(0.9f);
         clock->advance(kFrame);
         EXPECT_TRUE(near(drawn(), kGreyNormal)) << way;
         EXPECT_EQ(blink->nextTime(), 0) << way;
@@ -130,11 +134,13 @@ TEST_F(DJGLWidgets, GlowTurnsSixDegreesPerDrawnFrame) {
     EXPECT_TRUE(near(atPoint(frame(), 10, 20), {255, 0, 0}));
     EXPECT_FLOAT_EQ(glow->rotationPos(), 6);
     glow->setHidden(true);
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i)
+        frame();
     EXPECT_FLOAT_EQ(glow->rotationPos(), 6);  // a hidden glow keeps its angle
     glow->setHidden(false);
     RgbaPicture p;
-    for (int i = 0; i < 29; ++i) p = frame();
+    for (int i = 0; i < 29; ++i)
+        p = frame();
     EXPECT_FLOAT_EQ(glow->rotationPos(), 180);
     EXPECT_TRUE(near(atPoint(p, 10, 20), {0, 0, 255}));
     EXPECT_TRUE(near(atPoint(p, 30, 20), {255, 0, 0}));

@@ -99,7 +99,8 @@ TEST_F(WaveformView, LoopsAreFramedWithAMarginAndAtLeastOneSecond) {
     // A longer loop: zoom 1 / (1.2 x 20 / 200) = 8.33, margin a tenth each side.
     controller->displayLoopDisplayTo(0.4, 0.5, 0.5);
     EXPECT_NEAR(controller->waveZoomAnimate(), 8.333, 0.01);
-    for (int i = 0; i < 20; ++i) controller->setPositionCursor(0.45f);
+    for (int i = 0; i < 20; ++i)
+        controller->setPositionCursor(0.45f);
     float const w = controller->wavesDisplay()->frame().width();
     EXPECT_NEAR(stripX() + 0.4f * w, 320 / 12.f, 0.5f);  // the loop starts one margin in
     EXPECT_NEAR(stripX() + 0.5f * w, 320 * 11 / 12.f, 0.5f);
@@ -152,8 +153,8 @@ TEST_F(WaveformView, AtZoomOneTheStripStaysAtZeroWhateverTheOffset) {
 TEST_F(WaveformView, TouchesSeekAlongTheWholeTrack) {
     song(600);
     rig.down(*view, {160, 25});
-    rig.move(*view, {-50, 25});   // left of the strip
-    rig.move(*view, {900, 25});   // right of it
+    rig.move(*view, {-50, 25});  // left of the strip
+    rig.move(*view, {900, 25});  // right of it
     rig.up(*view, {900, 25});
     EXPECT_EQ(seeks.positions, (std::vector<float>{0.5f, 0.f, 1.f}));
 
@@ -210,8 +211,10 @@ TEST_F(WaveformView, TilesComeFromAFixedPoolAndResampleOnlyWhenTheirIndexChanges
         controller->setPositionCursor(p);
         EXPECT_EQ(controller->tilePoolSize(), pool);
         int const done = resamples() - before;
-        if (controller->waveOffset() == offset) EXPECT_EQ(done, 0) << i;
-        else EXPECT_LE(done, pool) << i;
+        if (controller->waveOffset() == offset)
+            EXPECT_EQ(done, 0) << i;
+        else
+            EXPECT_LE(done, pool) << i;
     }
     // Moved by one tile without a forced pass: only the tile whose index changed.
     auto& strip = *controller->wavesDisplay();
@@ -253,7 +256,8 @@ TEST_F(WaveformView, ProgressLineStartsAtATenthAndFadesOverASecond) {
 }
 
 TEST_F(WaveformView, DrawnEnvelopeCursorAndProgressLine) {
-    if (!rig.haveGl()) GTEST_SKIP() << "no GL";
+    if (!rig.haveGl())
+        GTEST_SKIP() << "no GL";
     song(60);
     controller->setPositionCursor(0.5f);
     controller->setProgressLevel(1);

@@ -36,9 +36,7 @@ namespace {
 
 platform::net::LanAddress Loopback() { return {"lo", 0x7F000001, 0xFF000000u}; }
 
-void WriteFile(fs::path const& p, std::string const& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+void WriteFile(fs::path const& p, std::string const& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 void SetMTime(fs::path const& p, std::time_t when) {
     timespec times[2] = {{when, 0}, {when, 0}};
@@ -145,7 +143,8 @@ TEST_F(DownloadServer, RequestsAndReplies) {
     EXPECT_EQ(file.body, std::string(1048576, 'x'));
 
     // Content types by extension, case-sensitively; an empty file.
-    for (auto [name, type] : {std::pair{"Upper.WAV", ""}, std::pair{"take.wav", "audio/x-wav"}, std::pair{"empty.wav", "audio/x-wav"}}) {
+    for (auto [name, type] :
+         {std::pair{"Upper.WAV", ""}, std::pair{"take.wav", "audio/x-wav"}, std::pair{"empty.wav", "audio/x-wav"}}) {
         auto one = Serve((folder_ / name).string());
         Reply const r = Get(*one, "GET " + EncodePercentPath((folder_ / name).string()) + " HTTP/1.1\r\n\r\n");
         EXPECT_NE(r.head.find(std::string("Content-Type: ") + type + "\r\n"), std::string::npos) << name;
@@ -159,7 +158,8 @@ TEST_F(DownloadServer, RequestsAndReplies) {
 TEST_F(DownloadServer, FileGoesInPiecesOfAtMost100000Bytes) {
     fs::path const song = folder_ / "take.wav";
     std::string bytes(250000, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
     WriteFile(song, bytes);
     auto server = Serve(song.string());
     Reply const r = Get(*server, "GET " + song.string() + " HTTP/1.1\r\n\r\n");
@@ -176,7 +176,8 @@ TEST_F(DownloadServer, FileGoesInPiecesOfAtMost100000Bytes) {
     session.initInputStreamOutputStreamSendFiles(input, output, song.string());
     std::string const request = "GET " + song.string() + " HTTP/1.1\r\n\r\n";
     ASSERT_EQ(::send(pair[1], request.data(), request.size(), 0), long(request.size()));
-    for (int i = 0; i < 50 && session.streamsOpened(); ++i) loop_.runDue();
+    for (int i = 0; i < 50 && session.streamsOpened(); ++i)
+        loop_.runDue();
     EXPECT_FALSE(session.streamsOpened());
     EXPECT_EQ(session.filePieces(), (std::vector<long>{100000, 100000, 50000}));
     ::close(pair[1]);
@@ -236,7 +237,8 @@ TEST_F(DownloadServer, FolderPageGroupsByDay) {
     EXPECT_LT(c, cafe);
     EXPECT_LT(cafe, a);
     std::size_t tables = 0;
-    for (auto at = r.body.find("<table"); at != std::string::npos; at = r.body.find("<table", at + 1)) ++tables;
+    for (auto at = r.body.find("<table"); at != std::string::npos; at = r.body.find("<table", at + 1))
+        ++tables;
     EXPECT_EQ(tables, 2u);
     EXPECT_NE(r.body.find("1.00 MB"), std::string::npos);
     // Rows are numbered from 1 in each table.
@@ -282,9 +284,11 @@ TEST_F(DownloadServer, RequestsOverSeveralReadsAndClientsThatLeave) {
     {
         Client c(server->boundPort());
         c.send(loop_, "GET " + (folder_ / "a.wav").string());
-        for (int i = 0; i < 20; ++i) loop_.runDue();
+        for (int i = 0; i < 20; ++i)
+            loop_.runDue();
         c.send(loop_, " HTTP/1.1\r\n");
-        for (int i = 0; i < 20; ++i) loop_.runDue();
+        for (int i = 0; i < 20; ++i)
+            loop_.runDue();
         c.send(loop_, "\r\n");
         EXPECT_EQ(Split(c.receiveAll(loop_)).body, "abc");
     }
@@ -306,7 +310,8 @@ TEST_F(DownloadServer, SessionsAreBoundedAndTimeOut) {
     std::vector<std::unique_ptr<Client>> idle;
     for (std::size_t i = 0; i < FennHttpServer::kMaxSessions; ++i) {
         idle.push_back(std::make_unique<Client>(server->boundPort()));
-        for (int k = 0; k < 10; ++k) loop_.runDue();
+        for (int k = 0; k < 10; ++k)
+            loop_.runDue();
     }
     EXPECT_EQ(server->openSessions(), FennHttpServer::kMaxSessions);
     Client ninth(server->boundPort());
@@ -333,7 +338,7 @@ TEST_F(DownloadServer, PortTakenAndNoAddress) {
 
     // No address to show: nothing is started and the address is none.
     platform::UserDefaults::standardUserDefaults().setObjectForKey(platform::Value(std::string("nosuchif0")),
-                                                                    "networkInterface");
+                                                                   "networkInterface");
     WebExport web;
     web.setDelegate(this);
     web.setPort(0);
@@ -348,7 +353,7 @@ TEST_F(DownloadServer, PortTakenAndNoAddress) {
 TEST_F(DownloadServer, WebExportShowsItsAddressHalfASecondAfterStart) {
     WriteFile(folder_ / "a.wav", "abc");
     platform::UserDefaults::standardUserDefaults().setObjectForKey(platform::Value(std::string("lo")),
-                                                                    "networkInterface");
+                                                                   "networkInterface");
     WebExport web;
     web.setDelegate(this);
     web.setPort(0);

@@ -78,12 +78,13 @@ protected:
     void SetUp() override {
         ::setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
         platform::UserDefaults::standardUserDefaults().setObjectForKey(platform::Value(std::string("lo")),
-                                                                        "networkInterface");
+                                                                       "networkInterface");
     }
     void TearDown() override {
         web_.reset();
         auto& defaults = platform::UserDefaults::standardUserDefaults();
-        for (char const* key : {"networkInterface", "AppleLanguages", "webImportUploadLimit"}) defaults.removeObjectForKey(key);
+        for (char const* key : {"networkInterface", "AppleLanguages", "webImportUploadLimit"})
+            defaults.removeObjectForKey(key);
         ::unsetenv("ORBELDJ_RESOURCES");
     }
 
@@ -111,7 +112,8 @@ protected:
     fs::path Songs() const { return fs::path(web_->webRoot()) / "songs"; }
     std::vector<std::string> SongsList() const {
         std::vector<std::string> names;
-        for (auto const& e : fs::directory_iterator(Songs())) names.push_back(e.path().filename().string());
+        for (auto const& e : fs::directory_iterator(Songs()))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -31,16 +31,18 @@ std::string const kBoundary = "------------------------abc123";
 // The body a browser sends for the upload form: the file part, then the
 // button's part and the closing boundary.
 std::string FormBody(std::string const& file) {
-    return kBoundary + "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"kick.wav\"\r\n"
-                       "Content-Type: audio/x-wav\r\n\r\n" +
-           file + "\r\n" + kBoundary + "\r\nContent-Disposition: form-data; name=\"transfer\"\r\n\r\nSTART TRANSFER\r\n" +
-           kBoundary + "--\r\n";
+    return kBoundary +
+           "\r\nContent-Disposition: form-data; name=\"song\"; filename=\"kick.wav\"\r\n"
+           "Content-Type: audio/x-wav\r\n\r\n" +
+           file + "\r\n" + kBoundary +
+           "\r\nContent-Disposition: form-data; name=\"transfer\"\r\n\r\nSTART TRANSFER\r\n" + kBoundary + "--\r\n";
 }
 
 // File bytes that look like the marker's beginnings everywhere.
 std::string Hostile() {
     std::string s = "RIFF\r\n\r\n--\r\n" + kBoundary.substr(0, 20) + "\r\n" + kBoundary.substr(0, kBoundary.size() - 1);
-    for (int i = 0; i < 300; ++i) s += char(i % 7 == 0 ? '\r' : i % 5 == 0 ? '\n' : i % 3 == 0 ? '-' : i);
+    for (int i = 0; i < 300; ++i)
+        s += char(i % 7 == 0 ? '\r' : i % 5 == 0 ? '\n' : i % 3 == 0 ? '-' : i);
     s += '\0';
     s += "\r\n-";
     return s;
@@ -78,7 +80,8 @@ TEST(UploadMultipart, AnySplitGivesThePartsExactBytes) {
         std::vector<std::size_t> cuts;
         for (std::size_t at = 0;;) {
             at += 1 + random() % (round % 2 ? 3 : 64);
-            if (at >= body.size()) break;
+            if (at >= body.size())
+                break;
             cuts.push_back(at);
         }
         UploadMultipart::State state;
@@ -133,14 +136,27 @@ TEST(UploadMultipart, FileNamesFromTheDispositionLine) {
         {"Content-Disposition: form-data; filename=\"x.wav\"; filename=\"y.mp3\"", "y.mp3"},
         {"Content-Disposition: form-data; name=\"song\"; filename=\"../\"", ""},
     };
-    for (auto const& [line, name] : cases) EXPECT_EQ(FileNameFromDisposition(line), name) << line;
+    for (auto const& [line, name] : cases)
+        EXPECT_EQ(FileNameFromDisposition(line), name) << line;
 
     std::vector<std::pair<std::string, bool>> const names = {
-        {"kick.wav", true},         {"KICK.WAV", true},   {"a.Mp3", true},  {"b.m4a", true},
-        {"c.aif", true},            {"d.AIFF", true},     {"x.exe", false}, {".hidden.wav", false},
-        {"..", false},              {"wav", false},       {"", false},      {std::string("a\0.wav", 6), false},
-        {std::string(296, 'a') + ".wav", false},           {"bad\xff.wav", false},
-        {"tab\t.wav", false},       {"kick.wav.exe", false},
+        {"kick.wav", true},
+        {"KICK.WAV", true},
+        {"a.Mp3", true},
+        {"b.m4a", true},
+        {"c.aif", true},
+        {"d.AIFF", true},
+        {"x.exe", false},
+        {".hidden.wav", false},
+        {"..", false},
+        {"wav", false},
+        {"", false},
+        {std::string("a\0.wav", 6), false},
+        {std::string(296, 'a') + ".wav", false},
+        {"bad\xff.wav", false},
+        {"tab\t.wav", false},
+        {"kick.wav.exe", false},
     };
-    for (auto const& [name, ok] : names) EXPECT_EQ(IsAcceptedUploadName(name), ok) << name;
+    for (auto const& [name, ok] : names)
+        EXPECT_EQ(IsAcceptedUploadName(name), ok) << name;
 }

@@ -24,8 +24,10 @@ std::vector<std::string> FilesOutside(fs::path const& root, fs::path const& skip
     std::vector<std::string> files;
     for (auto const& e : fs::recursive_directory_iterator(root)) {
         auto const p = e.path().string();
-        if (p.rfind(skip.string(), 0) == 0) continue;
-        if (!e.is_directory()) files.push_back(p);
+        if (p.rfind(skip.string(), 0) == 0)
+            continue;
+        if (!e.is_directory())
+            files.push_back(p);
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -126,9 +128,9 @@ TEST_F(UploadServer, OnlyThePageFilesAreServed) {
     // A page file turned into a link is not followed either.
     fs::remove(root / "favicon.ico");
     fs::create_symlink(home_.path() / "secret.txt", root / "favicon.ico");
-    for (std::string const path : {"/", "/nothing/here", "/songs/kick.wav", "/songs/", "/../secret.txt",
-                                   "/%2e%2e/secret.txt", "/%2e%2e%2fsecret.txt", "/songs/../../secret.txt",
-                                   "/evil.html", "/favicon.ico", "/header.gif/.."}) {
+    for (std::string const path :
+         {"/", "/nothing/here", "/songs/kick.wav", "/songs/", "/../secret.txt", "/%2e%2e/secret.txt",
+          "/%2e%2e%2fsecret.txt", "/songs/../../secret.txt", "/evil.html", "/favicon.ico", "/header.gif/.."}) {
         std::string const reply = Get(path);
         EXPECT_EQ(Status(reply), "HTTP/1.1 200 OK") << path;
         EXPECT_NE(Body(reply).find(kForm), std::string::npos) << path;
@@ -144,7 +146,8 @@ TEST_F(UploadServer, OnlyThePageFilesAreServed) {
 TEST_F(UploadServer, HeadTemplateOfThePreferredLanguage) {
     TempFolder resources("resources");
     for (auto const& e : fs::directory_iterator(ORBEL_BUILD_RESOURCES_DIR))
-        if (e.is_regular_file()) fs::copy_file(e.path(), resources.path() / e.path().filename());
+        if (e.is_regular_file())
+            fs::copy_file(e.path(), resources.path() / e.path().filename());
     WriteFile(resources.path() / "de_indexHead.html", "<html><!-- deutsch -->");
     ::setenv("ORBELDJ_RESOURCES", resources.path().c_str(), 1);
     Open();
@@ -215,8 +218,9 @@ TEST_F(UploadServer, OversizedBodiesAndTooManyConnections) {
     {
         // Refused from the head alone: the client never has to send a byte.
         RawClient c(Port());
-        c.send(loop_, "POST / HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Type: multipart/form-data; boundary=" +
-                          kBoundary + "\r\nContent-Length: 5000\r\n\r\n");
+        c.send(loop_,
+               "POST / HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Type: multipart/form-data; boundary=" +
+                   kBoundary + "\r\nContent-Length: 5000\r\n\r\n");
         EXPECT_EQ(Status(c.receive(loop_)).substr(0, 12), "HTTP/1.1 413");
         EXPECT_EQ(events_, std::vector<std::string>{"error The file is too large to be received."});
         EXPECT_TRUE(SongsList().empty());
@@ -237,14 +241,17 @@ TEST_F(UploadServer, OversizedBodiesAndTooManyConnections) {
     std::vector<std::unique_ptr<RawClient>> held;
     auto connect = [&](std::uint32_t from) {
         held.push_back(std::make_unique<RawClient>(Port(), from));
-        for (int i = 0; i < 50; ++i) loop_.runDue();
+        for (int i = 0; i < 50; ++i)
+            loop_.runDue();
     };
-    for (int i = 0; i < 4; ++i) connect(0x7F000002);
+    for (int i = 0; i < 4; ++i)
+        connect(0x7F000002);
     connect(0x7F000002);
     EXPECT_TRUE(held.back()->receive(loop_, 2.0).empty());
     EXPECT_TRUE(held.back()->closed());
     held.pop_back();
-    for (int i = 0; i < 4; ++i) connect(0x7F000003);
+    for (int i = 0; i < 4; ++i)
+        connect(0x7F000003);
     EXPECT_EQ(web_->httpServer()->connectionCount(), 8u);
     connect(0x7F000004);
     EXPECT_TRUE(held.back()->receive(loop_, 2.0).empty());
@@ -276,7 +283,7 @@ TEST_F(UploadServer, StartsThatFail) {
 
     mine.clear();
     platform::UserDefaults::standardUserDefaults().setObjectForKey(platform::Value(std::string("nosuchif0")),
-                                                                    "networkInterface");
+                                                                   "networkInterface");
     WebImport nowhere;
     nowhere.setDelegate(&recorder);
     nowhere.setPort(0);
@@ -341,7 +348,8 @@ TEST_F(UploadServer, StoppingFromInsideADelegateCall) {
     std::string const body = FormBody("last.wav", "BYTES");
     c.send(loop_, PostHead(body.size()) + body);
     c.receive(loop_, 2.0);
-    for (int i = 0; i < 10; ++i) loop_.runDue();
+    for (int i = 0; i < 10; ++i)
+        loop_.runDue();
     EXPECT_EQ(closer.path, (Songs() / "last.wav").string());
     EXPECT_EQ(ReadFile(Songs() / "last.wav"), "BYTES");
     EXPECT_EQ(web_->httpServer(), nullptr);
@@ -395,7 +403,8 @@ TEST_F(UploadServer, PeersOutsideTheSubnetAreTurnedAway) {
     Open();
     platform::UserDefaults::standardUserDefaults().removeObjectForKey("networkInterface");
     auto const other = platform::net::LanAddress::current();
-    if (!other) GTEST_SKIP() << "no interface besides loopback";
+    if (!other)
+        GTEST_SKIP() << "no interface besides loopback";
     RawClient c(Port(), other->address);
     ASSERT_TRUE(c.connected());
     EXPECT_TRUE(c.receive(loop_, 2.0).empty());

@@ -37,7 +37,8 @@ std::size_t ReadPiece(char* buffer, std::size_t size, std::size_t count, void* a
 
 int SeekPiece(void* arg, curl_off_t offset, int origin) {
     auto* s = static_cast<Source*>(arg);
-    if (origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+    if (origin != SEEK_SET)
+        return CURL_SEEKFUNC_CANTSEEK;
     s->at = std::size_t(offset);
     return CURL_SEEKFUNC_OK;
 }
@@ -116,13 +117,15 @@ TEST_F(UploadServer, PublishedServiceIsFoundByBrowsing) {
     WhilePumping([&] {
         browse.poll = avahi_simple_poll_new();
         int error = 0;
-        AvahiClient* client = avahi_client_new(avahi_simple_poll_get(browse.poll), AvahiClientFlags(0),
-                                               [](AvahiClient*, AvahiClientState, void*) {}, nullptr, &error);
+        AvahiClient* client = avahi_client_new(
+            avahi_simple_poll_get(browse.poll), AvahiClientFlags(0), [](AvahiClient*, AvahiClientState, void*) {},
+            nullptr, &error);
         if (client) {
             avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, "_http._tcp", nullptr,
                                       AvahiLookupFlags(0), &BrowseEvent, &browse);
             for (int i = 0; i < 100 && !browse.found; ++i)
-                if (avahi_simple_poll_iterate(browse.poll, 100) != 0) break;
+                if (avahi_simple_poll_iterate(browse.poll, 100) != 0)
+                    break;
             avahi_client_free(client);
         }
         avahi_simple_poll_free(browse.poll);

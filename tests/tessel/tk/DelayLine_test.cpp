@@ -27,7 +27,8 @@ TEST(DelayLine, InitializeSizesAndZeroes) {
     EXPECT_EQ(line.mSize, 8);
     EXPECT_EQ(line.mReadIndex, 0);
     EXPECT_EQ(line.mWriteIndex, 0);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(line.mpBuffer[i], 0.0f);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(line.mpBuffer[i], 0.0f);
     line.Deinitialize();
     EXPECT_FALSE(line.mInitialized);
     EXPECT_EQ(line.mpBuffer, nullptr);

@@ -25,7 +25,8 @@ TEST(FFT, AgreesWithNaiveDftInTheEngineLayout) {
         EXPECT_EQ(1ul << fft.log2n, n);
         EXPECT_FLOAT_EQ(fft.vScale, 1.0f / (2.0f * n));
         std::vector<float> x(n);
-        for (auto& v : x) v = d(rng);
+        for (auto& v : x)
+            v = d(rng);
         std::vector<float> data(x);
         {
             orbel::test::RealtimeGuard guard;
@@ -69,7 +70,8 @@ TEST(FFT, SineLandsInItsBinWithPositiveExponentSign) {
     unsigned const n = 64;
     OneShot fft(n);
     std::vector<float> data(n);
-    for (unsigned m = 0; m < n; ++m) data[m] = float(std::sin(2 * kPiD * 5 * m / n));
+    for (unsigned m = 0; m < n; ++m)
+        data[m] = float(std::sin(2 * kPiD * 5 * m / n));
     fft.Forward(data.data());
     EXPECT_NEAR(data[10], 0, 1e-4);
     EXPECT_NEAR(data[11], n / 2.0, 1e-4);

@@ -18,10 +18,13 @@ TEST(FFT, ConcurrentPlanningAndTransforms) {
                 std::vector<float> data(fft.n, 0.0f);
                 data[0] = 1;
                 fft.Forward(data.data());
-                if (round == 19) firstBins[t] = data[2];
+                if (round == 19)
+                    firstBins[t] = data[2];
             }
         });
     }
-    for (auto& th : threads) th.join();
-    for (float v : firstBins) EXPECT_FLOAT_EQ(v, 1.0f);
+    for (auto& th : threads)
+        th.join();
+    for (float v : firstBins)
+        EXPECT_FLOAT_EQ(v, 1.0f);
 }

@@ -20,7 +20,8 @@ std::vector<float> Noise(int n, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> d(-1, 1);
     std::vector<float> v(n);
-    for (auto& x : v) x = d(rng);
+    for (auto& x : v)
+        x = d(rng);
     return v;
 }
 }  // namespace
@@ -50,10 +51,12 @@ TEST(Filters, AlignedFormsOutputZerosUntilCoefficientsAreSet) {
     auto in = Noise(32, 2);
     std::vector<float> out(32, 1.0f);
     f2.Process(in.data(), out.data(), 32);
-    for (float y : out) EXPECT_EQ(y, 0.0f);
+    for (float y : out)
+        EXPECT_EQ(y, 0.0f);
     std::fill(out.begin(), out.end(), 1.0f);
     f1.Process(in.data(), out.data(), 32);
-    for (float y : out) EXPECT_EQ(y, 0.0f);
+    for (float y : out)
+        EXPECT_EQ(y, 0.0f);
     f2.Deinitialize();
     EXPECT_FALSE(f2.mInitialized);
     EXPECT_EQ(f2.mMem.mpBuffer, nullptr);
@@ -81,7 +84,8 @@ TEST(Filters, AlignedBiquadMatchesPlainBitForBitAcrossBlocks) {
         }
     }
     ASSERT_EQ(pos, 1024);
-    for (int i = 0; i < 1024; ++i) ASSERT_EQ(got[i], expected[i]) << "sample " << i;
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ(got[i], expected[i]) << "sample " << i;
 
     aligned.Reset();
     plain.Reset();
@@ -170,7 +174,8 @@ struct CascadeRig {
             }
     }
     float Reference(int c, float x) {
-        for (auto& r : reference[c]) x = r.Step(x);
+        for (auto& r : reference[c])
+            x = r.Step(x);
         return x;
     }
 };
@@ -187,7 +192,8 @@ TEST(Filters, CascadeMatchesStageAfterStageBitForBit) {
     // Four stages a pass: whole passes, a shorter last one, several.
     for (int count : {1, 2, 3, 4, 5, 6, 8, 9, 12, 16, 17})
         for (bool stereo : {true, false})
-            for (bool inPlace : {true, false}) cases.push_back({count, stereo, inPlace});
+            for (bool inPlace : {true, false})
+                cases.push_back({count, stereo, inPlace});
 
     for (auto const& c : cases) {
         SCOPED_TRACE(testing::Message() << "stages " << c.count << (c.stereo ? " stereo" : " mono")
@@ -195,13 +201,15 @@ TEST(Filters, CascadeMatchesStageAfterStageBitForBit) {
         CascadeRig rig(c.count);
         // Every block size 4..256 in steps of 4, in a shuffled order, state carried across.
         std::vector<int> sizes;
-        for (int n = 4; n <= 256; n += 4) sizes.push_back(n);
+        for (int n = 4; n <= 256; n += 4)
+            sizes.push_back(n);
         std::shuffle(sizes.begin(), sizes.end(), std::mt19937(static_cast<unsigned>(c.count)));
         for (int n : sizes) {
             auto left = Noise(n, static_cast<unsigned>(n));
             auto right = Noise(n, static_cast<unsigned>(n + 1000));
             std::vector<float> outL(left), outR(right);
-            if (!c.inPlace) std::fill(outL.begin(), outL.end(), 7.0f), std::fill(outR.begin(), outR.end(), 7.0f);
+            if (!c.inPlace)
+                std::fill(outL.begin(), outL.end(), 7.0f), std::fill(outR.begin(), outR.end(), 7.0f);
             float const* in[2] = {c.inPlace ? outL.data() : left.data(), c.inPlace ? outR.data() : right.data()};
             float* out[2] = {outL.data(), outR.data()};
             {
@@ -210,8 +218,10 @@ TEST(Filters, CascadeMatchesStageAfterStageBitForBit) {
             }
             for (int j = 0; j < n; ++j) {
                 ASSERT_TRUE(SameBits(outL[j], rig.Reference(0, left[j]))) << "block " << n << " sample " << j;
-                if (c.stereo) ASSERT_TRUE(SameBits(outR[j], rig.Reference(1, right[j]))) << "block " << n << " sample " << j;
-                else ASSERT_EQ(outR[j], c.inPlace ? right[j] : 7.0f);  // mono leaves the right side alone
+                if (c.stereo)
+                    ASSERT_TRUE(SameBits(outR[j], rig.Reference(1, right[j]))) << "block " << n << " sample " << j;
+                else
+                    ASSERT_EQ(outR[j], c.inPlace ? right[j] : 7.0f);  // mono leaves the right side alone
             }
         }
     }
@@ -244,7 +254,8 @@ TEST(Filters, CascadeEdgeCases) {
         float const* in[2] = {x.data(), r.data()};
         float* out[2] = {both.data(), both.data()};
         run(rig.stages[0].data(), rig.stages[1].data(), 6, in, out, 64);
-        for (int j = 0; j < 64; ++j) ASSERT_TRUE(SameBits(both[j], rig.Reference(1, r[j]))) << j;
+        for (int j = 0; j < 64; ++j)
+            ASSERT_TRUE(SameBits(both[j], rig.Reference(1, r[j]))) << j;
     }
     {
         // No stages: a copy; no frames: nothing.

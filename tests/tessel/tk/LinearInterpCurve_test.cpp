@@ -27,7 +27,8 @@ TEST(LinearInterpCurve, BinsAndEvaluation) {
         {3.0f, 20.0f},   // at xMax
         {9.0f, 20.0f},   // above with slope 0: the last value
     };
-    for (auto const& c : cases) EXPECT_NEAR(curve.Evaluate(c.x), c.y, 1e-4) << "x = " << c.x;
+    for (auto const& c : cases)
+        EXPECT_NEAR(curve.Evaluate(c.x), c.y, 1e-4) << "x = " << c.x;
 
     curve.Deinitialize();
     EXPECT_FALSE(curve.mInitialized);
@@ -56,5 +57,6 @@ TEST(LinearInterpCurveNotUniform, BisectionAndEnds) {
     Case const cases[] = {
         {-2, -1}, {0, 0}, {0.5f, 0.5f}, {1, 1}, {2, 3}, {3, 5}, {7, 5}, {10.5f, 2.5f}, {11, 0}, {13, -2},
     };
-    for (auto const& c : cases) EXPECT_NEAR(curve.Evaluate(c.x), c.y, 1e-5) << "x = " << c.x;
+    for (auto const& c : cases)
+        EXPECT_NEAR(curve.Evaluate(c.x), c.y, 1e-5) << "x = " << c.x;
 }

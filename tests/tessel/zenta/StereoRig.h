@@ -32,7 +32,8 @@ struct NoBlockHook {
 
 // beforeBlock(first frame of the block) runs inside the guard too (SetBPM is a render-thread call).
 template <typename Effect, typename Hook = NoBlockHook>
-void RunInPlace(Effect& fx, std::vector<float>& l, std::vector<float>& r, int block = kRigBlock, Hook beforeBlock = {}) {
+void RunInPlace(Effect& fx, std::vector<float>& l, std::vector<float>& r, int block = kRigBlock,
+                Hook beforeBlock = {}) {
     RealtimeGuard guard;
     for (std::size_t s = 0; s < l.size(); s += static_cast<std::size_t>(block)) {
         int const n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), l.size() - s));
@@ -56,7 +57,8 @@ inline std::vector<float> Noise(std::size_t n, unsigned seed, float amplitude = 
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> d(-amplitude, amplitude);
     std::vector<float> v(n);
-    for (auto& x : v) x = d(rng);
+    for (auto& x : v)
+        x = d(rng);
     return v;
 }
 
@@ -96,7 +98,8 @@ void ExpectSlotMatchesStandalone(Orbel::Tessel::FX::Zenta::Engine::FXSection::FX
     bool const tempo = type == FXSection::kFXStutter || type == FXSection::kFXAutoWah || type == FXSection::kFXPhaser;
     RunInPlace(*alone, l2, r2, kRigBlock, [&](std::size_t s) {
         if constexpr (requires { alone->SetBPM(bpm, 0, measurePos); }) {
-            if (tempo) alone->SetBPM(bpm, static_cast<int>(s), measurePos);
+            if (tempo)
+                alone->SetBPM(bpm, static_cast<int>(s), measurePos);
         }
     });
     EXPECT_EQ(l, l2);

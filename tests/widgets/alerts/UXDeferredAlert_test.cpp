@@ -33,7 +33,8 @@ public:
 
 private:
     static std::string describe(std::any const& o) {
-        if (!o.has_value()) return "nil";
+        if (!o.has_value())
+            return "nil";
         return std::to_string(std::any_cast<std::shared_ptr<Payload>>(o)->value);
     }
 };
@@ -42,7 +43,8 @@ class UXDeferredAlertTest : public ::testing::Test {
 protected:
     void TearDown() override {
         // No alert of one test outlives it.
-        for (auto const& q : QuestionView::showing()) q->pressButtonAtIndex(-1);
+        for (auto const& q : QuestionView::showing())
+            q->pressButtonAtIndex(-1);
     }
     static std::shared_ptr<QuestionView> top() {
         auto all = QuestionView::showing();
@@ -54,7 +56,8 @@ protected:
 
 struct Case {
     char const* name;
-    std::function<void(std::shared_ptr<Target> const&, platform::ui::View const&, std::shared_ptr<Payload> const&)> show;
+    std::function<void(std::shared_ptr<Target> const&, platform::ui::View const&, std::shared_ptr<Payload> const&)>
+        show;
     std::optional<std::string> title;
     std::string message;
     std::vector<std::string> buttons;
@@ -69,57 +72,94 @@ using std::nullopt;
 TEST_F(UXDeferredAlertTest, ButtonsShownAndSelectorsSent) {
     std::vector<Case> cases = {
         {"message only: one Done button, nothing sent",
-         [](auto&, auto&, auto&) { A::showWithMessage("Saved"); }, nullopt, "Saved", {"Done"}, 0, {}},
+         [](auto&, auto&, auto&) { A::showWithMessage("Saved"); },
+         nullopt,
+         "Saved",
+         {"Done"},
+         0,
+         {}},
         {"Yes and No with an absent third: No sends selector 2 with the object",
          [](auto& t, auto&, auto& p) {
              A::showWithTitleMessageTargetButtonCancelButton1Button2Button3ActionCancelAction1Action2Action3Object(
                  "Song Switch Warning", "Stop playback and load new song?", t, "Cancel", "Yes", "No", nullopt,
                  &Target::cancel, &Target::one, &Target::two, &Target::three, p);
          },
-         "Song Switch Warning", "Stop playback and load new song?", {"Cancel", "Yes", "No"}, 2, {"two 7"}},
+         "Song Switch Warning",
+         "Stop playback and load new song?",
+         {"Cancel", "Yes", "No"},
+         2,
+         {"two 7"}},
         {"an absent first title ends the list",
          [](auto& t, auto&, auto&) {
              A::showWithTitleMessageTargetButtonCancelButton1Button2ActionCancelAction1Action2(
                  "T", "M", t, "Cancel", nullopt, "Two", &Target::cancel, &Target::one, &Target::two);
          },
-         "T", "M", {"Cancel"}, 0, {"cancel"}},
+         "T",
+         "M",
+         {"Cancel"},
+         0,
+         {"cancel"}},
         {"four buttons without a cancel action: the fourth still sends action4",
          [](auto& t, auto&, auto&) {
              A::showWithTitleMessageTargetButtonCancelButton1Button2Button3Button4ActionCancelAction1Action2Action3Action4Object(
                  "T", "M", t, nullopt, "1", "2", "3", "4", nullptr, &Target::one, &Target::two, &Target::three,
                  &Target::four, {});
          },
-         "T", "M", {"Done", "1", "2", "3", "4"}, 4, {"four"}},
+         "T",
+         "M",
+         {"Done", "1", "2", "3", "4"},
+         4,
+         {"four"}},
         {"four buttons without action4: nothing",
          [](auto& t, auto&, auto&) {
              A::showWithTitleMessageTargetButtonCancelButton1Button2Button3Button4ActionCancelAction1Action2Action3Action4Object(
                  "T", "M", t, "C", "1", "2", "3", "4", &Target::cancel, &Target::one, &Target::two, &Target::three,
                  nullptr, {});
          },
-         "T", "M", {"C", "1", "2", "3", "4"}, 4, {}},
+         "T",
+         "M",
+         {"C", "1", "2", "3", "4"},
+         4,
+         {}},
         {"an index past the buttons chooses cancel",
          [](auto& t, auto&, auto&) {
              A::showWithTitleMessageTargetButtonCancelActionCancel("T", "M", t, "C", &Target::cancel);
          },
-         "T", "M", {"C"}, 9, {"cancel"}},
+         "T",
+         "M",
+         {"C"},
+         9,
+         {"cancel"}},
         {"sheet with only action1: button 2 performs actionCancel",
          [](auto& t, auto& v, auto&) {
              S::showWithTitleTargetViewButtonCancelButton1Button2ActionCancelAction1Action2(
                  "Pick", t, v, "Cancel", "A", "B", &Target::cancel, &Target::three, nullptr);
          },
-         "Pick", "", {"A", "B", "Cancel"}, 1, {"cancel"}},
+         "Pick",
+         "",
+         {"A", "B", "Cancel"},
+         1,
+         {"cancel"}},
         {"sheet with both actions: button 2 performs action2 without argument",
          [](auto& t, auto& v, auto&) {
              S::showWithTitleTargetViewButtonCancelButton1Button2ActionCancelAction1Action2(
                  "Pick", t, v, "Cancel", "A", "B", &Target::cancel, &Target::three, &Target::two);
          },
-         "Pick", "", {"A", "B", "Cancel"}, 1, {"two nil"}},
+         "Pick",
+         "",
+         {"A", "B", "Cancel"},
+         1,
+         {"two nil"}},
         {"sheet without cancel title: the alert titled Message",
          [](auto& t, auto& v, auto&) {
              S::showWithTitleTargetViewButtonCancelButton1Button2ActionCancelAction1Action2(
                  "Pick", t, v, nullopt, "A", "B", &Target::cancel, &Target::three, &Target::four);
          },
-         "Message", "Pick", {"Done"}, 0, {"cancel"}},
+         "Message",
+         "Pick",
+         {"Done"},
+         0,
+         {"cancel"}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +198,7 @@ TEST_F(UXDeferredAlertTest, ObjectLivesUntilTheAnswerTargetIsNotHeld) {
 TEST_F(UXDeferredAlertTest, TwoCallsStackTwoAlertsAnsweredInAnyOrder) {
     A::showWithTitleMessageTargetButtonCancelActionCancel("first", "", target, "C", &Target::cancel);
     A::showWithTitleMessageTargetButtonCancelButton1ActionCancelAction1("second", "", target, "C", "One",
-                                                                       &Target::cancel, &Target::one);
+                                                                        &Target::cancel, &Target::one);
     auto all = QuestionView::showing();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all.back()->title(), "second");
@@ -184,8 +224,7 @@ TEST_F(UXDeferredAlertTest, ModelRequestsKeepTheirTargetUntilPressed) {
     auto model = std::make_shared<Target>();
     std::weak_ptr<Target> watch = model;
     service.showWithTitleMessageTargetButtonCancelButton1ActionCancelAction1(
-        "Song Switch Warning", "Stop playback and load new song?", model, "No", "Yes", &Target::cancel,
-        &Target::three);
+        "Song Switch Warning", "Stop playback and load new song?", model, "No", "Yes", &Target::cancel, &Target::three);
     auto shown = top();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->buttonTitles(), (std::vector<std::string>{"No", "Yes"}));
@@ -218,14 +257,16 @@ TEST_F(UXDeferredAlertTest, OverTheWindowTouchesGoToThePanel) {
     window->setBackgroundColor(platform::ui::Color{1, 1, 1, 1});
     auto control = std::make_shared<platform::ui::Control>(platform::ui::Rect{0, 0, 320, 480});
     int cancelled = 0, downs = 0;
-    control->addTarget(nullptr, [&](platform::ui::Control&) { ++cancelled; }, platform::ui::ControlEvent::TouchCancel);
-    control->addTarget(nullptr, [&](platform::ui::Control&) { ++downs; }, platform::ui::ControlEvent::TouchDown);
+    control->addTarget(
+        nullptr, [&](platform::ui::Control&) { ++cancelled; }, platform::ui::ControlEvent::TouchCancel);
+    control->addTarget(
+        nullptr, [&](platform::ui::Control&) { ++downs; }, platform::ui::ControlEvent::TouchDown);
     window->addSubview(control);
     window->touchDown(1, {10, 10});
     ASSERT_EQ(downs, 1);
 
     A::showWithTitleMessageTargetButtonCancelButton1ActionCancelAction1("Question", "Go on?", target, "No", "Yes",
-                                                                       &Target::cancel, &Target::three);
+                                                                        &Target::cancel, &Target::three);
     auto alert = top();
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(alert->superview().get(), window.get());

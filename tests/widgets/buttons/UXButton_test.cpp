@@ -137,7 +137,8 @@ TEST_F(UXButtonTest, RadioFamilyKeepsOneMemberOn) {
     EXPECT_EQ(members[0]->getFamilyTagOn(), 2);
 
     members[0]->setOnFamilyTag(7);
-    for (auto const& m : members) EXPECT_EQ(m->value(), 0);
+    for (auto const& m : members)
+        EXPECT_EQ(m->value(), 0);
     EXPECT_EQ(members[0]->getFamilyTagOn(), -1);
 
     // Neither on nor off: inert.
@@ -173,8 +174,12 @@ TEST_F(UXButtonTest, HoldRepeatsTouchDownEveryQuarterSecond) {
     wait(1.0);
     window->touchUp(1, {50, 50});
     wait(1.0);
-    EXPECT_EQ(log, (std::vector<SentEvent>{{TouchDown, 0}, {TouchDown, 0.25}, {TouchDown, 0.5}, {TouchDown, 0.75},
-                                           {TouchDown, 1.0}, {TouchUpInside, 1.0}}));
+    EXPECT_EQ(log, (std::vector<SentEvent>{{TouchDown, 0},
+                                           {TouchDown, 0.25},
+                                           {TouchDown, 0.5},
+                                           {TouchDown, 0.75},
+                                           {TouchDown, 1.0},
+                                           {TouchUpInside, 1.0}}));
     log.clear();
     window->touchDown(1, {50, 50});
     wait(0.3);

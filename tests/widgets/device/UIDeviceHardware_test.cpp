@@ -13,12 +13,10 @@ public:
     std::map<std::string, platform::device::HardwareAddress> interfaces;
     std::string primary;
 
-    std::string sysInfoByName(std::string_view name) const override
-    {
+    std::string sysInfoByName(std::string_view name) const override {
         return name == "hw.machine" ? machine : std::string();
     }
-    std::optional<platform::device::HardwareAddress> hardwareAddress(std::string_view name) const override
-    {
+    std::optional<platform::device::HardwareAddress> hardwareAddress(std::string_view name) const override {
         auto found = interfaces.find(std::string(name));
         if (found == interfaces.end())
             return std::nullopt;
@@ -33,15 +31,15 @@ struct MachineCase {
     int type;
 };
 
-TEST(UIDeviceHardware, PlatformTypeFollowsTheMachineString)
-{
+TEST(UIDeviceHardware, PlatformTypeFollowsTheMachineString) {
     MachineCase const cases[] = {
-        {"iPhone1,1", 320, 4},   {"iPhone1,2", 320, 5},   {"iPhone1,3", 320, 18}, {"iPhone2,1", 320, 6},
-        {"iPhone3,3", 320, 7},   {"iPhone4,1", 320, 8},   {"iPhone5,1", 320, 18}, {"iPod3,1", 320, 11},
-        {"iPod5,1", 320, 19},    {"iPod10,1", 320, 9},    {"iPad2,5", 768, 14},   {"iPad4,1", 768, 20},
-        {"AppleTV2,1", 320, 16}, {"AppleTV3,1", 320, 0},  {"iFPGA", 320, 21},     {"i386", 320, 2},
-        {"x86_64", 320, 2},      {"x86_64", 768, 3},      {"i686", 1024, 3},      {"aarch64", 320, 0},
-        {"", 320, 0},
+        {"iPhone1,1", 320, 4},   {"iPhone1,2", 320, 5},  {"iPhone1,3", 320, 18},
+        {"iPhone2,1", 320, 6},   {"iPhone3,3", 320, 7},  {"iPhone4,1", 320, 8},
+        {"iPhone5,1", 320, 18},  {"iPod3,1", 320, 11},   {"iPod5,1", 320, 19},
+        {"iPod10,1", 320, 9},    {"iPad2,5", 768, 14},   {"iPad4,1", 768, 20},
+        {"AppleTV2,1", 320, 16}, {"AppleTV3,1", 320, 0}, {"iFPGA", 320, 21},
+        {"i386", 320, 2},        {"x86_64", 320, 2},     {"x86_64", 768, 3},
+        {"i686", 1024, 3},       {"aarch64", 320, 0},    {"", 320, 0},
     };
     for (auto const& c : cases) {
         FakeDevice device;
@@ -51,8 +49,7 @@ TEST(UIDeviceHardware, PlatformTypeFollowsTheMachineString)
     }
 }
 
-TEST(UIDeviceHardware, PlatformStringsCoverEveryType)
-{
+TEST(UIDeviceHardware, PlatformStringsCoverEveryType) {
     FakeDevice device;
     device.machine = "iPhone1,1";
     EXPECT_EQ(Hardware::getPlatformString(device), "iPhone 1G");
@@ -66,8 +63,7 @@ TEST(UIDeviceHardware, PlatformStringsCoverEveryType)
         EXPECT_NE(name, nullptr);
 }
 
-TEST(UIDeviceHardware, ThisDesktopIsClassifiedByItsMachineString)
-{
+TEST(UIDeviceHardware, ThisDesktopIsClassifiedByItsMachineString) {
     auto& device = UIDevice::current();
     std::string machine = Hardware::getPlatform(device);
     ASSERT_FALSE(machine.empty());
@@ -78,8 +74,7 @@ TEST(UIDeviceHardware, ThisDesktopIsClassifiedByItsMachineString)
         EXPECT_NE(type, gentle);
 }
 
-TEST(UIDeviceHardware, MacAddressIsSixUpperCaseHexBytes)
-{
+TEST(UIDeviceHardware, MacAddressIsSixUpperCaseHexBytes) {
     FakeDevice device;
     device.interfaces["eth0"] = {0x02, 0xfc, 0x0a, 0x00, 0xbe, 0x01};
     device.primary = "eth0";
@@ -89,16 +84,14 @@ TEST(UIDeviceHardware, MacAddressIsSixUpperCaseHexBytes)
     EXPECT_EQ(Hardware::getMacAddress(device), "00:01:02:03:04:05");
 }
 
-TEST(UIDeviceHardware, NoMainInterfaceGivesNoMacAddress)
-{
+TEST(UIDeviceHardware, NoMainInterfaceGivesNoMacAddress) {
     FakeDevice device;
     EXPECT_EQ(Hardware::getMacAddress(device), std::nullopt);
     device.primary = "gone0";  // listed as main, but without a link address
     EXPECT_EQ(Hardware::getMacAddress(device), std::nullopt);
 }
 
-TEST(UIDeviceHardware, SystemFiguresOfThisMachine)
-{
+TEST(UIDeviceHardware, SystemFiguresOfThisMachine) {
     auto& device = UIDevice::current();
     EXPECT_GT(Hardware::getTotalMemory(device), 0u);
     EXPECT_LE(Hardware::getUserMemory(device), Hardware::getTotalMemory(device));
@@ -116,10 +109,10 @@ struct OrientationCase {
     bool portrait;
 };
 
-TEST(MacroExtensions, PortraitWhenDeviceOrStatusBarIsPortrait)
-{
+TEST(MacroExtensions, PortraitWhenDeviceOrStatusBarIsPortrait) {
     OrientationCase const cases[] = {
-        {1, 3, true}, {2, 4, true}, {5, 3, false}, {6, 4, false}, {3, 1, true}, {4, 2, true}, {5, 1, true}, {3, 4, false},
+        {1, 3, true}, {2, 4, true}, {5, 3, false}, {6, 4, false},
+        {3, 1, true}, {4, 2, true}, {5, 1, true},  {3, 4, false},
     };
     for (auto const& c : cases) {
         FakeDevice device;

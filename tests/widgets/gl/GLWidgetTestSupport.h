@@ -50,7 +50,8 @@ class Painter : public UXGLControl {
 public:
     std::function<void()> paint;
     void sceneRender() override {
-        if (paint) paint();
+        if (paint)
+            paint();
     }
 };
 
@@ -78,7 +79,8 @@ protected:
         view = std::dynamic_pointer_cast<UXGLView>(top.at(0));
         ASSERT_TRUE(view);
         window->addSubview(view);
-        if (start) view->startupScene();
+        if (start)
+            view->startupScene();
     }
     template <class T>
     std::shared_ptr<T> tagged(int tag) const {
@@ -114,9 +116,9 @@ protected:
 inline ::testing::AssertionResult near(Rgb actual, Rgb expected, int tol = 3) {
     for (int i = 0; i < 3; ++i)
         if (std::abs(actual[i] - expected[i]) > tol)
-            return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                                 << ") is not (" << expected[0] << ", " << expected[1] << ", "
-                                                 << expected[2] << ")";
+            return ::testing::AssertionFailure()
+                   << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ") is not (" << expected[0] << ", "
+                   << expected[1] << ", " << expected[2] << ")";
     return ::testing::AssertionSuccess();
 }
 

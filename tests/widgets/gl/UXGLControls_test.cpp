@@ -54,7 +54,8 @@ protected:
                                                               {ControlEvent::TouchCancel, "cancel"},
                                                               {ControlEvent::ValueChanged, "changed"}};
         for (auto [event, name] : names)
-            c.addTarget(nullptr, [this, n = name](Control&) { events.push_back(n); }, event);
+            c.addTarget(
+                nullptr, [this, n = name](Control&) { events.push_back(n); }, event);
     }
     // A tap: down and up at p, then time for the next to count as another tap or not.
     void tap(Point p, double after = 0.1) {
@@ -66,7 +67,8 @@ protected:
 };
 
 TEST_F(UXGLControls, FilmPicksItsFrameAndKeepsValuesUnclamped) {
-    loadOne(R"(<object class="UXGLFilm" tag="1" frame="0 0 32 32"><image state="0" name="Cell"/><image state="1" name="Strip"/></object>)");
+    loadOne(
+        R"(<object class="UXGLFilm" tag="1" frame="0 0 32 32"><image state="0" name="Cell"/><image state="1" name="Strip"/></object>)");
     auto film = tagged<UXGLFilm>(1);
     EXPECT_FALSE(film->imageForState(ControlState::Normal));  // taken off the button
     film->displayIfNeeded(2);
@@ -78,8 +80,11 @@ TEST_F(UXGLControls, FilmPicksItsFrameAndKeepsValuesUnclamped) {
         Rect mapping;
         int index;
     };
-    for (auto c : {Case{0.5f, {0, 64, 32, 32}, 8}, {0.03f, {0, 0, 32, 32}, 0}, {1.f, {96, 96, 32, 32}, 15},
-                   {1.2f, {96, 96, 32, 32}, 15}, {-0.1f, {0, 0, 32, 32}, 0}}) {
+    for (auto c : {Case{0.5f, {0, 64, 32, 32}, 8},
+                   {0.03f, {0, 0, 32, 32}, 0},
+                   {1.f, {96, 96, 32, 32}, 15},
+                   {1.2f, {96, 96, 32, 32}, 15},
+                   {-0.1f, {0, 0, 32, 32}, 0}}) {
         film->setValue(c.value);
         EXPECT_EQ(film->value(), c.value);
         EXPECT_EQ(str(film->mappingRect()), str(c.mapping)) << c.value;
@@ -87,14 +92,16 @@ TEST_F(UXGLControls, FilmPicksItsFrameAndKeepsValuesUnclamped) {
             EXPECT_TRUE(near(atPoint(frame(), 16, 16), cellColour(c.index))) << c.value;
         }
     }
-    if (!haveGl()) return;
+    if (!haveGl())
+        return;
     film->setAlpha(0.5f);  // drawn at the view's alpha
     Rgb full = cellColour(0), half{full[0] / 2, full[1] / 2, full[2] / 2};
     EXPECT_TRUE(near(atPoint(frame(), 16, 16), half));
 }
 
 TEST_F(UXGLControls, KnobDragsUpTwoPointsAFrame) {
-    loadOne(R"(<object class="UXGLKnob" tag="1" frame="100 100 32 32"><image state="0" name="Cell"/><image state="1" name="Strip"/></object>)");
+    loadOne(
+        R"(<object class="UXGLKnob" tag="1" frame="100 100 32 32"><image state="0" name="Cell"/><image state="1" name="Strip"/></object>)");
     auto knob = tagged<UXGLKnob>(1);
     listen(*knob);
     EXPECT_EQ(knob->mouseToControlRatio(), 32);
@@ -127,8 +134,8 @@ TEST_F(UXGLControls, FilmsAndMetersWithoutACellDrawNothingAndIgnoreDrags) {
     meter->setValue(0.5f);
     EXPECT_TRUE(meter->mappingRect().isEmpty());
     if (haveGl()) {
-            EXPECT_TRUE(near(atPoint(frame(), 16, 16), kBlack));
-        }
+        EXPECT_TRUE(near(atPoint(frame(), 16, 16), kBlack));
+    }
 }
 
 TEST_F(UXGLControls, MetersLightWholeSegments) {
@@ -138,7 +145,8 @@ TEST_F(UXGLControls, MetersLightWholeSegments) {
     stripPng(res, "Seg10.png", 10, 10, 10, 10);
     stripPng(res, "V120.png", 20, 120, 20, 120);
     stripPng(res, "Seg6.png", 20, 6, 20, 6);
-    loadOne(R"(<object class="UXGLMeter" tag="1" frame="0 0 200 20"><image state="0" name="H200"/><image state="1" name="Seg10x20"/></object>
+    loadOne(
+        R"(<object class="UXGLMeter" tag="1" frame="0 0 200 20"><image state="0" name="H200"/><image state="1" name="Seg10x20"/></object>
                <object class="UXGLMeter" tag="2" frame="0 50 40 10"><image state="0" name="H40"/><image state="1" name="Seg10"/></object>
                <object class="UXGLMeter" tag="3" frame="0 100 20 120"><image state="0" name="V120"/><image state="1" name="Seg6"/></object>
                <object class="UXGLMeter" tag="4" frame="100 100 20 120"><image state="0" name="V120"/><image state="1" name="Seg6"/></object>)");
@@ -147,8 +155,11 @@ TEST_F(UXGLControls, MetersLightWholeSegments) {
         float value;
         Rect lit;
     };
-    for (auto c : {Case{1, 0.52f, {0, 0, 100, 20}}, {2, 0.625f, {0, 0, 30, 10}}, {3, 0.5f, {0, 60, 20, 60}},
-                   {3, 1.5f, {0, 0, 20, 120}}, {3, 0.5f, {0, 60, 20, 60}}}) {
+    for (auto c : {Case{1, 0.52f, {0, 0, 100, 20}},
+                   {2, 0.625f, {0, 0, 30, 10}},
+                   {3, 0.5f, {0, 60, 20, 60}},
+                   {3, 1.5f, {0, 0, 20, 120}},
+                   {3, 0.5f, {0, 60, 20, 60}}}) {
         auto meter = tagged<UXGLMeter>(c.tag);
         meter->setValue(c.value);
         EXPECT_EQ(str(meter->mappingRect()), str(c.lit)) << c.tag << " at " << c.value;
@@ -156,7 +167,8 @@ TEST_F(UXGLControls, MetersLightWholeSegments) {
     auto untouched = tagged<UXGLMeter>(4);
     untouched->setValue(0);
     EXPECT_TRUE(untouched->mappingRect().isEmpty());
-    if (!haveGl()) return;
+    if (!haveGl())
+        return;
     auto p = frame();
     EXPECT_TRUE(near(atPoint(p, 10, 190), cellColour(0)));  // the lit lower half
     EXPECT_TRUE(near(atPoint(p, 10, 150), kBlack));
@@ -202,16 +214,15 @@ TEST_F(UXGLControls, FaderWithoutTravelDrawsNothingAndIgnoresDrags) {
     window->touchUp(1, {20, 0});
     EXPECT_EQ(fader->value(), 0.5f);
     if (haveGl()) {
-            EXPECT_TRUE(near(atPoint(frame(), 20, 20), kBlack));
-        }
+        EXPECT_TRUE(near(atPoint(frame(), 20, 20), kBlack));
+    }
 }
 
 TEST_F(UXGLControls, DoubleTapSetsThenRestores) {
     loadOne(R"(<object class="UXGLFader" tag="1" frame="0 0 300 40"><image state="0" name="Knob"/></object>)");
     auto fader = tagged<UXGLFader>(1);
     auto counter = std::make_shared<ResetCounter>();
-    fader->setActionWhenDoubleClickedToReset(
-        NXTargetAction::createWithTargetWithAction(counter, &ResetCounter::reset));
+    fader->setActionWhenDoubleClickedToReset(NXTargetAction::createWithTargetWithAction(counter, &ResetCounter::reset));
     fader->setDoubleTapSetsValue(0.5f);
     for (bool dontRestore : {false, true}) {
         SCOPED_TRACE(dontRestore);
@@ -251,14 +262,10 @@ TEST_F(UXGLControls, EachClassSendsItsOwnEvents) {
     };
     std::string faces = R"(><image state="0" name="Grey"/><image state="1" name="White"/></object>)";
     std::vector<Case> cases = {
-        {"UXGLButton", 'u', {"down", "up"}, 1},
-        {"UXGLButton", 'c', {"down", "cancel"}, 1},
-        {"UXGLRowButton", 'u', {"down", "up"}, 0},
-        {"UXGLRowButton", 'c', {"down", "up"}, 0},
-        {"UXGLSwitch", 'u', {"changed"}, 1},
-        {"UXGLSwitch", 'c', {"changed"}, 1},
-        {"UXGLImage", 'u', {"down", "up-outside"}, 0},
-        {"UXGLImage", 'c', {"down", "cancel"}, 0},
+        {"UXGLButton", 'u', {"down", "up"}, 1},        {"UXGLButton", 'c', {"down", "cancel"}, 1},
+        {"UXGLRowButton", 'u', {"down", "up"}, 0},     {"UXGLRowButton", 'c', {"down", "up"}, 0},
+        {"UXGLSwitch", 'u', {"changed"}, 1},           {"UXGLSwitch", 'c', {"changed"}, 1},
+        {"UXGLImage", 'u', {"down", "up-outside"}, 0}, {"UXGLImage", 'c', {"down", "cancel"}, 0},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " " + c.phase);
@@ -270,8 +277,10 @@ TEST_F(UXGLControls, EachClassSendsItsOwnEvents) {
         window->touchDown(1, {30, 30});
         EXPECT_EQ(control->value(), c.heldValue);
         window->touchMove(1, {300, 400});
-        if (c.phase == 'u') window->touchUp(1, {300, 400});
-        else window->touchCancel(1);
+        if (c.phase == 'u')
+            window->touchUp(1, {300, 400});
+        else
+            window->touchCancel(1);
         EXPECT_EQ(events, c.expected);
         if (std::string(c.object) == "UXGLButton") {
             EXPECT_EQ(control->value(), 0.f);
@@ -285,8 +294,9 @@ TEST_F(UXGLControls, DisabledControlsIgnoreTouches) {
         SCOPED_TRACE(cls);
         window = std::make_shared<Window>();
         events.clear();
-        loadOne(std::string(R"(<object class=")") + cls +
-                R"(" tag="1" enabled="false" frame="10 10 40 200"><image state="0" name="Cell"/><image state="1" name="Strip"/></object>)");
+        loadOne(
+            std::string(R"(<object class=")") + cls +
+            R"(" tag="1" enabled="false" frame="10 10 40 200"><image state="0" name="Cell"/><image state="1" name="Strip"/></object>)");
         auto control = tagged<UXGLControl>(1);
         control->setValue(0);
         listen(*control);
@@ -299,7 +309,8 @@ TEST_F(UXGLControls, DisabledControlsIgnoreTouches) {
 }
 
 TEST_F(UXGLControls, FacesFollowTheValueAndDisabledOnesAreDimmed) {
-    loadOne(R"(<object class="UXGLSwitch" tag="1" frame="0 0 40 40"><image state="0" name="Grey"/><image state="1" name="White"/></object>
+    loadOne(
+        R"(<object class="UXGLSwitch" tag="1" frame="0 0 40 40"><image state="0" name="Grey"/><image state="1" name="White"/></object>
                <object class="UXGLImage" tag="2" frame="50 0 40 40"><image state="0" name="Grey"/><image state="1" name="White"/></object>)");
     auto sw = tagged<UXGLSwitch>(1);
     auto image = tagged<UXGLImage>(2);
@@ -312,7 +323,8 @@ TEST_F(UXGLControls, FacesFollowTheValueAndDisabledOnesAreDimmed) {
     window->touchUp(1, {20, 20});
     EXPECT_EQ(sw->value(), 0.f);
     EXPECT_EQ(events, std::vector<std::string>{"changed"});
-    if (!haveGl()) return;
+    if (!haveGl())
+        return;
     EXPECT_TRUE(near(atPoint(frame(), 20, 20), {128, 128, 128}));
     EXPECT_TRUE(near(atPoint(frame(), 70, 20), kWhite));
     res.png("Red.png", 8, 8, 1, 0, 0);
@@ -324,7 +336,8 @@ TEST_F(UXGLControls, FacesFollowTheValueAndDisabledOnesAreDimmed) {
 }
 
 TEST_F(UXGLControls, DisabledFacesSwitchesAndFadersAreDrawnAtSixtyPercentFilmsAndMetersAsEver) {
-    if (!haveGl()) GTEST_SKIP() << "no OpenGL ES here";
+    if (!haveGl())
+        GTEST_SKIP() << "no OpenGL ES here";
     struct Case {
         char const* object;
         char const* frame;
@@ -332,11 +345,14 @@ TEST_F(UXGLControls, DisabledFacesSwitchesAndFadersAreDrawnAtSixtyPercentFilmsAn
         int grey;
     };
     std::string white = R"(><image state="0" name="White"/><image state="1" name="White"/></object>)";
-    for (auto c : {Case{"UXGLImage", "0 0 8 6", 0, 153}, {"UXGLSwitch", "0 0 8 6", 1, 153},
-                   {"UXGLFader", "0 0 8 40", 1, 153}, {"UXGLFilm", "0 0 8 6", 0, 255},
+    for (auto c : {Case{"UXGLImage", "0 0 8 6", 0, 153},
+                   {"UXGLSwitch", "0 0 8 6", 1, 153},
+                   {"UXGLFader", "0 0 8 40", 1, 153},
+                   {"UXGLFilm", "0 0 8 6", 0, 255},
                    {"UXGLMeter", "0 0 8 6", 1, 255}}) {
         SCOPED_TRACE(c.object);
-        loadOne(std::string(R"(<object class=")") + c.object + R"(" tag="1" enabled="false" frame=")" + c.frame + '"' + white);
+        loadOne(std::string(R"(<object class=")") + c.object + R"(" tag="1" enabled="false" frame=")" + c.frame + '"' +
+                white);
         auto control = tagged<UXGLControl>(1);
         control->setValue(c.value);
         EXPECT_TRUE(near(atPoint(frame(), 3, 3), {c.grey, c.grey, c.grey}));

@@ -80,11 +80,13 @@ class UXGLViewTest : public GLWidgetTest {
 protected:
     void SetUp() override {
         GLWidgetTest::SetUp();
-        if (!haveGl()) GTEST_SKIP() << "no OpenGL ES here";
+        if (!haveGl())
+            GTEST_SKIP() << "no OpenGL ES here";
     }
     // A 200 x 200 view whose painter draws what the test asks.
     std::shared_ptr<Painter> painterScene() {
-        load(R"(<object class="UXGLView" frame="0 0 200 200"><object class="Painter" tag="1" frame="0 0 200 200"/></object>)");
+        load(
+            R"(<object class="UXGLView" frame="0 0 200 200"><object class="Painter" tag="1" frame="0 0 200 200"/></object>)");
         return tagged<Painter>(1);
     }
 };
@@ -253,8 +255,8 @@ TEST_F(UXGLViewTest, SceneDrawsVisibleElementsInOrderAndIsCollectedOnce) {
     EXPECT_TRUE(near(atPoint(p, 25, 25), kRed));
     EXPECT_TRUE(near(atPoint(p, 75, 75), kGreen));  // the later control covers the earlier
     EXPECT_TRUE(near(atPoint(p, 125, 125), kGreen));
-    EXPECT_TRUE(near(atPoint(p, 30, 230), kBlack));   // inside a hidden grouping view
-    EXPECT_TRUE(near(atPoint(p, 235, 35), kBlue));    // origins nest
+    EXPECT_TRUE(near(atPoint(p, 30, 230), kBlack));  // inside a hidden grouping view
+    EXPECT_TRUE(near(atPoint(p, 235, 35), kBlue));   // origins nest
     EXPECT_TRUE(near(atPoint(p, 215, 15), kBlack));
     EXPECT_TRUE(near(atPoint(p, 25, 375), kBlack));   // inside a plain view
     EXPECT_TRUE(near(atPoint(p, 250, 350), kBlack));  // added after startupScene

@@ -115,9 +115,9 @@ TEST(UXImageExtension, MaskShowsWhereBlackHidesWhereWhite) {
         auto masked = applyMask(redOverBlue(), stripes(alpha));
         ASSERT_TRUE(masked);
         ASSERT_EQ(masked->pixelWidth(), 20);
-        EXPECT_EQ(rgba(*masked, 2, 2), kRed);     // black: shown
-        EXPECT_EQ(rgba(*masked, 7, 2), kClear);   // white: hidden
-        auto grey = rgba(*masked, 12, 17);        // grey: half
+        EXPECT_EQ(rgba(*masked, 2, 2), kRed);    // black: shown
+        EXPECT_EQ(rgba(*masked, 7, 2), kClear);  // white: hidden
+        auto grey = rgba(*masked, 12, 17);       // grey: half
         EXPECT_NEAR(grey[3], 127, 3);
         EXPECT_NEAR(grey[2], 127, 3);
         auto green = rgba(*masked, 17, 2);

@@ -66,7 +66,8 @@ TEST(UXKnobImagesCache, BuildsFramesOnceAndFindsThemBySample) {
     auto right = cache.findOrBuildForFilmAndSampleAndMode(filmGrid(10, 1, 64, 64), filmGrid(1, 1, 64, 64),
                                                           UXKnobImagesCache::kLevel);
     ASSERT_EQ(right->size(), 10u);
-    for (int k = 0; k < 10; ++k) EXPECT_EQ((*right)[k]->size().width, 64 * (k + 1));
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ((*right)[k]->size().width, 64 * (k + 1));
     EXPECT_EQ(redAt((*right)[9]->surface(), 600, 32), 9);
 
     auto bottom = cache.findOrBuildForFilmAndSampleAndMode(filmGrid(1, 10, 64, 64), filmGrid(1, 1, 64, 64),

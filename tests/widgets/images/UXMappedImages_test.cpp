@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-using platform::ui::Image;
 using orbel::test::filmGrid;
 using orbel::test::redAt;
+using platform::ui::Image;
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,13 +24,15 @@ std::vector<std::uint8_t> bytesOf(fs::path const& file) {
 }
 
 void writeBytes(fs::path const& file, std::vector<std::uint8_t> const& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::vector<std::uint8_t> words(std::initializer_list<std::uint32_t> w) {
     std::vector<std::uint8_t> out;
     for (auto v : w)
-        for (int b = 0; b < 4; ++b) out.push_back(std::uint8_t(v >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            out.push_back(std::uint8_t(v >> (8 * b)));
     return out;
 }
 
@@ -113,8 +115,10 @@ TEST_F(UXMappedImagesTest, BadFramesFilesAreWrittenAgain) {
         {"negative count", with(words({1, 8, 8, 0xffffffff, 256, 32, UXMappedImagesMatrix::kBitmapInfo}), 0)},
         {"version 2", with(words({2, 8, 8, 20, 256, 32, UXMappedImagesMatrix::kBitmapInfo}), 20 * 256)},
         {"no width", with(words({1, 0, 8, 20, 256, 32, UXMappedImagesMatrix::kBitmapInfo}), 20 * 256)},
-        {"rows narrower than the frame", with(words({1, 8, 8, 20, 256, 28, UXMappedImagesMatrix::kBitmapInfo}), 20 * 256)},
-        {"frames smaller than their rows", with(words({1, 8, 8, 20, 64, 32, UXMappedImagesMatrix::kBitmapInfo}), 20 * 256)},
+        {"rows narrower than the frame",
+         with(words({1, 8, 8, 20, 256, 28, UXMappedImagesMatrix::kBitmapInfo}), 20 * 256)},
+        {"frames smaller than their rows",
+         with(words({1, 8, 8, 20, 64, 32, UXMappedImagesMatrix::kBitmapInfo}), 20 * 256)},
         {"another pixel layout", with(words({1, 8, 8, 20, 256, 32, 0x4001}), 20 * 256)},
     };
     for (auto const& c : cases) {

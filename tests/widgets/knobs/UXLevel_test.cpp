@@ -173,8 +173,8 @@ TEST_F(UXLevelCursorTest, HorizontalCursorAndOneWithNoRoom) {
     window->touchUp(1, {110, 0});
 
     for (bool vertical : {false, true}) {
-        std::shared_ptr<UXLevelCursor> full = vertical ? std::make_shared<UXLevelCursorVerticalBottom>()
-                                                       : std::make_shared<UXLevelCursor>();
+        std::shared_ptr<UXLevelCursor> full =
+            vertical ? std::make_shared<UXLevelCursorVerticalBottom>() : std::make_shared<UXLevelCursor>();
         full->setFrame({0, 0, 40, 40});
         full->setImage(filmGrid(1, 1, 40, 40), ControlState::Normal);
         full->awakeFromNib();

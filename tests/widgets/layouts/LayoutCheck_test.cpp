@@ -19,9 +19,11 @@ TEST(LayoutCheck, EveryProjectLayoutFilePasses) {
     std::error_code ec;
     int files = 0;
     for (auto const& entry : std::filesystem::directory_iterator(kSource / "layouts", ec)) {
-        if (entry.path().extension() != ".xml") continue;
+        if (entry.path().extension() != ".xml")
+            continue;
         ++files;
-        for (auto const& problem : check.checkFile(entry.path())) ADD_FAILURE() << problem;
+        for (auto const& problem : check.checkFile(entry.path()))
+            ADD_FAILURE() << problem;
     }
     std::cout << files << " layout files checked\n";
 }
@@ -57,7 +59,8 @@ protected:
     }
     std::vector<orbel::test::LayoutProblem> check(std::string const& objects) {
         return LayoutCheck({res.path() / "images"})
-            .checkText("<layout><object class=\"View\" frame=\"0 0 320 480\">" + objects + "</object></layout>", "t.xml");
+            .checkText("<layout><object class=\"View\" frame=\"0 0 320 480\">" + objects + "</object></layout>",
+                       "t.xml");
     }
     orbel::test::TestResources res;
 };
@@ -72,8 +75,8 @@ TEST_F(LayoutCheckCatches, GoodControlsPass) {
       <object class="UXGLMeter" frame="0 0 130 64"><image state="0" name="Strip"/><image state="1" name="Frame"/></object>
       <object class="UXGLSwitch" frame="0 0 32 32"><image state="0" name="Frame"/><image state="1" name="Lit"/></object>
       <object class="UXGLImage" frame="0 0 32 32"><image state="0" name="Frame"/></object>)");
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems.size()) << " problems, first: "
-                                  << (problems.empty() ? "" : problems[0].message);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems.size())
+                                  << " problems, first: " << (problems.empty() ? "" : problems[0].message);
 }
 
 TEST_F(LayoutCheckCatches, WhatTheControlsCannotWorkWith) {
@@ -82,19 +85,31 @@ TEST_F(LayoutCheckCatches, WhatTheControlsCannotWorkWith) {
         char const* object;
     } const cases[] = {
         {"zero frame", R"(<object class="UXGLKnob" frame="0 0 64 64"><image state="1" name="Strip"/></object>)"},
-        {"strip of part frames", R"(<object class="UXGLFilm" frame="0 0 32 32"><image state="0" name="Frame"/><image state="1" name="Odd"/></object>)"},
-        {"strip is the frame", R"(<object class="UXKnob" frame="0 0 32 32"><image state="0" name="Frame"/><image state="1" name="Frame"/></object>)"},
-        {"knob frame not the film's", R"(<object class="UXKnob" frame="0 0 50 50"><image state="0" name="Frame"/><image state="1" name="Strip"/></object>)"},
-        {"fader without travel", R"(<object class="UXGLFader" frame="0 0 40 40"><image state="0" name="Knob"/></object>)"},
-        {"cursor as large as the control", R"(<object class="UXLevelCursorVerticalBottom" frame="0 0 20 40"><image state="0" name="Cursor"/></object>)"},
-        {"meter of part segments", R"(<object class="UXGLMeter" frame="0 0 130 64"><image state="0" name="Odd"/><image state="1" name="Frame"/></object>)"},
-        {"level frame not the strip", R"(<object class="UXLevel" frame="0 0 100 32"><image state="0" name="Frame"/><image state="1" name="Strip"/></object>)"},
-        {"switch lit like it is off", R"(<object class="UXSwitch" frame="0 0 32 32"><image state="0" name="Lit"/><image state="1" name="LitCopy"/></object>)"},
-        {"button without a lit face", R"(<object class="UXGLButton" frame="0 0 32 32"><image state="0" name="Lit"/></object>)"},
-        {"image without @2x", R"(<object class="UXGLImage" frame="0 0 32 32"><image state="0" name="OnlyOne"/></object>)"},
-        {"image missing", R"(<object class="Button" frame="0 0 32 32"><background state="0" name="Nowhere"/></object>)"},
+        {"strip of part frames",
+         R"(<object class="UXGLFilm" frame="0 0 32 32"><image state="0" name="Frame"/><image state="1" name="Odd"/></object>)"},
+        {"strip is the frame",
+         R"(<object class="UXKnob" frame="0 0 32 32"><image state="0" name="Frame"/><image state="1" name="Frame"/></object>)"},
+        {"knob frame not the film's",
+         R"(<object class="UXKnob" frame="0 0 50 50"><image state="0" name="Frame"/><image state="1" name="Strip"/></object>)"},
+        {"fader without travel",
+         R"(<object class="UXGLFader" frame="0 0 40 40"><image state="0" name="Knob"/></object>)"},
+        {"cursor as large as the control",
+         R"(<object class="UXLevelCursorVerticalBottom" frame="0 0 20 40"><image state="0" name="Cursor"/></object>)"},
+        {"meter of part segments",
+         R"(<object class="UXGLMeter" frame="0 0 130 64"><image state="0" name="Odd"/><image state="1" name="Frame"/></object>)"},
+        {"level frame not the strip",
+         R"(<object class="UXLevel" frame="0 0 100 32"><image state="0" name="Frame"/><image state="1" name="Strip"/></object>)"},
+        {"switch lit like it is off",
+         R"(<object class="UXSwitch" frame="0 0 32 32"><image state="0" name="Lit"/><image state="1" name="LitCopy"/></object>)"},
+        {"button without a lit face",
+         R"(<object class="UXGLButton" frame="0 0 32 32"><image state="0" name="Lit"/></object>)"},
+        {"image without @2x",
+         R"(<object class="UXGLImage" frame="0 0 32 32"><image state="0" name="OnlyOne"/></object>)"},
+        {"image missing",
+         R"(<object class="Button" frame="0 0 32 32"><background state="0" name="Nowhere"/></object>)"},
     };
-    for (auto const& c : cases) EXPECT_FALSE(check(c.object).empty()) << c.what;
+    for (auto const& c : cases)
+        EXPECT_FALSE(check(c.object).empty()) << c.what;
 }
 
 }  // namespace

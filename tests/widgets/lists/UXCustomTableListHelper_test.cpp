@@ -43,8 +43,10 @@ public:
     void onHelperSelectionChanged() override { gLog.push_back("delegate"); }
     bool respondsToGetViewControllerClassForElement() const override { return chooses; }
     std::optional<std::string> getViewControllerClassForElement(int row) override {
-        if (row == 4) return "NoSuchRow";
-        if (row % 2 == 1) return "RowB";
+        if (row == 4)
+            return "NoSuchRow";
+        if (row % 2 == 1)
+            return "RowB";
         return std::nullopt;
     }
 };
@@ -71,10 +73,13 @@ protected:
         std::ofstream(folder.path() / "layouts" / (name + ".xml"))
             << "<layout><object class=\"View\" outlet=\"view\" frame=\"0 0 320 " << height << "\"/></layout>";
     }
-    std::shared_ptr<RowA> row(int i) const { return std::dynamic_pointer_cast<RowA>(list->getViewControllerForIndex(i)); }
+    std::shared_ptr<RowA> row(int i) const {
+        return std::dynamic_pointer_cast<RowA>(list->getViewControllerForIndex(i));
+    }
     std::vector<int> shownIndices(int from, int to) const {
         std::vector<int> out;
-        for (int i = from; i <= to; ++i) out.push_back(row(i) ? row(i)->elementIndex() : -99);
+        for (int i = from; i <= to; ++i)
+            out.push_back(row(i) ? row(i)->elementIndex() : -99);
         return out;
     }
 
@@ -233,7 +238,8 @@ TEST_F(ListTest, ReusedCellsForTheirOwnRowStillLoadAndReloadsReachTheRowsOnScree
 
 TEST_F(ListTest, ScrollingAThousandRowsMakesNoMoreControllersThanFitPlusTwo) {
     list->setCount(1000);
-    for (float y = 0; y <= 50000; y += 120) table->setContentOffset({0, y});
+    for (float y = 0; y <= 50000; y += 120)
+        table->setContentOffset({0, y});
     EXPECT_EQ(table->indexPathsForVisibleRows().back().row, 999);
     EXPECT_LE(RowA::made - 1, 7 + 2);
 }

@@ -40,13 +40,15 @@ Ink inkOf(RgbaPicture const& p, bool (*background)(std::uint8_t const*)) {
     Ink ink;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            if (!background(p.at(x, y))) ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
+            if (!background(p.at(x, y)))
+                ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
     return ink;
 }
 int count(RgbaPicture const& p, bool (*test)(std::uint8_t const*)) {
     int n = 0;
     for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) n += test(p.at(x, y));
+        for (int x = 0; x < p.width; ++x)
+            n += test(p.at(x, y));
     return n;
 }
 
@@ -98,11 +100,13 @@ TEST_F(DJStyleFaces, LongTextIsSqueezedIntoTheTextRectangleShortTextKeepsItsWidt
     Rect const inner(32, 21, 91, 32);
     Rect const textRect = RenderButtonStyled::textRectForSize({155, 74}, inner, {200, 74}, true);
     auto face = [&](char const* text) {
-        return orbel::test::pictureOf(*RenderButtonStyled::imageSizedNamedImageInnerWithTextStateOnRenderForRetinaFontSize(
-            {100, 37}, "Horiz_Buts_Clean_Off@2x.png", inner, text, false, true, 20));
+        return orbel::test::pictureOf(
+            *RenderButtonStyled::imageSizedNamedImageInnerWithTextStateOnRenderForRetinaFontSize(
+                {100, 37}, "Horiz_Buts_Clean_Off@2x.png", inner, text, false, true, 20));
     };
     auto ownInk = [](char const* text) {
-        return inkOf(orbel::test::pictureOf(*RenderButtonStyled::imageWithTextFontSizeStateOnRenderForRetina(text, 20, false, true)),
+        return inkOf(orbel::test::pictureOf(
+                         *RenderButtonStyled::imageWithTextFontSizeStateOnRenderForRetina(text, 20, false, true)),
                      [](std::uint8_t const* p) { return p[3] == 0; });
     };
     auto longInk = inkOf(face("LOW PASS FILTER ENVELOPE"), isOffBackground);
@@ -117,8 +121,10 @@ TEST_F(DJStyleFaces, LongTextIsSqueezedIntoTheTextRectangleShortTextKeepsItsWidt
 }
 
 TEST_F(DJStyleFaces, OnTextGlowsBeyondItsLettersOffTextDoesNot) {
-    auto on = orbel::test::pictureOf(*RenderButtonStyled::imageWithTextFontSizeStateOnRenderForRetina("FX", 20, true, true));
-    auto off = orbel::test::pictureOf(*RenderButtonStyled::imageWithTextFontSizeStateOnRenderForRetina("FX", 20, false, true));
+    auto on =
+        orbel::test::pictureOf(*RenderButtonStyled::imageWithTextFontSizeStateOnRenderForRetina("FX", 20, true, true));
+    auto off =
+        orbel::test::pictureOf(*RenderButtonStyled::imageWithTextFontSizeStateOnRenderForRetina("FX", 20, false, true));
     ASSERT_EQ(on.width, off.width);
     int glowOnly = 0;
     for (int y = 0; y < on.height; ++y)
@@ -200,7 +206,8 @@ TEST_F(DJStyleFaces, NoBackgroundFileGivesNoFace) {
 class DJStyleGLImage : public orbel::test::GLWidgetTest {};
 
 TEST_F(DJStyleGLImage, TextFacesBecomeTheControlsTwoTextures) {
-    if (!haveGl()) GTEST_SKIP() << "no GL";
+    if (!haveGl())
+        GTEST_SKIP() << "no GL";
     writeBackgrounds(res);
     load(R"(<object class="UXGLView" frame="0 0 200 100">
               <object class="UXGLImage" frame="10 10 100 37" tag="1"/>

@@ -17,7 +17,8 @@ std::shared_ptr<Image> patterned(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             auto* p = &rgba[(std::size_t(y) * w + x) * 4];
-            p[0] = std::uint8_t(x * 3), p[1] = std::uint8_t(y * 6), p[2] = std::uint8_t((x * 7 + y * 11) % 256), p[3] = 255;
+            p[0] = std::uint8_t(x * 3), p[1] = std::uint8_t(y * 6), p[2] = std::uint8_t((x * 7 + y * 11) % 256),
+            p[3] = 255;
         }
     return Image::withRgba(rgba, w, h);
 }
@@ -27,13 +28,13 @@ TEST(MoreStretchable, PiecesOfA77By37BackgroundStretchedTo200) {
     // Centre first, with its half-pixel overhang; margins 15, 9, 15, 9.
     EXPECT_EQ(pieces[0].source, Rect(15, 9, 47, 19));
     EXPECT_EQ(pieces[0].destination, Rect(15, 9, 170.5f, 19.5f));
-    EXPECT_EQ(pieces[1].destination, Rect(15, 0, 170.5f, 9));     // top
-    EXPECT_EQ(pieces[2].source, Rect(62, 9, 15, 19));              // right
+    EXPECT_EQ(pieces[1].destination, Rect(15, 0, 170.5f, 9));  // top
+    EXPECT_EQ(pieces[2].source, Rect(62, 9, 15, 19));          // right
     EXPECT_EQ(pieces[2].destination, Rect(185, 9, 15, 19.5f));
-    EXPECT_EQ(pieces[3].destination, Rect(0, 9, 15, 19.5f));       // left
-    EXPECT_EQ(pieces[4].source, Rect(15, 28, 47, 9));              // bottom
+    EXPECT_EQ(pieces[3].destination, Rect(0, 9, 15, 19.5f));  // left
+    EXPECT_EQ(pieces[4].source, Rect(15, 28, 47, 9));         // bottom
     EXPECT_EQ(pieces[4].destination, Rect(15, 28, 170, 9));
-    EXPECT_EQ(pieces[8].source, Rect(62, 28, 15, 9));              // bottom-right corner
+    EXPECT_EQ(pieces[8].source, Rect(62, 28, 15, 9));  // bottom-right corner
     EXPECT_EQ(pieces[8].destination, Rect(185, 28, 15, 9));
     EXPECT_EQ(MoreStretchable::stretchedMiddle({77, 37}, {15, 9, 47, 19}, {200, 37}), Rect(15, 9, 170, 19));
 }

@@ -44,11 +44,16 @@ protected:
         using namespace platform::ui::ControlEvent;
         for (unsigned e : {TouchDown, TouchUpInside, TouchUpOutside, TouchCancel, ValueChanged})
             control.addTarget(
-                nullptr, [this, e](platform::ui::Control&) { log.push_back({e, clock->now() - kStart}); }, e);
+                nullptr,
+                [this, e](platform::ui::Control&) {
+                    log.push_back({e, clock->now() - kStart});
+                },
+                e);
     }
     std::vector<unsigned> events() const {
         std::vector<unsigned> out;
-        for (auto const& e : log) out.push_back(e.event);
+        for (auto const& e : log)
+            out.push_back(e.event);
         return out;
     }
     // A tap, then enough time that the next one counts 1 again.

@@ -53,7 +53,8 @@ public:
         XML_SetUserData(parser, &p);
         XML_SetElementHandler(parser, onStart, onEnd);
         if (XML_Parse(parser, xml.data(), int(xml.size()), XML_TRUE) != XML_STATUS_OK)
-            p.problems.push_back({fileName, int(XML_GetCurrentLineNumber(parser)), XML_ErrorString(XML_GetErrorCode(parser))});
+            p.problems.push_back(
+                {fileName, int(XML_GetCurrentLineNumber(parser)), XML_ErrorString(XML_GetErrorCode(parser))});
         XML_ParserFree(parser);
         return p.problems;
     }
@@ -84,13 +85,15 @@ private:
 
     std::shared_ptr<platform::ui::Image> load(std::string const& leaf) {
         for (auto const& f : folders_)
-            if (auto image = platform::ui::Image::withContentsOfFile(f / leaf)) return image;
+            if (auto image = platform::ui::Image::withContentsOfFile(f / leaf))
+                return image;
         return nullptr;
     }
 
     Found const& find(std::string const& name) {
         auto it = found_.find(name);
-        if (it != found_.end()) return it->second;
+        if (it != found_.end())
+            return it->second;
         return found_[name] = {load(name + ".png"), load(name + "@2x.png")};
     }
 
@@ -99,7 +102,8 @@ private:
         int const line = int(XML_GetCurrentLineNumber(p.parser));
         auto attr = [&](char const* name) -> std::string {
             for (int i = 0; attrs[i] != nullptr; i += 2)
-                if (std::strcmp(attrs[i], name) == 0) return attrs[i + 1];
+                if (std::strcmp(attrs[i], name) == 0)
+                    return attrs[i + 1];
             return {};
         };
         if (std::strcmp(tag, "object") == 0) {
@@ -107,7 +111,8 @@ private:
             o.line = line;
             o.cls = attr("class");
             try {
-                if (auto f = attr("frame"); !f.empty()) o.frame = platform::ui::layout_values::parseRect(f).size;
+                if (auto f = attr("frame"); !f.empty())
+                    o.frame = platform::ui::layout_values::parseRect(f).size;
             } catch (std::exception const& e) {
                 p.problem(line, std::string("frame: ") + e.what());
             }
@@ -137,26 +142,34 @@ private:
 
     static void XMLCALL onEnd(void* data, XML_Char const*) {
         auto& p = *static_cast<Parse*>(data);
-        if (p.stack.empty()) return;
-        if (auto& o = p.stack.back()) p.check->checkObject(p, *o);
+        if (p.stack.empty())
+            return;
+        if (auto& o = p.stack.back())
+            p.check->checkObject(p, *o);
         p.stack.pop_back();
     }
 
     static bool whole(float length, float step) {
         return step >= 1 && std::fabs(length / step - std::round(length / step)) < 1e-4 && length >= step;
     }
-    static bool same(Size a, Size b) { return std::fabs(a.width - b.width) < 0.5f && std::fabs(a.height - b.height) < 0.5f; }
+    static bool same(Size a, Size b) {
+        return std::fabs(a.width - b.width) < 0.5f && std::fabs(a.height - b.height) < 0.5f;
+    }
 
     bool differ(std::string const& a, std::string const& b) {
-        if (a == b) return false;
+        if (a == b)
+            return false;
         auto const &x = find(a), &y = find(b);
-        if (!x.one || !y.one) return true;  // reported as missing already
-        if (x.one->pixelWidth() != y.one->pixelWidth() || x.one->pixelHeight() != y.one->pixelHeight()) return true;
+        if (!x.one || !y.one)
+            return true;  // reported as missing already
+        if (x.one->pixelWidth() != y.one->pixelWidth() || x.one->pixelHeight() != y.one->pixelHeight())
+            return true;
         cairo_surface_flush(x.one->surface());
         cairo_surface_flush(y.one->surface());
-        auto const size = std::size_t(cairo_image_surface_get_stride(x.one->surface())) * std::size_t(x.one->pixelHeight());
-        return std::memcmp(cairo_image_surface_get_data(x.one->surface()), cairo_image_surface_get_data(y.one->surface()),
-                           size) != 0;
+        auto const size =
+            std::size_t(cairo_image_surface_get_stride(x.one->surface())) * std::size_t(x.one->pixelHeight());
+        return std::memcmp(cairo_image_surface_get_data(x.one->surface()),
+                           cairo_image_surface_get_data(y.one->surface()), size) != 0;
     }
 
     void checkObject(Parse& p, Object const& o) {
@@ -166,7 +179,8 @@ private:
         };
         auto size = [&](unsigned state) { return image(state) ? find(*image(state)).size() : Size{}; };
         auto need = [&](bool ok, std::string const& m) {
-            if (!ok) p.problem(o.line, o.cls + ": " + m);
+            if (!ok)
+                p.problem(o.line, o.cls + ": " + m);
         };
         std::string const& c = o.cls;
         bool const horizontal = o.frame.width > o.frame.height;
@@ -176,12 +190,14 @@ private:
             need(whole(strip.width, frame.width) && whole(strip.height, frame.height),
                  "a strip (highlighted image) of whole frames");
             need(!image(0) || !image(1) || *image(0) != *image(1), "a strip that is not the frame itself");
-            if (c == "UXKnob" || c == "UXKnobTrigger") need(same(o.frame, frame), "a frame the size of one film frame");
+            if (c == "UXKnob" || c == "UXKnobTrigger")
+                need(same(o.frame, frame), "a frame the size of one film frame");
         } else if (c == "UXGLMeter") {
             Size const full = size(0), seg = size(1);
             need(horizontal ? whole(full.width, seg.width) : whole(full.height, seg.height),
                  "a full meter (normal image) of whole non-zero segments (highlighted image)");
-            need(full.width <= o.frame.width + 0.5f && full.height <= o.frame.height + 0.5f, "a meter inside its frame");
+            need(full.width <= o.frame.width + 0.5f && full.height <= o.frame.height + 0.5f,
+                 "a meter inside its frame");
         } else if (c == "UXLevel" || c == "UXBarLevel") {
             Size const step = size(0), strip = size(1);
             bool const across = std::fabs(step.height - strip.height) < 0.5f;
@@ -201,7 +217,8 @@ private:
                  "a cursor that leaves travel");
         } else if (c == "UXGLButton" || c == "UXGLSwitch" || c == "UXSwitch" || c == "UXRadioSingle") {
             // Their lit value shows the highlighted face: it must be there and look different.
-            if (image(0)) need(image(1) && differ(*image(0), *image(1)), "a highlighted face unlike the normal one");
+            if (image(0))
+                need(image(1) && differ(*image(0), *image(1)), "a highlighted face unlike the normal one");
         }
     }
 

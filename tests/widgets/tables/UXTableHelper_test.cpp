@@ -48,7 +48,8 @@ protected:
         section = entry->addSectionWithFooter("Section", std::nullopt);
     }
     void TearDown() override {
-        if (auto r = keyboard::firstResponder()) r->resignFirstResponder();
+        if (auto r = keyboard::firstResponder())
+            r->resignFirstResponder();
         RunLoop::main().reset();
     }
     std::shared_ptr<TableViewCell> cellFor(IndexPath p) {
@@ -220,7 +221,8 @@ TEST_F(TableHelperTest, ToggleGroupsOfOneNameInTwoSections) {
     other->setGroupActionTargetWithSelector("mode", actions, &Actions::group);
     auto checks = [](UXTableHelperSection const& s) {
         std::string out;
-        for (auto const& r : s.rows()) out += r->accessoryType() == TableViewCellAccessory::Checkmark ? "v" : "-";
+        for (auto const& r : s.rows())
+            out += r->accessoryType() == TableViewCellAccessory::Checkmark ? "v" : "-";
         return out;
     };
     EXPECT_EQ(builder->getTogglesGroupSelection("mode"), -1) << "no member checked at first";
@@ -275,7 +277,8 @@ TEST_F(TableHelperTest, TapsAccessoriesAndDeletesCallTheirActions) {
     accessory->setAccessoryTargetWithSelector(actions, &Actions::tapped, std::any(3));
     table->reloadData();
 
-    for (int r : {0, 1, 2, 3}) builder->tableViewDidSelectRowAtIndexPath(*table, {0, r});
+    for (int r : {0, 1, 2, 3})
+        builder->tableViewDidSelectRowAtIndexPath(*table, {0, r});
     EXPECT_EQ(actions->calls, (std::vector<std::string>{"tapped 7", "tapped"})) << "control rows never act on a tap";
     actions->calls.clear();
     slider->sliderObject()->sendActionsForControlEvents(ControlEvent::ValueChanged);
@@ -322,11 +325,13 @@ TEST_F(TableHelperTest, ReturnMovesAlongTheTextFieldsOfAllTables) {
     f2->becomeTextField("2");
     f2->textFieldObject()->setUserInteractionEnabled(false);
     auto lower = secondEntry->addSectionWithFooter("Lower", std::nullopt);
-    for (int i = 0; i < 5; ++i) lower->addRow("filler");
+    for (int i = 0; i < 5; ++i)
+        lower->addRow("filler");
     auto f3 = lower->addRow("Three");
     f3->becomeTextField("3");
     f3->setRef("three");
-    for (int i = 0; i < 5; ++i) lower->addRow("filler");
+    for (int i = 0; i < 5; ++i)
+        lower->addRow("filler");
     table->reloadData();
     second->reloadData();
 

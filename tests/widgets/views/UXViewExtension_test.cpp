@@ -42,10 +42,12 @@ TEST(UXViewExtension, PlacesFramesAndBounds) {
 TEST(UXViewExtension, RemovesEveryChildLastFirst) {
     auto parent = std::make_shared<View>();
     std::vector<std::shared_ptr<View>> kids;
-    for (int i = 0; i < 3; ++i) kids.push_back(std::make_shared<View>()), parent->addSubview(kids.back());
+    for (int i = 0; i < 3; ++i)
+        kids.push_back(std::make_shared<View>()), parent->addSubview(kids.back());
     removeSubviews(*parent);
     EXPECT_TRUE(parent->subviews().empty());
-    for (auto const& k : kids) EXPECT_EQ(k->superview(), nullptr);
+    for (auto const& k : kids)
+        EXPECT_EQ(k->superview(), nullptr);
 }
 
 TEST(UXScrollView, ContentSizeFromItsFirstChild) {

@@ -60,7 +60,8 @@ void KeepBest(std::vector<RType>& list, int tempi, int phases) {
 float LowPeakNear(float const* low, int count, float position) {
     int const centre = static_cast<int>(std::lround(position));
     float peak = 0.0f;
-    for (int h = std::max(centre - 2, 0); h <= std::min(centre + 2, count - 1); ++h) peak = std::max(peak, low[h]);
+    for (int h = std::max(centre - 2, 0); h <= std::min(centre + 2, count - 1); ++h)
+        peak = std::max(peak, low[h]);
     return peak;
 }
 
@@ -76,12 +77,16 @@ void CheckPhase(std::vector<Candidate>& list, float const* low, int count) {
         onBeat += LowPeakNear(low, count, c.position);
         offBeat += LowPeakNear(low, count, c.position + 0.5f * c.period);
     }
-    if (list.empty() || !(offBeat > 0.0) || !(offBeat > kRatio * onBeat)) return;
+    if (list.empty() || !(offBeat > 0.0) || !(offBeat > kRatio * onBeat))
+        return;
 
     float const first = list.front().position - 0.5f * list.front().period;
-    for (auto& c : list) c.position += 0.5f * c.period;
-    while (list.size() > 1 && !(list.back().position < static_cast<float>(count))) list.pop_back();
-    if (first >= 0.0f) list.insert(list.begin(), {list.front().period, first, -1.0f});
+    for (auto& c : list)
+        c.position += 0.5f * c.period;
+    while (list.size() > 1 && !(list.back().position < static_cast<float>(count)))
+        list.pop_back();
+    if (first >= 0.0f)
+        list.insert(list.begin(), {list.front().period, first, -1.0f});
 }
 
 }  // namespace
@@ -124,7 +129,8 @@ void Module::SetInputSampleRate(float sr) {
     if (sr > 0.0f) {
         float const binWidth = sr * (1.0f / kFrameSize);
         mFirstBin = static_cast<int>(std::min(100.0f / binWidth, static_cast<float>(kBins)));
-        if (mFirstBin <= 0) mFirstBin = 1;
+        if (mFirstBin <= 0)
+            mFirstBin = 1;
         mLastBin = static_cast<int>(std::min(15000.0f / binWidth, static_cast<float>(kBins - 1)));
         mLowBins = std::clamp(static_cast<int>(150.0f / binWidth) + 1, 1, kLowBinsMax);
         mSegmentLength = static_cast<int>(sr * 8.0f * (1.0f / kHop) + 0.5f);
@@ -155,7 +161,8 @@ void Module::SetInputLength(int frames) {
 }
 
 void Module::Feed(float const** in, int n) {
-    if (n <= 0 || !mInitialized) return;
+    if (n <= 0 || !mInitialized)
+        return;
     float const* left = in[0];
     float const* right = in[1];
     float* ring = mRing.Data();
@@ -175,7 +182,8 @@ void Module::MakeHop() {
     float const* ring = mRing.Data();
     float const* w = mWindow.Data();
     int const start = mRingWriteIndex;  // the oldest sample
-    for (int k = 0; k < kFrameSize; ++k) t[k] = ring[(start + k) & (kFrameSize - 1)] * w[k];
+    for (int k = 0; k < kFrameSize; ++k)
+        t[k] = ring[(start + k) & (kFrameSize - 1)] * w[k];
     t[kFrameSize] = 0.0f;
     t[kFrameSize + 1] = 0.0f;
     mFFT.Forward(t);
@@ -198,7 +206,8 @@ void Module::MakeHop() {
         mPrevLow[k] = m;
     }
 
-    if (mOnsetCount == static_cast<int>(mOnsetFunction.size())) IncreaseOnsetFunctionSize();
+    if (mOnsetCount == static_cast<int>(mOnsetFunction.size()))
+        IncreaseOnsetFunctionSize();
     mOnsetFunction[static_cast<std::size_t>(mOnsetCount)] = flux > 0.0f ? flux : 0.0f;
     mLowOnsetFunction[static_cast<std::size_t>(mOnsetCount)] = lowFlux;
     mOnsetCount += 1;
@@ -215,12 +224,14 @@ void Module::ExtractBeats(std::vector<int>& beats, float& bpm) {
     mProgress.store(0.0f, std::memory_order_relaxed);
 
     int const step = mSegmentStep;
-    if (step <= 0 || mSegmentLength <= 0) return;
+    if (step <= 0 || mSegmentLength <= 0)
+        return;
     int const nSeg = (mOnsetCount - step) / step;
     // The beat list is built between kept candidates of consecutive segments,
     // and the last segment's candidate is never kept: fewer than three
     // segments leave no period to take the median of.
-    if (nSeg < 3) return;
+    if (nSeg < 3)
+        return;
 
     float const sr = mInputSampleRate;
     float const hopsPerMinute = sr * (1.0f / kHop) * 60.0f;
@@ -245,34 +256,40 @@ void Module::ExtractBeats(std::vector<int>& beats, float& bpm) {
             r.phases.resize(static_cast<std::size_t>(nPhases));
             for (int p = 0; p < nPhases; ++p) {
                 float sum = 0.0f;
-                for (std::int64_t q = static_cast<std::int64_t>(p) * 4096; q < end; q += D) sum += seg[q >> 12];
+                for (std::int64_t q = static_cast<std::int64_t>(p) * 4096; q < end; q += D)
+                    sum += seg[q >> 12];
                 r.phases[static_cast<std::size_t>(p)] = {static_cast<float>(S + p), sum};
-                if (sum > best) best = sum;
+                if (sum > best)
+                    best = sum;
             }
         }
         if (best > 0.0f) {
             float const scale = 1.0f / best;
             for (auto& r : list)
-                for (auto& t : r.phases) t.score *= scale;
+                for (auto& t : r.phases)
+                    t.score *= scale;
         }
         KeepBest(list, gcKeptTempi, gcKeptPhases);
 
         auto& segCandidates = candidates[static_cast<std::size_t>(s)];
         segCandidates.reserve(static_cast<std::size_t>(gcKeptTempi * gcKeptPhases));
         for (auto const& r : list)
-            for (auto const& t : r.phases) segCandidates.push_back({r.period, t.position, t.score});
+            for (auto const& t : r.phases)
+                segCandidates.push_back({r.period, t.position, t.score});
 
         mProgress.store(mProgress.load(std::memory_order_relaxed) + increment, std::memory_order_relaxed);
         if (mAbortRequest.load(std::memory_order_relaxed)) {
             mAbortRequest.store(false, std::memory_order_relaxed);
             return;
         }
-        if (segCandidates.empty()) return;  // a rate too low for any tempo case
+        if (segCandidates.empty())
+            return;  // a rate too low for any tempo case
     }
 
     // Path scores: a steady tempo and a continuous phase from segment to segment.
     std::vector<std::vector<Score>> scores(static_cast<std::size_t>(nSeg));
-    for (auto const& c : candidates[0]) scores[0].push_back({c.score, 0});
+    for (auto const& c : candidates[0])
+        scores[0].push_back({c.score, 0});
     auto tempoOf = [sr](Candidate const& c) { return (sr * 60.0f) / (c.period * static_cast<float>(kHop)); };
     for (int s = 1; s < nSeg; ++s) {
         auto const& prevCands = candidates[static_cast<std::size_t>(s - 1)];
@@ -307,7 +324,8 @@ void Module::ExtractBeats(std::vector<int>& beats, float& bpm) {
         auto const& last = scores[static_cast<std::size_t>(nSeg - 1)];
         int j = 0;
         for (int i = 1; i < static_cast<int>(last.size()); ++i)
-            if (last[static_cast<std::size_t>(i)].pathScore > last[static_cast<std::size_t>(j)].pathScore) j = i;
+            if (last[static_cast<std::size_t>(i)].pathScore > last[static_cast<std::size_t>(j)].pathScore)
+                j = i;
         for (int s = nSeg - 1; s >= 0; --s) {
             path[static_cast<std::size_t>(s)] = candidates[static_cast<std::size_t>(s)][static_cast<std::size_t>(j)];
             j = scores[static_cast<std::size_t>(s)][static_cast<std::size_t>(j)].predecessor;
@@ -329,9 +347,11 @@ void Module::ExtractBeats(std::vector<int>& beats, float& bpm) {
         periods.push_back(a.period);
         float const gap = kept[i + 1].position - a.position;
         int const m = static_cast<int>(gap / a.period + 0.5f);
-        for (int k = 1; k < m; ++k) list.push_back({a.period, a.position + static_cast<float>(k) * a.period, -1.0f});
+        for (int k = 1; k < m; ++k)
+            list.push_back({a.period, a.position + static_cast<float>(k) * a.period, -1.0f});
     }
-    if (periods.empty()) return;
+    if (periods.empty())
+        return;
 
     std::sort(periods.begin(), periods.end());
     float const median = periods[periods.size() / 2];
@@ -342,7 +362,8 @@ void Module::ExtractBeats(std::vector<int>& beats, float& bpm) {
         float x = list.back().position;
         for (;;) {
             x = x + P;
-            if (!(x < static_cast<float>(mOnsetCount))) break;
+            if (!(x < static_cast<float>(mOnsetCount)))
+                break;
             list.push_back({P, x, -1.0f});
         }
     }
@@ -350,7 +371,8 @@ void Module::ExtractBeats(std::vector<int>& beats, float& bpm) {
         CheckPhase(list, mLowOnsetFunction.data(), mOnsetCount);
 
     beats.reserve(list.size());
-    for (auto const& c : list) beats.push_back(static_cast<int>(c.position * static_cast<float>(kHop)));
+    for (auto const& c : list)
+        beats.push_back(static_cast<int>(c.position * static_cast<float>(kHop)));
     bpm = tempo;
 }
 

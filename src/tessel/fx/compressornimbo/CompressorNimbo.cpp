@@ -17,7 +17,8 @@ void Stereo::Deinitialize() {
 }
 
 void Stereo::SetSampleRate(float hz) {
-    if (hz == mSampleRate) return;
+    if (hz == mSampleRate)
+        return;
     mSampleRate = hz;
     mDetector.SetSampleRate(hz);
 }
@@ -29,7 +30,8 @@ void Stereo::MakeUpGain(float dB) { mMakeUpGain = TK::dB2Linear(dB); }
 void Stereo::Threshold(float dB) { mThreshold = TK::dB2Linear(dB); }
 
 void Stereo::Release(float ms) {
-    if (std::isnan(ms)) return;
+    if (std::isnan(ms))
+        return;
     mDetector.ReleaseTime(ms);
 }
 

@@ -9,7 +9,8 @@ class Stereo {
 public:
     Stereo() = default;
     ~Stereo() {
-        if (mInitialized) Deinitialize();
+        if (mInitialized)
+            Deinitialize();
     }
     Stereo(Stereo const&) = delete;
     Stereo& operator=(Stereo const&) = delete;

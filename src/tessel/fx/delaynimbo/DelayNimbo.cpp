@@ -21,7 +21,8 @@ constexpr float gcMaxLineSamples = 16777216.0f;
 }  // namespace
 
 Module::~Module() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Module::Initialize() {
@@ -60,8 +61,10 @@ void Module::UpdateDelay() {
     float const samples = mTempo > 0.0f ? TK::BPM::CalcDelayInSamples(mTempo, mDivision, mTuplet, mSampleRate) : 0.0f;
     // Clamped as a float first: a very slow tempo gives a length no int can hold.
     int d = 0;
-    if (samples >= static_cast<float>(mMaxDelay)) d = mMaxDelay;
-    else if (samples > 0.0f) d = static_cast<int>(samples);
+    if (samples >= static_cast<float>(mMaxDelay))
+        d = mMaxDelay;
+    else if (samples > 0.0f)
+        d = static_cast<int>(samples);
     mDelayLine.Delay(d);
 }
 
@@ -69,13 +72,15 @@ void Module::Delay(float bpm, TK::BPM::TimeDivision division, TK::BPM::Tuplet tu
     mTempo = bpm;
     mDivision = division;
     mTuplet = tuplet;
-    if (mTempoSync) UpdateDelay();
+    if (mTempoSync)
+        UpdateDelay();
 }
 
 void Module::BPMSync(bool on) {
     bool const wasOff = !mTempoSync;
     mTempoSync = on;
-    if (on && wasOff) UpdateDelay();
+    if (on && wasOff)
+        UpdateDelay();
 }
 
 void Module::Feedback(float feedback) { mFeedback = feedback; }
@@ -112,8 +117,10 @@ public:
     float Step(float x) {
         mLine[mWrite] = x + mFb;
         float const v = mLine[mRead];
-        if (++mWrite == mSize) mWrite = 0;
-        if (++mRead == mSize) mRead = 0;
+        if (++mWrite == mSize)
+            mWrite = 0;
+        if (++mRead == mSize)
+            mRead = 0;
         float const y = FlushTiny(b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
         x2 = x1;
         x1 = v;
@@ -148,19 +155,23 @@ private:
 }  // namespace
 
 void Module::Process(float const* in, float* out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!Echo::Ready(*this)) {
-        if (in != out) std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
+        if (in != out)
+            std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
         return;
     }
     Echo echo(*this);
-    for (int i = 0; i < n; ++i) out[i] = echo.Step(in[i]);
+    for (int i = 0; i < n; ++i)
+        out[i] = echo.Step(in[i]);
     echo.Save();
 }
 
 // Both channels in one loop, so their feedback recursions overlap.
 void Stereo::Process(float const** in, float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!Echo::Ready(mLeft) || !Echo::Ready(mRight)) {
         mLeft.Process(in[0], out[0], n);
         mRight.Process(in[1], out[1], n);

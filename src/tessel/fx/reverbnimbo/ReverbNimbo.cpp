@@ -26,10 +26,12 @@ inline float FlushTiny(float v) { return std::fabs(v) < gcTiny ? 0.0f : v; }
 
 // Keeps a long block of silence from carrying filter state into denormals.
 void FlushState(TK::Filter::FilterOrder2_NEON& filter) {
-    if (!filter.IsInitialized()) return;
+    if (!filter.IsInitialized())
+        return;
     float* m = filter.mMem.Data();
     using F = TK::Filter::FilterOrder2_NEON;
-    for (int slot : {F::kX1, F::kX2, F::kY1, F::kY2}) m[slot] = FlushTiny(m[slot]);
+    for (int slot : {F::kX1, F::kX2, F::kY1, F::kY2})
+        m[slot] = FlushTiny(m[slot]);
 }
 
 // Line index to its entry in gcDelays: even lines are the left chain.
@@ -47,7 +49,8 @@ inline __m128 FlushTiny4(__m128 v) {
 void ProcessLine(Stereo::DelayLine& line, float g, float* s, int n) {
     Stereo::DelayLine::XY* buf = line.mBuffer.data();
     int const size = static_cast<int>(line.mBuffer.size());
-    if (size <= 0) return;
+    if (size <= 0)
+        return;
     int r = line.mReadIndex;
     int w = line.mWriteIndex;
     __m128 const gain = _mm_set1_ps(g);
@@ -70,8 +73,10 @@ void ProcessLine(Stereo::DelayLine& line, float g, float* s, int n) {
                 _mm_storeu_ps(s + i, y);
             }
             w = r - 1;
-            if (r == size) r = 0;
-            if (i >= n) break;
+            if (r == size)
+                r = 0;
+            if (i >= n)
+                break;
         }
         float const x = s[i];
         Stereo::DelayLine::XY const e = buf[r];
@@ -107,10 +112,10 @@ void ProcessPair(Biquad& l, Biquad& r, float const* inL, float const* inR, float
     __m128 y1 = Pair(ml, mr, Biquad::kY1), y2 = Pair(ml, mr, Biquad::kY2);
     for (int i = 0; i < n; ++i) {
         __m128 const x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
-        __m128 const y = _mm_sub_ps(
-            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
-                       _mm_mul_ps(a1, y1)),
-            _mm_mul_ps(a2, y2));
+        __m128 const y =
+            _mm_sub_ps(_mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                                  _mm_mul_ps(a1, y1)),
+                       _mm_mul_ps(a2, y2));
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -136,7 +141,8 @@ void ProcessPair(Biquad& l, Biquad& r, float const* inL, float const* inR, float
 void ProcessQuad(Biquad* const* f, float const* const* in, float* const* out, int n) {
     for (int k = 0; k < 4; ++k)
         if (!f[k]->IsInitialized()) {
-            for (int j = 0; j < 4; ++j) f[j]->Process(in[j], out[j], n);
+            for (int j = 0; j < 4; ++j)
+                f[j]->Process(in[j], out[j], n);
             return;
         }
     float* m[4] = {f[0]->mMem.Data(), f[1]->mMem.Data(), f[2]->mMem.Data(), f[3]->mMem.Data()};
@@ -147,17 +153,18 @@ void ProcessQuad(Biquad* const* f, float const* const* in, float* const* out, in
     for (int i = 0; i < n; ++i) {
         __m128 const x = _mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(in[0] + i), _mm_load_ss(in[1] + i)),
                                        _mm_unpacklo_ps(_mm_load_ss(in[2] + i), _mm_load_ss(in[3] + i)));
-        __m128 const y = _mm_sub_ps(
-            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
-                       _mm_mul_ps(a1, y1)),
-            _mm_mul_ps(a2, y2));
+        __m128 const y =
+            _mm_sub_ps(_mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                                  _mm_mul_ps(a1, y1)),
+                       _mm_mul_ps(a2, y2));
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
         alignas(16) float v[4];
         _mm_store_ps(v, y);
-        for (int k = 0; k < 4; ++k) out[k][i] = v[k];
+        for (int k = 0; k < 4; ++k)
+            out[k][i] = v[k];
     }
     alignas(16) float v[4][4];
     _mm_store_ps(v[0], x1);
@@ -175,12 +182,15 @@ void ProcessQuad(Biquad* const* f, float const* const* in, float* const* out, in
 }  // namespace
 
 Stereo::~Stereo() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Stereo::Initialize() {
-    for (auto& f : mInputFilter) f.Initialize();
-    for (auto& f : mOutputFilter) f.Initialize();
+    for (auto& f : mInputFilter)
+        f.Initialize();
+    for (auto& f : mOutputFilter)
+        f.Initialize();
     UpdateDelayLines();
     mInitialized = true;
 }
@@ -191,9 +201,12 @@ void Stereo::Deinitialize() {
         line.mReadIndex = 1;
         line.mWriteIndex = 0;
     }
-    for (auto& f : mInputFilter) f.Deinitialize();
-    for (auto& f : mOutputFilter) f.Deinitialize();
-    for (auto& s : mScratch) s.Free();
+    for (auto& f : mInputFilter)
+        f.Deinitialize();
+    for (auto& f : mOutputFilter)
+        f.Deinitialize();
+    for (auto& s : mScratch)
+        s.Free();
     mInitialized = false;
 }
 
@@ -209,12 +222,14 @@ void Stereo::UpdateDelayLines() {
 }
 
 void Stereo::UpdateOutputFilters() {
-    if (!(mSampleRate > 0.0f)) return;
+    if (!(mSampleRate > 0.0f))
+        return;
     // Below Nyquist whatever the rate.
     float const freq = std::fmin(2000.0f + 18000.0f * mColor, 0.49f * mSampleRate);
     float b[3], a[2];
     TK::Filter::MakeRBJLowPass(b, a, 1.0f, freq, 0.7f, mSampleRate);
-    for (auto& f : mOutputFilter) f.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
+    for (auto& f : mOutputFilter)
+        f.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
 }
 
 void Stereo::SetSampleRate(float hz) {
@@ -223,7 +238,8 @@ void Stereo::SetSampleRate(float hz) {
     if (hz > 0.0f) {
         float b[3], a[2];
         TK::Filter::MakeRBJHighPass(b, a, 1.0f, 150.0f, 0.7f, hz);
-        for (auto& f : mInputFilter) f.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
+        for (auto& f : mInputFilter)
+            f.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
     }
     UpdateOutputFilters();
 }
@@ -231,7 +247,8 @@ void Stereo::SetSampleRate(float hz) {
 void Stereo::SetMaxBufferSize(int n) {
     mBlockSize = n;
     std::size_t const size = n > 0 ? static_cast<std::size_t>(n) : 0;
-    for (auto& s : mScratch) s.Allocate(size);
+    for (auto& s : mScratch)
+        s.Allocate(size);
 }
 
 void Stereo::Reset() {
@@ -240,36 +257,45 @@ void Stereo::Reset() {
         line.mReadIndex = line.mBuffer.size() > 1 ? 1 : 0;
         line.mWriteIndex = 0;
     }
-    for (auto& f : mInputFilter) f.Reset();
-    for (auto& f : mOutputFilter) f.Reset();
+    for (auto& f : mInputFilter)
+        f.Reset();
+    for (auto& f : mOutputFilter)
+        f.Reset();
 }
 
 void Stereo::DecayTime(float seconds) {
-    if (std::isnan(seconds)) return;
+    if (std::isnan(seconds))
+        return;
     mAllPassGain = seconds > 0.0f ? FlushTiny(std::pow(gcReverbFloor, gcDelays[0] / seconds)) : 0.0f;
 }
 
 void Stereo::Mix(float wet) {
-    if (!(wet >= 0.0f)) wet = 0.0f;
-    if (wet > 1.0f) wet = 1.0f;
+    if (!(wet >= 0.0f))
+        wet = 0.0f;
+    if (wet > 1.0f)
+        wet = 1.0f;
     mWetGain = std::sqrt(wet);
     mDryGain = std::sqrt(1.0f - wet);
 }
 
 void Stereo::Color(float color) {
-    if (std::isnan(color)) return;
+    if (std::isnan(color))
+        return;
     color = std::clamp(color, 0.0f, 1.0f);
     float const c = color * color * color;
-    if (c == mColor) return;
+    if (c == mColor)
+        return;
     mColor = c;
     UpdateOutputFilters();
 }
 
 void Stereo::Process(float const** in, float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (mScratch[0].mpBuffer == nullptr || mScratch[1].mpBuffer == nullptr || mBlockSize <= 0) {
         for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
+            if (in[c] != out[c])
+                std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
         return;
     }
     // The scratch buffers hold one block; a longer call is taken in pieces.
@@ -308,17 +334,21 @@ void Stereo::ProcessChunk(float const* inL, float const* inR, float* outL, float
                         s[0] + before + both, s[1] + before + both, pm - both);
         if (m > 0) {
             // Each stage depends only on its own past, so the chains can run line by line.
-            for (int k = 0; k < kNumLines; ++k) ProcessLine(mLines[k], g, s[k % 2] + at, m);
+            for (int k = 0; k < kNumLines; ++k)
+                ProcessLine(mLines[k], g, s[k % 2] + at, m);
             for (float* p : s)
-                for (int i = at; i < at + m; ++i) p[i] = FlushTiny(p[i] * wet);
+                for (int i = at; i < at + m; ++i)
+                    p[i] = FlushTiny(p[i] * wet);
         }
         for (int i = before; i < before + pm; ++i) {
             outL[i] = inL[i] * dry + FlushTiny(s[0][i]);
             outR[i] = inR[i] * dry + FlushTiny(s[1][i]);
         }
     }
-    for (auto& f : mInputFilter) FlushState(f);
-    for (auto& f : mOutputFilter) FlushState(f);
+    for (auto& f : mInputFilter)
+        FlushState(f);
+    for (auto& f : mOutputFilter)
+        FlushState(f);
 }
 
 }  // namespace Orbel::Tessel::FX::ReverbNimbo

@@ -33,7 +33,8 @@ int Rescale(int phase, int oldPeriod, int newPeriod);
 
 // The next phase, one sample or block later.
 inline int Advance(int phase, int step, int period) {
-    if (period <= 0) return 0;
+    if (period <= 0)
+        return 0;
     std::int64_t const p = (static_cast<std::int64_t>(phase) + step) % period;
     return static_cast<int>(p < 0 ? p + period : p);
 }

@@ -21,13 +21,15 @@ int Index(float position) {
 }  // namespace
 
 void Module::SetSampleRate(float hz) {
-    if (hz == mSampleRate && !mLowPassTable.empty()) return;
+    if (hz == mSampleRate && !mLowPassTable.empty())
+        return;
     mSampleRate = hz;
     PrepareCoeffs();
 }
 
 void Module::PrepareCoeffs() {
-    if (!(mSampleRate > 0.0f)) return;
+    if (!(mSampleRate > 0.0f))
+        return;
     mLowPassTable.resize(kNumSettings);
     mHighPassTable.resize(kNumSettings);
     for (int i = 0; i < kNumSettings; ++i) {
@@ -64,9 +66,11 @@ void Module::Sweep(int n, float& position, float& step) const {
 }
 
 void Module::Process(float const* in, float* out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (mLowPassTable.empty()) {
-        if (in != out) std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
+        if (in != out)
+            std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
         return;
     }
     float g, step;
@@ -125,10 +129,10 @@ struct Lanes {
         a2 = _mm_setr_ps(l.a2, r.a2, 0.0f, 0.0f);
     }
     __m128 Step(__m128 x) {
-        __m128 const y = _mm_sub_ps(
-            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
-                       _mm_mul_ps(a1, y1)),
-            _mm_mul_ps(a2, y2));
+        __m128 const y =
+            _mm_sub_ps(_mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                                  _mm_mul_ps(a1, y1)),
+                       _mm_mul_ps(a2, y2));
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -149,7 +153,8 @@ struct Lanes {
 }  // namespace
 
 void Module::ProcessStereo(Module& left, Module& right, float const* const* in, float* const* out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (left.mLowPassTable.empty() || right.mLowPassTable.empty()) {
         left.Process(in[0], out[0], n);
         right.Process(in[1], out[1], n);

@@ -27,7 +27,8 @@ void RMS::Process(float const* in, int n) {
         float const s = in[i] * in[i];
         e = s + (e - s) * (s >= e ? attack : release);
         value = e * scale;
-        if (value > maximum) maximum = value;
+        if (value > maximum)
+            maximum = value;
     }
     mFollower.mEnvelope = e;
     mValue = value;

@@ -5,7 +5,8 @@
 namespace Orbel::Tessel::FX::Zenta::AutoLevel {
 
 Module::~Module() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Module::Initialize() {
@@ -21,14 +22,16 @@ void Module::SetMaxBufferSize(int n) {
 }
 
 void Module::Process(float const** in, int n) {
-    if (mSum.Data() == nullptr || n <= 0) return;
+    if (mSum.Data() == nullptr || n <= 0)
+        return;
     float* sum = mSum.Data();
     // Longer inputs than the sum buffer are measured piece by piece.
     for (int done = 0; done < n; done += mMaxBufferSize) {
         int const count = std::min(mMaxBufferSize, n - done);
         float const* l = in[0] + done;
         float const* r = in[1] + done;
-        for (int j = 0; j < count; ++j) sum[j] = l[j] + r[j];
+        for (int j = 0; j < count; ++j)
+            sum[j] = l[j] + r[j];
         mRMS.Process(sum, count);
     }
 }

@@ -27,7 +27,8 @@ void Stereo::Speed(TK::BPM::TimeDivision division) {
 }
 
 void Stereo::Process(float const** in, float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     float w = 0.0f;
     if (mPeriod > 0) {
         mPhase = TempoLock::Advance(mPhase, n, mPeriod);

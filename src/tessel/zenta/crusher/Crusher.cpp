@@ -58,8 +58,10 @@ void Module::Process(float const* in, float* out, int n) {
     for (int done = 0; done < n; done += kChunk) {
         int const k = n - done < kChunk ? n - done : kChunk;
         int i = 0;
-        for (; i + 4 <= k; i += 4) _mm_store_ps(clipped + i, Clip4(_mm_mul_ps(g, _mm_loadu_ps(in + done + i))));
-        for (; i < k; ++i) clipped[i] = Clip(gain * in[done + i]);
+        for (; i + 4 <= k; i += 4)
+            _mm_store_ps(clipped + i, Clip4(_mm_mul_ps(g, _mm_loadu_ps(in + done + i))));
+        for (; i < k; ++i)
+            clipped[i] = Clip(gain * in[done + i]);
         for (i = 0; i < k; ++i) {
             if (++counter >= decimation) {
                 counter = 0;

@@ -14,7 +14,8 @@ float const gcLevelMinus3dB = std::sqrt(TK::dB2Linear(-3.0f));
 }  // namespace
 
 Stereo::~Stereo() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Stereo::Initialize() {
@@ -45,7 +46,8 @@ void Stereo::Reset() { mCore.Reset(); }
 void Stereo::Process(float const** in, float** out, int n) { mCore.Process(in, out, n); }
 
 void Stereo::SetBPM(float bpm, int, float) {
-    if (bpm == mTempo) return;
+    if (bpm == mTempo)
+        return;
     mTempo = bpm;
     UpdateDelay();
 }

@@ -23,33 +23,38 @@ constexpr long long kMaxFrame = 2147483647LL;
 
 // Truncates toward zero, saturating instead of overflowing.
 long long ToFrames(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 9.0e15f) return static_cast<long long>(9.0e15);
-    if (v <= -9.0e15f) return static_cast<long long>(-9.0e15);
+    if (!(v == v))
+        return 0;
+    if (v >= 9.0e15f)
+        return static_cast<long long>(9.0e15);
+    if (v <= -9.0e15f)
+        return static_cast<long long>(-9.0e15);
     return static_cast<long long>(v);
 }
 
-int ClampToInt(long long v) {
-    return static_cast<int>(std::clamp(v, -kMaxFrame - 1, kMaxFrame));
-}
+int ClampToInt(long long v) { return static_cast<int>(std::clamp(v, -kMaxFrame - 1, kMaxFrame)); }
 
 float Limit01(float v) {
-    if (!(v > 0.0f)) return 0.0f;  // NaN too
-    if (v >= 1.0f) return 1.0f;
+    if (!(v > 0.0f))
+        return 0.0f;  // NaN too
+    if (v >= 1.0f)
+        return 1.0f;
     return v;
 }
 
 float ClampSpeed(float s) {
-    if (!(s == s)) return 0.0f;
-    if (s <= -10.0f) return -10.0f;
-    if (s >= 10.0f) return 10.0f;
-    if (std::fabs(1.0f - s) < 0.001f) return 1.0f;
+    if (!(s == s))
+        return 0.0f;
+    if (s <= -10.0f)
+        return -10.0f;
+    if (s >= 10.0f)
+        return 10.0f;
+    if (std::fabs(1.0f - s) < 0.001f)
+        return 1.0f;
     return s;
 }
 
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 using TK::Lanes::Abs;
 using TK::Lanes::Int4;
@@ -109,7 +114,8 @@ bool PrepareSpeeds(float* speed, float* floors, int* wholes, float pitch, int n)
 Deck::Deck() = default;
 
 Deck::~Deck() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Deck::Initialize() {
@@ -191,9 +197,7 @@ void Deck::SetBeats(DetectedBeats const* beats) {
     mIndexOfNearestBeat = 0;
 }
 
-void Deck::SetVolume(float dB) {
-    mVolumeFactor.store(TK::dB2Linear(dB), std::memory_order_relaxed);
-}
+void Deck::SetVolume(float dB) { mVolumeFactor.store(TK::dB2Linear(dB), std::memory_order_relaxed); }
 
 bool Deck::HasGrid() const {
     return mpBeats != nullptr && !mpBeats->mBeats.empty() && std::isfinite(mpBeats->mBPM) && mpBeats->mBPM > 0.0f;
@@ -216,13 +220,16 @@ int Deck::NearestBeat(int frame) const {
     int lo = 0, hi = count - 1;
     while (hi - lo > 1) {
         int const mid = (lo + hi) / 2;
-        if (beats[static_cast<std::size_t>(mid)] <= frame) lo = mid;
-        else hi = mid;
+        if (beats[static_cast<std::size_t>(mid)] <= frame)
+            lo = mid;
+        else
+            hi = mid;
     }
     if (lo + 1 < count) {
         long long const before = static_cast<long long>(frame) - beats[static_cast<std::size_t>(lo)];
         long long const after = static_cast<long long>(frame) - beats[static_cast<std::size_t>(lo + 1)];
-        if (before > std::llabs(after)) return lo + 1;
+        if (before > std::llabs(after))
+            return lo + 1;
     }
     return lo;
 }
@@ -230,16 +237,16 @@ int Deck::NearestBeat(int frame) const {
 void Deck::SetFrame(int frame) {
     mFrameF = 0.0f;
     mFrameI.store(frame, std::memory_order_relaxed);
-    if (HasGrid()) mIndexOfNearestBeat = NearestBeat(frame);
+    if (HasGrid())
+        mIndexOfNearestBeat = NearestBeat(frame);
     MakeLoop(kLoopOff);
 }
 
-int Deck::GetFrameOfNearestBeat() const {
-    return HasGrid() ? Beat(mIndexOfNearestBeat) : 0;
-}
+int Deck::GetFrameOfNearestBeat() const { return HasGrid() ? Beat(mIndexOfNearestBeat) : 0; }
 
 void Deck::JumpToNearestBeat() {
-    if (HasGrid()) mFrameI.store(Beat(mIndexOfNearestBeat), std::memory_order_relaxed);
+    if (HasGrid())
+        mFrameI.store(Beat(mIndexOfNearestBeat), std::memory_order_relaxed);
 }
 
 void Deck::MakeLoop(LoopMode mode) {
@@ -274,10 +281,12 @@ void Deck::MakeLoop(LoopMode mode) {
         // A snapped end that does not lie after the start (the grid ran out) keeps the computed one.
         if (c >= 1.0f) {
             long long const snapped = Beat(i + static_cast<int>(c));
-            if (snapped > start) end = snapped;
+            if (snapped > start)
+                end = snapped;
         }
         long long const snapped16 = Beat(i + 16);
-        if (snapped16 > start) end16 = snapped16;
+        if (snapped16 > start)
+            end16 = snapped16;
     }
     mLoopFrames[0] = ClampToInt(start);
     mLoopFrames[1] = ClampToInt(end);
@@ -297,20 +306,25 @@ float Deck::GetNominalBPM() const {
 
 void Deck::SyncTo(float bpm) {
     float const detected = ValidDetectedBPM();
-    if (detected <= 0.0f) return;
+    if (detected <= 0.0f)
+        return;
     float const ratio = bpm / detected;
-    if (std::isfinite(ratio)) mPitchRatio.store(ratio, std::memory_order_relaxed);
+    if (std::isfinite(ratio))
+        mPitchRatio.store(ratio, std::memory_order_relaxed);
 }
 
 void Deck::SyncTo(Deck const& other) {
     float const detected = ValidDetectedBPM();
-    if (detected <= 0.0f) return;
+    if (detected <= 0.0f)
+        return;
     float const ratio = other.mDetectedBPM.load(std::memory_order_relaxed) *
                         other.mPitchRatio.load(std::memory_order_relaxed) / detected;
     // A deck without a usable tempo gives nothing to follow.
-    if (!std::isfinite(ratio) || !(ratio > 0.0f)) return;
+    if (!std::isfinite(ratio) || !(ratio > 0.0f))
+        return;
     mPitchRatio.store(ratio, std::memory_order_relaxed);
-    if (!HasGrid()) return;
+    if (!HasGrid())
+        return;
 
     float const p = other.GetInterBeatPos();
     mFrameF = 0.0f;
@@ -324,9 +338,11 @@ void Deck::SyncTo(Deck const& other) {
 float Deck::PositionWithoutGrid(int frame, float beatFrames) const {
     // Beats assumed at frame 0, P, 2P, ...
     float const detected = ValidDetectedBPM();
-    if (detected <= 0.0f) return 0.0f;
+    if (detected <= 0.0f)
+        return 0.0f;
     float const period = mSampleRate * beatFrames / detected;
-    if (!(period >= 1.0f)) return 0.0f;
+    if (!(period >= 1.0f))
+        return 0.0f;
     long long const whole = period < 2147483648.0f ? static_cast<long long>(period) : 2147483648LL;
     long long const v = (static_cast<long long>(frame) % whole + whole) % whole;
     return static_cast<float>(v) / period;
@@ -334,23 +350,28 @@ float Deck::PositionWithoutGrid(int frame, float beatFrames) const {
 
 float Deck::GetInterBeatPos() const {
     int const frame = mFrameI.load(std::memory_order_relaxed);
-    if (!HasGrid()) return PositionWithoutGrid(frame, 60.0f);
+    if (!HasGrid())
+        return PositionWithoutGrid(frame, 60.0f);
     float const b = static_cast<float>(Beat(mIndexOfNearestBeat));
     float const len = mSampleRate * 60.0f / mpBeats->mBPM;
-    if (!(len > 0.0f)) return 0.0f;
+    if (!(len > 0.0f))
+        return 0.0f;
     float const f = static_cast<float>(frame);
     return Limit01(b > f ? (f - (b - len)) / len : (f - b) / len);
 }
 
 float Deck::GetMeasurePos() const {
     int const frame = mFrameI.load(std::memory_order_relaxed);
-    if (!HasGrid()) return PositionWithoutGrid(frame, 240.0f);
+    if (!HasGrid())
+        return PositionWithoutGrid(frame, 240.0f);
     int const last = static_cast<int>(mpBeats->mBeats.size()) - 1;
     int i = std::clamp(mIndexOfNearestBeat, 0, last);
-    if (frame < Beat(i)) i = std::max(i - 1, 0);
+    if (frame < Beat(i))
+        i = std::max(i - 1, 0);
     int const first = i - i % 4;
     float const len = mSampleRate * 240.0f / mpBeats->mBPM;
-    if (!(len > 0.0f)) return 0.0f;
+    if (!(len > 0.0f))
+        return 0.0f;
     return Limit01((static_cast<float>(frame) - static_cast<float>(Beat(first))) / len);
 }
 
@@ -365,9 +386,11 @@ Deck::Window Deck::Fetch(long long start, long long end, long long keepFrom, boo
     }
     int const count = static_cast<int>(end - start + 1);
     float* window[2] = {mStreamBuffer[0].mpBuffer + 1, mStreamBuffer[1].mpBuffer + 1};
-    for (float* w : window) w[-1] = 0.0f;
+    for (float* w : window)
+        w[-1] = 0.0f;
     mpStreamer->GetFrames(window, static_cast<int>(start), count, reverse);
-    for (float* w : window) w[count] = w[count + 1] = 0.0f;
+    for (float* w : window)
+        w[count] = w[count + 1] = 0.0f;
     return {static_cast<int>(start), static_cast<int>(end)};
 }
 
@@ -379,16 +402,19 @@ void Deck::SmoothSpeed(float platter, float* speed, int n) {
         float const y = m[F1::kB0] * platter + m[F1::kB1] * x1 - m[F1::kA1] * y1;
         // Settled: a step that leaves the state as it was gives the same output for good.
         if (SameBits(x1, platter) && SameBits(y, y1)) {
-            for (int j = 0; j < n; ++j) speed[j] = y1;
+            for (int j = 0; j < n; ++j)
+                speed[j] = y1;
             return;
         }
     }
-    for (int j = 0; j < n; ++j) speed[j] = platter;
+    for (int j = 0; j < n; ++j)
+        speed[j] = platter;
     mSpeedSmoother.Process(speed, speed, n);
 }
 
 void Deck::Process(float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     std::size_t const bytes = sizeof(float) * static_cast<unsigned>(n);
     if (mpStreamer == nullptr || mStreamNumFrames <= 0 || !mInitialized || n > mMaxBufferSize ||
         mSpeedBuffer.mpBuffer == nullptr || mStreamBuffer[0].mpBuffer == nullptr || mStepBuffer.mpBuffer == nullptr ||
@@ -425,9 +451,11 @@ void Deck::Process(float** out, int n) {
     bool const steady = PrepareSpeeds(speed, fractions, steps, pitch, n);
     if (steady) {
         float const gain = mPiezoSensFunc.Evaluate(std::fabs(speed[0])) * volume;
-        for (int j = 0; j < n; ++j) level[j] = gain;
+        for (int j = 0; j < n; ++j)
+            level[j] = gain;
     } else {
-        for (int j = 0; j < n; ++j) level[j] = mPiezoSensFunc.Evaluate(std::fabs(speed[j])) * volume;
+        for (int j = 0; j < n; ++j)
+            level[j] = mPiezoSensFunc.Evaluate(std::fabs(speed[j])) * volume;
     }
     for (int j = 0; j < n; ++j) {
         float const s = speed[j];
@@ -527,7 +555,8 @@ void Deck::Process(float** out, int n) {
 
     // The effects hear the raw platter speed: a stopped platter is 1 BPM.
     float bpm = mDetectedBPM.load(std::memory_order_relaxed) * pitch * mSpeed.load(std::memory_order_relaxed);
-    if (!(bpm >= 1.0f) || !std::isfinite(bpm)) bpm = 1.0f;
+    if (!(bpm >= 1.0f) || !std::isfinite(bpm))
+        bpm = 1.0f;
     mFX.SetBPM(bpm, static_cast<int>(frameI), GetMeasurePos());
     mFX.Process(out, n);
 
@@ -550,14 +579,17 @@ void Deck::Process(float** out, int n) {
         peak = v > peak ? v : peak;
     }
     for (int k = 0; k < 4; ++k)
-        if (peak[k] > meter) meter = peak[k];
+        if (peak[k] > meter)
+            meter = peak[k];
     for (; j < n; ++j) {
         float const v = (std::fabs(out[0][j]) + std::fabs(out[1][j])) / 2.0f;
-        if (v > meter) meter = v;
+        if (v > meter)
+            meter = v;
     }
     mMeter.store(meter, std::memory_order_relaxed);
 
-    if (HasGrid()) mIndexOfNearestBeat = NearestBeat(static_cast<int>(frameI));
+    if (HasGrid())
+        mIndexOfNearestBeat = NearestBeat(static_cast<int>(frameI));
 }
 
 }  // namespace Orbel::Tessel::FX::Zenta::Engine

@@ -22,14 +22,17 @@ void Clear(float* p, int n) { std::memset(p, 0, sizeof(float) * static_cast<unsi
 Decks::Decks() = default;
 
 Decks::~Decks() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Decks::Initialize(unsigned slots) {
-    for (auto& deck : mDecks) deck.Initialize();
+    for (auto& deck : mDecks)
+        deck.Initialize();
     mSampler.Initialize(slots);
     for (auto& channel : mCutFilter)
-        for (auto& stage : channel) stage.Initialize();
+        for (auto& stage : channel)
+            stage.Initialize();
     mLevelAdjustMain.Initialize();
     mLevelAdjustHP.Initialize();
     mInitialized = true;
@@ -37,7 +40,8 @@ void Decks::Initialize(unsigned slots) {
 
 void Decks::SetSampleRate(float hz) {
     mSampleRate = hz;
-    for (auto& deck : mDecks) deck.SetSampleRate(hz);
+    for (auto& deck : mDecks)
+        deck.SetSampleRate(hz);
     mSampler.SetSampleRate(hz);
     mLevelAdjustMain.SetSampleRate(hz);
     mLevelAdjustHP.SetSampleRate(hz);
@@ -45,19 +49,24 @@ void Decks::SetSampleRate(float hz) {
 
 void Decks::SetMaxBufferSize(int n) {
     mMaxBufferSize = n;
-    for (auto& deck : mDecks) deck.SetMaxBufferSize(n);
+    for (auto& deck : mDecks)
+        deck.SetMaxBufferSize(n);
     mSampler.SetMaxBufferSize(n);
-    for (auto& b : mBuffers) b.Allocate(n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (auto& b : mBuffers)
+        b.Allocate(n > 0 ? static_cast<std::size_t>(n) : 0);
     mLevelAdjustMain.SetMaxBufferSize(n);
     mLevelAdjustHP.SetMaxBufferSize(n);
 }
 
 void Decks::Deinitialize() {
-    for (auto& deck : mDecks) deck.Deinitialize();
+    for (auto& deck : mDecks)
+        deck.Deinitialize();
     mSampler.Deinitialize();
-    for (auto& b : mBuffers) b.Free();
+    for (auto& b : mBuffers)
+        b.Free();
     for (auto& channel : mCutFilter)
-        for (auto& stage : channel) stage.Deinitialize();
+        for (auto& stage : channel)
+            stage.Deinitialize();
     mLevelAdjustMain.Deinitialize();
     mLevelAdjustHP.Deinitialize();
     mInitialized = false;
@@ -80,7 +89,8 @@ void Decks::SetCrossFadeCut(CutType t) {
 
 void Decks::ResetCutFilters() {
     for (auto& channel : mCutFilter)
-        for (auto& stage : channel) stage.Reset();
+        for (auto& stage : channel)
+            stage.Reset();
 }
 
 void Decks::UpdateCrossfade() {
@@ -88,42 +98,44 @@ void Decks::UpdateCrossfade() {
     float& gA = mCrossfadeFactors[0];
     float& gB = mCrossfadeFactors[1];
     switch (mCrossfadeCurve) {
-    case kCurveLinear:
-        if (x < 0.5f) {
-            gA = 1.0f;
-            gB = 2.0f * x;
-        } else {
-            gA = 2.0f - 2.0f * x;
-            gB = 1.0f;
+        case kCurveLinear:
+            if (x < 0.5f) {
+                gA = 1.0f;
+                gB = 2.0f * x;
+            } else {
+                gA = 2.0f - 2.0f * x;
+                gB = 1.0f;
+            }
+            break;
+        case kCurveSharp:
+            gA = x < 0.8f ? 1.0f : 5.0f - 5.0f * x;
+            gB = x < 0.2f ? 5.0f * x : 1.0f;
+            break;
+        case kCurveSmooth: {
+            float const fade = 0.5f + 0.5f * std::cos(2.0f * TK::Utils::kPi * x + TK::Utils::kPi);
+            if (x < 0.5f) {
+                gA = 1.0f;
+                gB = fade;
+            } else {
+                gA = fade;
+                gB = 1.0f;
+            }
+            break;
         }
-        break;
-    case kCurveSharp:
-        gA = x < 0.8f ? 1.0f : 5.0f - 5.0f * x;
-        gB = x < 0.2f ? 5.0f * x : 1.0f;
-        break;
-    case kCurveSmooth: {
-        float const fade = 0.5f + 0.5f * std::cos(2.0f * TK::Utils::kPi * x + TK::Utils::kPi);
-        if (x < 0.5f) {
-            gA = 1.0f;
-            gB = fade;
-        } else {
-            gA = fade;
-            gB = 1.0f;
-        }
-        break;
-    }
-    default:
-        break;
+        default: break;
     }
 
     if (mCutType == kCutOff) {
-        if (mCutSide != 0) ResetCutFilters();
+        if (mCutSide != 0)
+            ResetCutFilters();
         mCutSide = 0;
         for (auto& channel : mCutFilter)
-            for (auto& stage : channel) stage.SetCoeffsZ(1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+            for (auto& stage : channel)
+                stage.SetCoeffsZ(1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         return;
     }
-    if (mCutType != kCutLowPass && mCutType != kCutHighPass) return;
+    if (mCutType != kCutLowPass && mCutType != kCutHighPass)
+        return;
 
     float d;
     if (x < 0.5f) {
@@ -142,11 +154,13 @@ void Decks::UpdateCrossfade() {
             TK::Filter::MakeRBJHighPass(b, a, 1.0f, kCutMinHz + kCutSpanHz * d, kCutQ, mSampleRate);
     }
     for (auto& channel : mCutFilter)
-        for (auto& stage : channel) stage.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
+        for (auto& stage : channel)
+            stage.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
 }
 
 void Decks::SetOutputMode(OutputMode m) {
-    if (m == mOutputMode) return;
+    if (m == mOutputMode)
+        return;
     ResetCutFilters();
     mLevelAdjustMain.Reset();
     mLevelAdjustHP.Reset();
@@ -177,13 +191,16 @@ void Decks::Cut(float* const* pair, int n) {
         return;
     }
     for (int c = 0; c < 2; ++c)
-        if (ready[c]) TK::Filter::ProcessCascade(stages[c], nullptr, kNumCutStages, in + c, pair + c, n);
+        if (ready[c])
+            TK::Filter::ProcessCascade(stages[c], nullptr, kNumCutStages, in + c, pair + c, n);
 }
 
 void Decks::Process(float** io, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!mInitialized || n > mMaxBufferSize || mBuffers[5].mpBuffer == nullptr) {
-        for (int c = 0; c < 4; ++c) Clear(io[c], n);
+        for (int c = 0; c < 4; ++c)
+            Clear(io[c], n);
         return;
     }
     float* A[2] = {mBuffers[0].mpBuffer, mBuffers[1].mpBuffer};
@@ -203,71 +220,81 @@ void Decks::Process(float** io, int n) {
     int const send = mSamplerHeadphoneSend.load(std::memory_order_relaxed);
 
     switch (mOutputMode) {
-    case kOutputStereo: {
-        if (mCutSide == 1) Cut(A, n);
-        if (mCutSide == 2) Cut(B, n);
-        for (int j = 0; j < n; j += 4)
-            for (int q = j; q < j + 4 && q < n; ++q)
-                for (int c = 0; c < 2; ++c) rec[c][q] = A[c][q] * gA + B[c][q] * gB + S[c][q];
-        float const* in[2] = {rec[0], rec[1]};
-        mLevelAdjustMain.Process(in, io, n);
-        break;
-    }
-    case kOutputMasterAndCue: {
-        // The cue hears the decks as they leave them, before cut and crossfader.
-        bool const cueA = mDeckHeadphoneSend[0].load(std::memory_order_relaxed);
-        bool const cueB = mDeckHeadphoneSend[1].load(std::memory_order_relaxed);
-        float* const cue = io[1];
-        for (int j = 0; j < n; j += 4)
-            for (int q = j; q < j + 4 && q < n; ++q) {
-                float v = 0.0f;
-                if (cueA) v = 0.5f * (A[0][q] + A[1][q]);
-                if (cueB) v += 0.5f * (B[0][q] + B[1][q]);
-                if (send != kSamplerSendOff) v += 0.5f * (S[0][q] + S[1][q]);
-                cue[q] = v;
-            }
-        if (mCutSide == 1) Cut(A, n);
-        if (mCutSide == 2) Cut(B, n);
-        // A sampler on the cue is neither in the master nor in the recording.
-        bool const samplerInMaster = send == kSamplerSendOff;
-        for (int j = 0; j < n; j += 4)
-            for (int q = j; q < j + 4 && q < n; ++q)
-                for (int c = 0; c < 2; ++c) {
-                    float v = A[c][q] * gA + B[c][q] * gB;
-                    if (samplerInMaster) v += S[c][q];
-                    rec[c][q] = v;
+        case kOutputStereo: {
+            if (mCutSide == 1)
+                Cut(A, n);
+            if (mCutSide == 2)
+                Cut(B, n);
+            for (int j = 0; j < n; j += 4)
+                for (int q = j; q < j + 4 && q < n; ++q)
+                    for (int c = 0; c < 2; ++c)
+                        rec[c][q] = A[c][q] * gA + B[c][q] * gB + S[c][q];
+            float const* in[2] = {rec[0], rec[1]};
+            mLevelAdjustMain.Process(in, io, n);
+            break;
+        }
+        case kOutputMasterAndCue: {
+            // The cue hears the decks as they leave them, before cut and crossfader.
+            bool const cueA = mDeckHeadphoneSend[0].load(std::memory_order_relaxed);
+            bool const cueB = mDeckHeadphoneSend[1].load(std::memory_order_relaxed);
+            float* const cue = io[1];
+            for (int j = 0; j < n; j += 4)
+                for (int q = j; q < j + 4 && q < n; ++q) {
+                    float v = 0.0f;
+                    if (cueA)
+                        v = 0.5f * (A[0][q] + A[1][q]);
+                    if (cueB)
+                        v += 0.5f * (B[0][q] + B[1][q]);
+                    if (send != kSamplerSendOff)
+                        v += 0.5f * (S[0][q] + S[1][q]);
+                    cue[q] = v;
                 }
-        for (int j = 0; j < n; ++j) io[0][j] = 0.5f * (rec[0][j] + rec[1][j]);
-        mLevelAdjustMain.Process(io[0], io[0], n);
-        mLevelAdjustHP.Process(io[1], io[1], n);
-        break;
-    }
-    case kOutputDeckSplit: {
-        for (int j = 0; j < n; j += 4)
-            for (int q = j; q < j + 4 && q < n; ++q) {
-                float l = 0.5f * (A[0][q] + A[1][q]);
-                float r = 0.5f * (B[0][q] + B[1][q]);
-                if (send == kSamplerSendOff) {
-                    l += S[0][q];
-                    r += S[1][q];
-                } else if (send == kSamplerSendSideA) {
-                    l += 0.5f * (S[0][q] + S[1][q]);
-                } else if (send == kSamplerSendSideB) {
-                    r += 0.5f * (S[0][q] + S[1][q]);
+            if (mCutSide == 1)
+                Cut(A, n);
+            if (mCutSide == 2)
+                Cut(B, n);
+            // A sampler on the cue is neither in the master nor in the recording.
+            bool const samplerInMaster = send == kSamplerSendOff;
+            for (int j = 0; j < n; j += 4)
+                for (int q = j; q < j + 4 && q < n; ++q)
+                    for (int c = 0; c < 2; ++c) {
+                        float v = A[c][q] * gA + B[c][q] * gB;
+                        if (samplerInMaster)
+                            v += S[c][q];
+                        rec[c][q] = v;
+                    }
+            for (int j = 0; j < n; ++j)
+                io[0][j] = 0.5f * (rec[0][j] + rec[1][j]);
+            mLevelAdjustMain.Process(io[0], io[0], n);
+            mLevelAdjustHP.Process(io[1], io[1], n);
+            break;
+        }
+        case kOutputDeckSplit: {
+            for (int j = 0; j < n; j += 4)
+                for (int q = j; q < j + 4 && q < n; ++q) {
+                    float l = 0.5f * (A[0][q] + A[1][q]);
+                    float r = 0.5f * (B[0][q] + B[1][q]);
+                    if (send == kSamplerSendOff) {
+                        l += S[0][q];
+                        r += S[1][q];
+                    } else if (send == kSamplerSendSideA) {
+                        l += 0.5f * (S[0][q] + S[1][q]);
+                    } else if (send == kSamplerSendSideB) {
+                        r += 0.5f * (S[0][q] + S[1][q]);
+                    }
+                    io[0][q] = l;
+                    io[1][q] = r;
+                    rec[0][q] = l;
+                    rec[1][q] = r;
                 }
-                io[0][q] = l;
-                io[1][q] = r;
-                rec[0][q] = l;
-                rec[1][q] = r;
-            }
-        float const* in[2] = {io[0], io[1]};
-        mLevelAdjustMain.Process(in, io, n);
-        break;
-    }
-    default:
-        Clear(io[0], n);
-        Clear(io[1], n);
-        break;
+            float const* in[2] = {io[0], io[1]};
+            mLevelAdjustMain.Process(in, io, n);
+            break;
+        }
+        default:
+            Clear(io[0], n);
+            Clear(io[1], n);
+            break;
     }
 }
 

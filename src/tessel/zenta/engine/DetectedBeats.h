@@ -12,7 +12,8 @@ public:
     void SetNumBeats(unsigned n) { std::vector<std::int32_t>(n).swap(mBeats); }
     // Indices outside the list are ignored.
     void SetBeatPosition(unsigned i, unsigned frame) {
-        if (i < mBeats.size()) mBeats[i] = static_cast<std::int32_t>(frame);
+        if (i < mBeats.size())
+            mBeats[i] = static_cast<std::int32_t>(frame);
     }
     void SetDetectedBPM(float bpm) { mBPM = bpm; }
 

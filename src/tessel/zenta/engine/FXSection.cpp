@@ -41,7 +41,8 @@ void FXSection::CreateModuleBPM(std::unique_ptr<T> module, Slot& slot) {
 }
 
 FXSection::~FXSection() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void FXSection::Initialize() {
@@ -69,14 +70,16 @@ void FXSection::SetSampleRate(float hz) {
     mSampleRate = hz;
     mEQ.SetSampleRate(hz);
     for (Slot& slot : mChain)
-        if (slot.pWrapper) slot.pWrapper->SetSampleRate(hz);
+        if (slot.pWrapper)
+            slot.pWrapper->SetSampleRate(hz);
 }
 
 void FXSection::SetMaxBufferSize(int n) {
     mMaxBufferSize = n;
     mEQ.SetMaxBufferSize(n);
     for (Slot& slot : mChain)
-        if (slot.pWrapper) slot.pWrapper->SetMaxBufferSize(n);
+        if (slot.pWrapper)
+            slot.pWrapper->SetMaxBufferSize(n);
     std::size_t const size = n > 0 ? static_cast<std::size_t>(n) : 0;
     mTailBuffer[0].Allocate(size);
     mTailBuffer[1].Allocate(size);
@@ -85,7 +88,8 @@ void FXSection::SetMaxBufferSize(int n) {
 void FXSection::Deinitialize() {
     mEQ.Deinitialize();
     for (Slot& slot : mChain) {
-        if (slot.pWrapper) slot.pWrapper->Deinitialize();
+        if (slot.pWrapper)
+            slot.pWrapper->Deinitialize();
         slot.pWrapper.reset();
         slot.pProxy.reset();
     }
@@ -101,12 +105,14 @@ void FXSection::SetBPM(float bpm, int samplePosition, float interBeatPosition) {
 }
 
 void FXSection::EnableFX(FXType type, bool on) {
-    if (type < 0 || type >= kNumFX) return;
+    if (type < 0 || type >= kNumFX)
+        return;
     Slot& slot = mChain[type];
     bool const wasOff = slot.mBypass;
     slot.mBypass = !on;
     if (on) {
-        if (slot.pWrapper) slot.pWrapper->Reset();
+        if (slot.pWrapper)
+            slot.pWrapper->Reset();
         return;
     }
     slot.mTailSamplesTot = static_cast<int>(mSampleRate * slot.mTailLengthMs * 0.001f);
@@ -115,7 +121,8 @@ void FXSection::EnableFX(FXType type, bool on) {
 }
 
 void FXSection::Process(float** io, int n) {
-    if (!mInitialized || n <= 0) return;
+    if (!mInitialized || n <= 0)
+        return;
     float const* in[2] = {io[0], io[1]};
     mEQ.Process(in, io, n);
 
@@ -125,9 +132,11 @@ void FXSection::Process(float** io, int n) {
             slot.pWrapper->Process(io, n);
             continue;
         }
-        if (slot.mTailSamples <= 0) continue;
+        if (slot.mTailSamples <= 0)
+            continue;
         // The ringing of an effect switched off, fed silence and faded out linearly.
-        if (n > mMaxBufferSize) continue;
+        if (n > mMaxBufferSize)
+            continue;
         float* tail[2] = {mTailBuffer[0].mpBuffer, mTailBuffer[1].mpBuffer};
         std::memset(tail[0], 0, sizeof(float) * static_cast<unsigned>(n));
         std::memset(tail[1], 0, sizeof(float) * static_cast<unsigned>(n));

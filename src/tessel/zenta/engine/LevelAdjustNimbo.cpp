@@ -7,7 +7,8 @@
 namespace Orbel::Tessel::FX::LevelAdjustNimbo {
 
 Module::~Module() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Module::UpdateRelease() {
@@ -22,19 +23,19 @@ void Module::SetSampleRate(float hz) {
 }
 
 void Module::SetMaxBufferSize(int n) {
-    if (n == mMaxBufferSize) return;
+    if (n == mMaxBufferSize)
+        return;
     mMaxBufferSize = n;
     UpdateRelease();
 }
 
-void Module::Level(float dB) {
-    mLevel.store(TK::dB2Linear(dB), std::memory_order_relaxed);
-}
+void Module::Level(float dB) { mLevel.store(TK::dB2Linear(dB), std::memory_order_relaxed); }
 
 void Module::Process(float const* in, float* out, int n) {
     float const level = mLevel.load(std::memory_order_relaxed);
     if (!mMeterEnabled) {
-        for (int j = 0; j < n; ++j) out[j] = in[j] * level;
+        for (int j = 0; j < n; ++j)
+            out[j] = in[j] * level;
         return;
     }
     float peak = mPeak.load(std::memory_order_relaxed) * mPeakReleaseCoeff;
@@ -42,7 +43,8 @@ void Module::Process(float const* in, float* out, int n) {
         float const v = in[j] * level;
         out[j] = v;
         float const a = std::fabs(v);
-        if (a > peak) peak = a;
+        if (a > peak)
+            peak = a;
     }
     mPeak.store(peak, std::memory_order_relaxed);
 }
@@ -63,7 +65,8 @@ void Module::Process(float const** in, float** out, int n) {
         out[0][j] = l;
         out[1][j] = r;
         float const a = (std::fabs(l) + std::fabs(r)) / 2.0f;
-        if (a > peak) peak = a;
+        if (a > peak)
+            peak = a;
     }
     mPeak.store(peak, std::memory_order_relaxed);
 }

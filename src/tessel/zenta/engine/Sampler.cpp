@@ -28,7 +28,8 @@ using TK::Lanes::narrow::Vec;
 }  // namespace narrow
 
 float PlayableSpeed(float x) {
-    if (!(x >= 0.0f)) return 0.0f;  // NaN too
+    if (!(x >= 0.0f))
+        return 0.0f;  // NaN too
     return std::min(x, Sampler::kMaxSpeed);
 }
 
@@ -81,9 +82,8 @@ __attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std
     Vec4 const nextO = wholeO + 1.0f, overO = wholeO + 2.0f;
     for (int j = 0; j < n; ++j) {
         for (int w = 0; w < W; ++w) {
-            Store(index + j * stride + 8 * w,
-                  wide::Step(frac[w], position[w], speed[w], base[w], whole[w], next[w], over[w], last[w], start[w],
-                             top[w]));
+            Store(index + j * stride + 8 * w, wide::Step(frac[w], position[w], speed[w], base[w], whole[w], next[w],
+                                                         over[w], last[w], start[w], top[w]));
             Store(fraction + j * stride + 8 * w, frac[w]);
         }
         if constexpr (kOdd) {
@@ -108,7 +108,8 @@ __attribute__((noinline)) void StepWide(float const* speedIn, float* fracIo, std
 }  // namespace
 
 Sampler::~Sampler() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Sampler::Initialize(unsigned slots) {
@@ -145,8 +146,10 @@ void Sampler::Deinitialize() {
     std::vector<Voice>().swap(mVoices);
     mIndex.Free();
     mFraction.Free();
-    for (auto& b : mBuffer) b.Free();
-    for (auto& b : mStreamBuffer) b.Free();
+    for (auto& b : mBuffer)
+        b.Free();
+    for (auto& b : mStreamBuffer)
+        b.Free();
     mWindowCapacity = 0;
     mInitialized = false;
 }
@@ -179,20 +182,17 @@ void Sampler::SampleVolume(unsigned slot, float dB) {
     mSlots[slot].volume.store(TK::dB2Linear(dB), std::memory_order_relaxed);
 }
 
-void Sampler::SampleSpeed(unsigned slot, float ratio) {
-    mSlots[slot].speed.store(ratio, std::memory_order_relaxed);
-}
+void Sampler::SampleSpeed(unsigned slot, float ratio) { mSlots[slot].speed.store(ratio, std::memory_order_relaxed); }
 
-void Sampler::MasterVolume(float dB) {
-    mMasterGain.store(TK::dB2Linear(dB), std::memory_order_relaxed);
-}
+void Sampler::MasterVolume(float dB) { mMasterGain.store(TK::dB2Linear(dB), std::memory_order_relaxed); }
 
 void Sampler::MetronomeStart() {
     float bpm = mMetronomeBPM.load(std::memory_order_relaxed);
     // A deck without a tempo still gets a count-in, at the default tempo.
-    if (!std::isfinite(bpm) || !(bpm > 0.0f)) bpm = 120.0f;
+    if (!std::isfinite(bpm) || !(bpm > 0.0f))
+        bpm = 120.0f;
     float const period = mSampleRate * 60.0f / bpm;
-    int const samples = !(period >= 1.0f)                             ? 1
+    int const samples = !(period >= 1.0f)                                 ? 1
                         : period >= static_cast<float>(kMaxPeriodSamples) ? kMaxPeriodSamples
                                                                           : static_cast<int>(period);
     mMetronomePeriodSamples.store(samples, std::memory_order_relaxed);
@@ -207,16 +207,19 @@ bool Sampler::IsRecordStarted() const {
 }
 
 bool Sampler::IsBeatLedOn() const {
-    if (!mMetronomeOn.load(std::memory_order_relaxed)) return false;
+    if (!mMetronomeOn.load(std::memory_order_relaxed))
+        return false;
     int const period = mMetronomePeriodSamples.load(std::memory_order_relaxed);
-    if (period <= 0) return false;
+    if (period <= 0)
+        return false;
     float const beats =
         static_cast<float>(mMetronomeSamples.load(std::memory_order_relaxed)) / static_cast<float>(period);
     return beats - std::floor(beats) < 0.25f;
 }
 
 void Sampler::Process(float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     std::size_t const bytes = sizeof(float) * static_cast<unsigned>(n);
     std::memset(out[0], 0, bytes);
     std::memset(out[1], 0, bytes);
@@ -233,13 +236,16 @@ void Sampler::ProcessAdd(float** out, int n) {
     int voices = 0;
     for (auto& slot : mSlots) {
         int const state = slot.state.load(std::memory_order_relaxed);
-        if (state == kStopped) continue;
+        if (state == kStopped)
+            continue;
         Streamer* const stream = slot.stream.load(std::memory_order_relaxed);
-        if (stream == nullptr) continue;
+        if (stream == nullptr)
+            continue;
         int const frames = stream->GetNumFrames();
         if (frames <= 0) {
             // Nothing to read: a one-shot is over at once, a loop loops silence.
-            if (state != kPlayingLooped) slot.state.store(kStopped, std::memory_order_relaxed);
+            if (state != kPlayingLooped)
+                slot.state.store(kStopped, std::memory_order_relaxed);
             continue;
         }
         Voice& v = mVoices[static_cast<std::size_t>(voices++)];
@@ -253,8 +259,8 @@ void Sampler::ProcessAdd(float** out, int n) {
         v.start = std::max(v.position - 2, 0);
         long long const reach =
             static_cast<long long>(v.position) + 3 + static_cast<long long>(v.speed * static_cast<float>(n));
-        int const end = static_cast<int>(std::min(
-            {static_cast<long long>(v.last), reach, static_cast<long long>(v.start) + mWindowCapacity - 1}));
+        int const end = static_cast<int>(
+            std::min({static_cast<long long>(v.last), reach, static_cast<long long>(v.start) + mWindowCapacity - 1}));
         v.count = end - v.start + 1;
     }
 
@@ -263,15 +269,19 @@ void Sampler::ProcessAdd(float** out, int n) {
     float* const fraction = mFraction.mpBuffer;
     for (int first = 0; first < voices; first += 4 * kMaxStepGroups) {
         int const groups = std::min((voices - first + 3) / 4, kMaxStepGroups);
-        if (groups == 1) StepVoices<1>(first, voices, index, fraction, n);
-        else if (groups == 2) StepVoices<2>(first, voices, index, fraction, n);
-        else StepVoices<3>(first, voices, index, fraction, n);
+        if (groups == 1)
+            StepVoices<1>(first, voices, index, fraction, n);
+        else if (groups == 2)
+            StepVoices<2>(first, voices, index, fraction, n);
+        else
+            StepVoices<3>(first, voices, index, fraction, n);
     }
     int const stride = (voices + 3) / 4 * 4;
 
     for (int i = 0; i < voices; ++i)
         RenderVoice(mVoices[static_cast<std::size_t>(i)], index + i, fraction + i, stride, out, n);
-    if (mMetronomeOn.load(std::memory_order_relaxed)) RenderMetronome(out, n);
+    if (mMetronomeOn.load(std::memory_order_relaxed))
+        RenderMetronome(out, n);
 }
 
 template <int G>
@@ -308,7 +318,8 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
                 int const i = first + 4 * g + lane;
                 Voice& v = mVoices[static_cast<std::size_t>(i)];
                 for (int j = 0; j < n; ++j) {
-                    if (v.speed == 1.0f) v.fraction = 0.0f;
+                    if (v.speed == 1.0f)
+                        v.fraction = 0.0f;
                     float const t = v.fraction + v.speed;
                     float const f = static_cast<float>(static_cast<int>(t));
                     v.position += static_cast<int>(f);
@@ -325,7 +336,8 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
     }
     // Bounded steps (SamplerStep.inc). At speed 1 the fraction is 0 before
     // every step; after the first, the step itself leaves it there (1 - 1).
-    for (int g = 0; g < G; ++g) frac[g] = unit[g] ? Vec4{} : frac[g];
+    for (int g = 0; g < G; ++g)
+        frac[g] = unit[g] ? Vec4{} : frac[g];
     bool stepped = false;
 #ifdef ORBEL_TK_WIDE_VECTORS
     if constexpr (G > 1) {
@@ -333,8 +345,7 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
         if (stepped) {
             // Four lanes over: the odd four's loads stay inside when the count is even.
             float speedL[4 * G + 4] = {}, fracL[4 * G + 4] = {};
-            std::int32_t positionL[4 * G + 4] = {}, lastL[4 * G + 4] = {}, startL[4 * G + 4] = {},
-                                                 topL[4 * G + 4] = {};
+            std::int32_t positionL[4 * G + 4] = {}, lastL[4 * G + 4] = {}, startL[4 * G + 4] = {}, topL[4 * G + 4] = {};
             for (int g = 0; g < G; ++g) {
                 Store4(speedL + 4 * g, speed[g]);
                 Store4(fracL + 4 * g, frac[g]);
@@ -353,15 +364,15 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
 #endif
     for (int j = 0; !stepped && j < n; ++j)
         for (int g = 0; g < G; ++g) {
-            Store4(index + j * stride + first + 4 * g,
-                   narrow::Step(frac[g], position[g], speed[g], base[g], whole[g], next[g], over[g], last[g], start[g],
-                                top[g]));
+            Store4(index + j * stride + first + 4 * g, narrow::Step(frac[g], position[g], speed[g], base[g], whole[g],
+                                                                    next[g], over[g], last[g], start[g], top[g]));
             Store4(fraction + j * stride + first + 4 * g, frac[g]);
         }
     for (int g = 0; g < G; ++g)
         for (int lane = 0; lane < 4; ++lane) {
             int const i = first + 4 * g + lane;
-            if (i >= voices) break;
+            if (i >= voices)
+                break;
             mVoices[static_cast<std::size_t>(i)].position = position[g][lane];
             mVoices[static_cast<std::size_t>(i)].fraction = frac[g][lane];
         }
@@ -370,15 +381,18 @@ void Sampler::StepVoices(int first, int voices, int* index, float* fraction, int
 void Sampler::RenderVoice(Voice const& v, int const* index, float const* fraction, int stride, float** out, int n) {
     int const count = v.count;
     float* window[2] = {mStreamBuffer[0].mpBuffer + 1, mStreamBuffer[1].mpBuffer + 1};
-    for (float* w : window) w[-1] = 0.0f;
+    for (float* w : window)
+        w[-1] = 0.0f;
     v.stream->GetFrames(window, v.start, count, false);
-    for (float* w : window) w[count] = w[count + 1] = 0.0f;
+    for (float* w : window)
+        w[count] = w[count + 1] = 0.0f;
 
     // The fade of a stopping slot, then the gain, as the frames go into the mix.
     Slot& slot = *v.slot;
     int state = slot.state.load(std::memory_order_relaxed);
     bool const stopping = state == kStopping;
-    if (stopping) state = kStopped;
+    if (stopping)
+        state = kStopped;
     float const gain = slot.volume.load(std::memory_order_relaxed) * mMasterGain.load(std::memory_order_relaxed);
     float const fn = static_cast<float>(n);
 #ifdef ORBEL_TK_WIDE_VECTORS
@@ -390,8 +404,10 @@ void Sampler::RenderVoice(Voice const& v, int const* index, float const* fractio
 
     int position = v.position;
     if (position >= v.last) {
-        if (state == kPlayingLooped) position = 0;
-        else if (state == kPlayingOnce) state = kStopping;
+        if (state == kPlayingLooped)
+            position = 0;
+        else if (state == kPlayingOnce)
+            state = kStopping;
     }
     slot.position = position;
     slot.fraction = v.fraction;
@@ -420,7 +436,8 @@ void Sampler::RenderMetronome(float** out, int n) {
     if (next > INT_MAX / 2 && period > 0) {
         // Hours after the count-in: step back whole beats, keeping the lamp's phase.
         long long const beats = (next - intro) / period;
-        if (beats > 1) next -= (beats - 1) * period;
+        if (beats > 1)
+            next -= (beats - 1) * period;
     }
     mMetronomeSamples.store(static_cast<int>(next), std::memory_order_relaxed);
 }

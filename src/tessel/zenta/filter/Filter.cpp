@@ -16,13 +16,15 @@ float const vcSlopeRatios[3] = {1.0f, 0.5f, 0.25f};
 }  // namespace
 
 void Module::Initialize() {
-    for (auto& stage : mStages) stage.Initialize();
+    for (auto& stage : mStages)
+        stage.Initialize();
     mInitialized = true;
     UpdateFilter();
 }
 
 void Module::Deinitialize() {
-    for (auto& stage : mStages) stage.Deinitialize();
+    for (auto& stage : mStages)
+        stage.Deinitialize();
     mInitialized = false;
 }
 
@@ -34,7 +36,8 @@ void Module::SetSampleRate(float hz) {
 void Module::Reset() { ResetStages(); }
 
 void Module::ResetStages() {
-    for (auto& stage : mStages) stage.Reset();
+    for (auto& stage : mStages)
+        stage.Reset();
 }
 
 void Module::Type(FilterType type) {
@@ -61,22 +64,26 @@ void Module::Freq(float hz) {
 
 void Module::UpdateFilter() {
     // Without a rate there is nothing to design; SetSampleRate comes back here.
-    if (!(mSampleRate > 0.0f)) return;
+    if (!(mSampleRate > 0.0f))
+        return;
     // A design at or above half the rate, at or below 0 Hz, or with Q <= 0 is
     // unstable: keep frequency and Q where the biquad stays stable.
     float const top = 0.49f * mSampleRate;
     auto stable = [top](float hz) { return hz >= 1.0f ? std::min(hz, top) : 1.0f; };
     float q = mResonance * vcSlopeRatios[mSlope];
-    if (!(q >= 0.01f)) q = 0.01f;
+    if (!(q >= 0.01f))
+        q = 0.01f;
     float b[3], a[2];
     switch (mType) {
         case kLowPass:
             TK::Filter::MakeRBJLowPass(b, a, 1.0f, stable(mFrequency), q, mSampleRate);
-            for (auto& stage : mStages) stage.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
+            for (auto& stage : mStages)
+                stage.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
             break;
         case kHighPass:
             TK::Filter::MakeRBJHighPass(b, a, 1.0f, stable(mFrequency), q, mSampleRate);
-            for (auto& stage : mStages) stage.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
+            for (auto& stage : mStages)
+                stage.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
             break;
         case kBandPass: {
             auto limit = [](float hz) { return hz <= 20.0f ? 20.0f : (hz >= 20000.0f ? 20000.0f : hz); };
@@ -92,10 +99,12 @@ void Module::UpdateFilter() {
 }
 
 void Module::Process(float const* in, float* out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     int const stages = NumStages();
     mStages[0].Process(in, out, n);
-    for (int s = 1; s < stages; ++s) mStages[s].Process(out, out, n);
+    for (int s = 1; s < stages; ++s)
+        mStages[s].Process(out, out, n);
 }
 
 namespace {
@@ -132,13 +141,16 @@ public:
     void Run(float const* inL, float const* inR, float* outL, float* outR, int n) {
         int const last = n + kStages - 1;
         int t = 0;
-        for (; t < kStages - 1 && t < last; ++t) Edge(t, inL, inR, outL, outR, n);
+        for (; t < kStages - 1 && t < last; ++t)
+            Edge(t, inL, inR, outL, outR, n);
         for (; t < n; ++t) {
-            for (int s = kStages - 1; s > 0; --s) done[s] = Filter(s, done[s - 1]);
+            for (int s = kStages - 1; s > 0; --s)
+                done[s] = Filter(s, done[s - 1]);
             done[0] = Filter(0, _mm_unpacklo_ps(_mm_load_ss(inL + t), _mm_load_ss(inR + t)));
             Store(done[kStages - 1], outL, outR, t - (kStages - 1));
         }
-        for (; t < last; ++t) Edge(t, inL, inR, outL, outR, n);
+        for (; t < last; ++t)
+            Edge(t, inL, inR, outL, outR, n);
         Save();
     }
 
@@ -164,10 +176,12 @@ private:
     void Edge(int t, float const* inL, float const* inR, float* outL, float* outR, int n) {
         for (int s = kStages - 1; s >= 0; --s) {
             int const i = t - s;
-            if (i < 0 || i >= n) continue;
+            if (i < 0 || i >= n)
+                continue;
             __m128 const x = s == 0 ? _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i)) : done[s - 1];
             done[s] = Filter(s, x);
-            if (s == kStages - 1) Store(done[s], outL, outR, i);
+            if (s == kStages - 1)
+                Store(done[s], outL, outR, i);
         }
     }
 
@@ -206,7 +220,8 @@ void ProcessPair(Stage* left, Stage* right, float const* inL, float const* inR, 
 int Module::NumStages() const { return mSlope == kSlope12 ? 1 : (mSlope == kSlope24 ? 2 : 4); }
 
 void Stereo::Process(float const** in, float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     int const stages = mLeft.NumStages();
     bool ready = stages == mRight.NumStages();
     for (int s = 0; s < stages && ready; ++s)
@@ -217,15 +232,9 @@ void Stereo::Process(float const** in, float** out, int n) {
         return;
     }
     switch (stages) {
-        case 1:
-            ProcessPair<1>(mLeft.mStages, mRight.mStages, in[0], in[1], out[0], out[1], n);
-            break;
-        case 2:
-            ProcessPair<2>(mLeft.mStages, mRight.mStages, in[0], in[1], out[0], out[1], n);
-            break;
-        default:
-            ProcessPair<4>(mLeft.mStages, mRight.mStages, in[0], in[1], out[0], out[1], n);
-            break;
+        case 1: ProcessPair<1>(mLeft.mStages, mRight.mStages, in[0], in[1], out[0], out[1], n); break;
+        case 2: ProcessPair<2>(mLeft.mStages, mRight.mStages, in[0], in[1], out[0], out[1], n); break;
+        default: ProcessPair<4>(mLeft.mStages, mRight.mStages, in[0], in[1], out[0], out[1], n); break;
     }
 }
 

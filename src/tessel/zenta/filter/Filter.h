@@ -15,7 +15,8 @@ public:
 
     Module() = default;
     ~Module() {
-        if (mInitialized) Deinitialize();
+        if (mInitialized)
+            Deinitialize();
     }
     Module(Module const&) = delete;
     Module& operator=(Module const&) = delete;

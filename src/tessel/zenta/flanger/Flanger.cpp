@@ -33,7 +33,8 @@ void Module::SetSampleRate(float hz) {
 }
 
 void Module::Reset() {
-    if (mpLine) std::memset(mpLine.get(), 0, sizeof(float) * static_cast<std::size_t>(mLength));
+    if (mpLine)
+        std::memset(mpLine.get(), 0, sizeof(float) * static_cast<std::size_t>(mLength));
 }
 
 void Module::Feedback(float feedback) { mFeedback = feedback >= 0.0f ? std::min(feedback, 1.0f) : 0.0f; }
@@ -50,19 +51,23 @@ void Module::Delay(float ms) {
 }
 
 void Module::UpdateReadPos() {
-    if (mLength <= 0) return;
+    if (mLength <= 0)
+        return;
     float const samples = mDelay * 0.001f * mSampleRate;
     // NaN and anything below one sample read the sample just written.
     int d = 0;
-    if (samples >= 1.0f) d = samples < static_cast<float>(mLength) ? static_cast<int>(samples) : mLength;
+    if (samples >= 1.0f)
+        d = samples < static_cast<float>(mLength) ? static_cast<int>(samples) : mLength;
     int const offset = d <= 0 ? 0 : -d;
     mReadPos = ((mWritePos + offset) % mLength + mLength) % mLength;
 }
 
 void Module::Process(float const* in, float* out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!mpLine) {
-        if (in != out) std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
+        if (in != out)
+            std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
         return;
     }
     float* line = mpLine.get();
@@ -73,11 +78,15 @@ void Module::Process(float const* in, float* out, int n) {
         float const y = line[r];
         out[i] = (x + y) * 0.5f;
         float v = line[w] + mFeedback * y;
-        if (v <= -1.0f) v = -1.0f;
-        else if (v >= 1.0f) v = 1.0f;
+        if (v <= -1.0f)
+            v = -1.0f;
+        else if (v >= 1.0f)
+            v = 1.0f;
         line[w] = v;
-        if (++w == mLength) w = 0;
-        if (++r == mLength) r = 0;
+        if (++w == mLength)
+            w = 0;
+        if (++r == mLength)
+            r = 0;
     }
     mWritePos = w;
     mReadPos = r;

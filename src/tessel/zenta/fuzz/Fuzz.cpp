@@ -19,10 +19,13 @@ std::array<float, 21> const gcClipperTable = [] {
     float const angles[10] = {-1.5707964f,  -1.4137167f,  -1.2566371f,  -1.0995574f,  -0.94247788f,
                               -0.78539819f, -0.62831855f, -0.47123894f, -0.31415927f, -0.15707964f};
     std::array<float, 21> t{};
-    for (int k = 0; k < 10; ++k) t[k] = gcOutLevel * std::sin(angles[k]);
+    for (int k = 0; k < 10; ++k)
+        t[k] = gcOutLevel * std::sin(angles[k]);
     t[10] = 0.0f;
-    for (int k = 11; k <= 15; ++k) t[k] = gcOutLevel * (0.1f * static_cast<float>(k - 10));
-    for (int k = 16; k <= 20; ++k) t[k] = gcOutLevel * 0.6f;
+    for (int k = 11; k <= 15; ++k)
+        t[k] = gcOutLevel * (0.1f * static_cast<float>(k - 10));
+    for (int k = 16; k <= 20; ++k)
+        t[k] = gcOutLevel * 0.6f;
     return t;
 }();
 
@@ -32,8 +35,7 @@ float Clamp01(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
 
 void Module::Initialize() {
     mToneFilter.Initialize();
-    mClipper.Initialize(gcClipperTable.data(), static_cast<unsigned>(gcClipperTable.size()), -1.0f, 1.0f, 0.0f,
-                        0.0f);
+    mClipper.Initialize(gcClipperTable.data(), static_cast<unsigned>(gcClipperTable.size()), -1.0f, 1.0f, 0.0f, 0.0f);
     mInitialized = true;
     UpdateTone();
 }
@@ -45,7 +47,8 @@ void Module::Deinitialize() {
 }
 
 void Module::SetSampleRate(float hz) {
-    if (hz == mSampleRate) return;
+    if (hz == mSampleRate)
+        return;
     mSampleRate = hz;
     UpdateTone();
 }
@@ -69,7 +72,8 @@ void Module::Drive(float drive) {
 }
 
 void Module::UpdateTone() {
-    if (!(mSampleRate > 0.0f)) return;
+    if (!(mSampleRate > 0.0f))
+        return;
     float b[2], a[1];
     float const gain = mDriveGain * (mBoost != 0.0f ? 2.0f : 1.0f);
     float const corner = mCutoff * mCutoff * mCutoff * 11200.0f + 800.0f;
@@ -106,15 +110,18 @@ inline __m128 Hold4(__m128 v) {
 void Module::Clip(float* io, int n) const {
     TK::LinearInterpCurve const& c = mClipper;
     int const last = c.mNumPointsMinus1;
-    bool const held = c.mInitialized && c.mXMin == -1.0f && c.mXMax == 1.0f && c.mpBins[0].x == -1.0f &&
-                      c.mpBins[last].x == 1.0f;
+    bool const held =
+        c.mInitialized && c.mXMin == -1.0f && c.mXMax == 1.0f && c.mpBins[0].x == -1.0f && c.mpBins[last].x == 1.0f;
     if (!held) {
-        for (int i = 0; i < n; ++i) io[i] = c.Evaluate(Hold(io[i]));
+        for (int i = 0; i < n; ++i)
+            io[i] = c.Evaluate(Hold(io[i]));
         return;
     }
     int i = 0;
-    for (; i + 4 <= n; i += 4) _mm_storeu_ps(io + i, Hold4(_mm_loadu_ps(io + i)));
-    for (; i < n; ++i) io[i] = Hold(io[i]);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(io + i, Hold4(_mm_loadu_ps(io + i)));
+    for (; i < n; ++i)
+        io[i] = Hold(io[i]);
     TK::LinearInterpCurve::Bin const* bins = c.mpBins.get();
     float const xMin = c.mXMin, scale = c.mXRangeInv;
     for (i = 0; i < n; ++i) {
@@ -127,14 +134,16 @@ void Module::Clip(float* io, int n) const {
 }
 
 void Module::Process(float const* in, float* out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     mToneFilter.Process(in, out, n);
     Clip(out, n);
 }
 
 // The two tone filters side by side in SSE lanes, then each channel's clipping.
 void Stereo::Process(float const** in, float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     TK::Filter::FilterOrder1_NEON& fl = mLeft.mToneFilter;
     TK::Filter::FilterOrder1_NEON& fr = mRight.mToneFilter;
     if (!fl.IsInitialized() || !fr.IsInitialized()) {

@@ -12,7 +12,8 @@ class Module {
 public:
     Module() = default;
     ~Module() {
-        if (mInitialized) Deinitialize();
+        if (mInitialized)
+            Deinitialize();
     }
     Module(Module const&) = delete;
     Module& operator=(Module const&) = delete;

@@ -18,19 +18,22 @@ float const gcOutputLevel = TK::dB2Linear(-4.0f);
 void Module::Initialize() {
     float const triangle[3] = {0.0f, 1.0f, 0.0f};
     mSweep.Initialize(triangle, 3, 0.0f, 1.0f, 0.0f, 0.0f);
-    for (auto& stage : mStages) stage.Initialize();
+    for (auto& stage : mStages)
+        stage.Initialize();
     mInitialized = true;
 }
 
 void Module::Deinitialize() {
     mSweep.Deinitialize();
-    for (auto& stage : mStages) stage.Deinitialize();
+    for (auto& stage : mStages)
+        stage.Deinitialize();
     std::vector<std::vector<Coeffs>>().swap(mCoeffs);
     mInitialized = false;
 }
 
 void Module::SetSampleRate(float hz) {
-    if (hz == mSampleRate && !mCoeffs.empty()) return;
+    if (hz == mSampleRate && !mCoeffs.empty())
+        return;
     mSampleRate = hz;
     CalcFilterCoeffs();
 }
@@ -38,7 +41,8 @@ void Module::SetSampleRate(float hz) {
 // The sweep models a resistance from 25000 down to -2000 ohms added to each
 // stage's fixed resistors, over the capacitors below; bilinear all-pass stages.
 void Module::CalcFilterCoeffs() {
-    if (!(mSampleRate > 0.0f)) return;
+    if (!(mSampleRate > 0.0f))
+        return;
     // Added to v one after the other: summing the two resistors first rounds differently.
     float const stageR[kNumStages] = {2480.02f, 67.9561f, 67.9561f, 67.9561f};
     float const C[kNumStages] = {1.5e-8f, 2.2e-7f, 4.7e-7f, 4.7e-10f};
@@ -80,16 +84,19 @@ void Module::Speed(TK::BPM::TimeDivision division) {
 }
 
 bool Module::StagesReady() const {
-    if (mCoeffs.empty()) return false;
+    if (mCoeffs.empty())
+        return false;
     for (auto const& stage : mStages)
-        if (!stage.IsInitialized()) return false;
+        if (!stage.IsInitialized())
+            return false;
     return true;
 }
 
 [[gnu::always_inline]] inline Module::Coeffs const* Module::NextSet(int& phase) const {
     float position = 0.0f;
     if (mPeriod > 0) {
-        if (++phase >= mPeriod) phase = 0;
+        if (++phase >= mPeriod)
+            phase = 0;
         position = static_cast<float>(phase) / static_cast<float>(mPeriod);
     }
     int set = static_cast<int>(mSweep.Evaluate(position) * 99.0f);
@@ -112,9 +119,11 @@ void Module::StoreStages(float const* x1, float const* y1, Coeffs const* last) {
 }
 
 void Module::Process(float const* in, float* out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (mCoeffs.empty()) {
-        if (in != out) std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
+        if (in != out)
+            std::memmove(out, in, sizeof(float) * static_cast<unsigned>(n));
         return;
     }
     if (!StagesReady()) {
@@ -159,7 +168,8 @@ void Module::ProcessUnprepared(float const* in, float* out, int n) {
     for (int i = 0; i < n; ++i) {
         float position = 0.0f;
         if (mPeriod > 0) {
-            if (++phase >= mPeriod) phase = 0;
+            if (++phase >= mPeriod)
+                phase = 0;
             position = static_cast<float>(phase) / period;
         }
         int set = static_cast<int>(mSweep.Evaluate(position) * 99.0f);
@@ -182,7 +192,8 @@ void Module::ProcessUnprepared(float const* in, float* out, int n) {
 // Both channels side by side: the left in lane 0, the right in lane 1, each
 // with its own sweep, so every operation is the mono one.
 void Stereo::Process(float const** in, float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!mLeft.StagesReady() || !mRight.StagesReady()) {
         mLeft.Process(in[0], out[0], n);
         mRight.Process(in[1], out[1], n);

@@ -21,7 +21,8 @@ constexpr float gcMaxBeatLength = 1073741824.0f;
 }  // namespace
 
 Stereo::~Stereo() {
-    if (mInitialized) Deinitialize();
+    if (mInitialized)
+        Deinitialize();
 }
 
 void Stereo::Initialize() {
@@ -31,15 +32,18 @@ void Stereo::Initialize() {
 
 void Stereo::Deinitialize() {
     mCore.Deinitialize();
-    for (auto& s : mScratch) s.Free();
+    for (auto& s : mScratch)
+        s.Free();
     mInitialized = false;
 }
 
 int Stereo::CalcBeatLength() const {
-    if (!(mTempo > 0.0f)) return 0;
+    if (!(mTempo > 0.0f))
+        return 0;
     float const samples =
         TK::BPM::CalcDelayInSamples(mTempo, TK::BPM::kDivision1_4, TK::BPM::kStraight, mSampleRate) + 0.5f;
-    if (!(samples >= 1.0f)) return 0;
+    if (!(samples >= 1.0f))
+        return 0;
     return static_cast<int>(std::fmin(samples, gcMaxBeatLength));
 }
 
@@ -56,15 +60,15 @@ void Stereo::SetSampleRate(float hz) {
     // 64-bit: at 1 BPM a beat is millions of samples and the product overflows an int.
     std::int64_t const num = mBeatLength >> 3;
     std::int64_t const den = oldLength >> 3;
-    std::int64_t phase = den > 0 ? std::int64_t{mPhase} * num / den
-                                 : std::int64_t{mPhase} * mBeatLength / oldLength;
+    std::int64_t phase = den > 0 ? std::int64_t{mPhase} * num / den : std::int64_t{mPhase} * mBeatLength / oldLength;
     mPhase = static_cast<int>(phase % mBeatLength);
 }
 
 void Stereo::SetMaxBufferSize(int n) {
     mMaxBufferSize = n;
     std::size_t const size = n > 0 ? static_cast<std::size_t>(n) : 0;
-    for (auto& s : mScratch) s.Allocate(size);
+    for (auto& s : mScratch)
+        s.Allocate(size);
     mCore.SetMaxBufferSize(n);
     mCore.Color(0.7f);
 }
@@ -89,12 +93,14 @@ void Stereo::SetBPM(float bpm, int, float measurePos) {
         return;
     }
     double wrapped = std::fmod(pos, static_cast<double>(mBeatLength));
-    if (wrapped < 0.0) wrapped += mBeatLength;
+    if (wrapped < 0.0)
+        wrapped += mBeatLength;
     mPhase = std::min(static_cast<int>(wrapped), mBeatLength - 1);
 }
 
 void Stereo::DryWetMix(float mix) {
-    if (!(mix >= 0.0f)) mix = 0.0f;
+    if (!(mix >= 0.0f))
+        mix = 0.0f;
     mDryWetMix = std::fmin(mix, 1.0f);
 }
 
@@ -102,12 +108,14 @@ void Stereo::Reverse(bool on) { mReverse = on; }
 
 void Stereo::ReverbTime(float seconds) {
     // The core keeps its decay when given NaN.
-    if (!std::isnan(seconds)) mReverbTime = seconds;
+    if (!std::isnan(seconds))
+        mReverbTime = seconds;
     mCore.DecayTime(seconds);
 }
 
 void Stereo::Process(float const** in, float** out, int n) {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!mReverse) {
         mCore.Mix(mDryWetMix);
         mCore.Process(in, out, n);
@@ -115,7 +123,8 @@ void Stereo::Process(float const** in, float** out, int n) {
     }
     if (mScratch[0].mpBuffer == nullptr || mScratch[1].mpBuffer == nullptr || mMaxBufferSize <= 0) {
         for (int c = 0; c < 2; ++c)
-            if (in[c] != out[c]) std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
+            if (in[c] != out[c])
+                std::memmove(out[c], in[c], sizeof(float) * static_cast<unsigned>(n));
         return;
     }
     mCore.Mix(1.0f);

@@ -18,8 +18,8 @@ void Module::Initialize() {
     mCorrelationData[0].Allocate(kRingSize);
     mCorrelationData[1].Allocate(kRingSize);
     mLP.Initialize();
-    mInitialized = mCorrelationData[0].Data() != nullptr && mCorrelationData[1].Data() != nullptr &&
-                   mLP.IsInitialized();
+    mInitialized =
+        mCorrelationData[0].Data() != nullptr && mCorrelationData[1].Data() != nullptr && mLP.IsInitialized();
 }
 
 void Module::SetSampleRate(float hz) {
@@ -46,19 +46,22 @@ void Module::Deinitialize() {
 }
 
 void Module::Process(float const* in, int n) {
-    if (!mInitialized || n <= 0) return;
+    if (!mInitialized || n <= 0)
+        return;
     bool const wasIdle = mIdle.load(std::memory_order_relaxed);
     float rectified[gcChunk];
     float envelope[gcChunk];
     for (int done = 0; done < n; done += gcChunk) {
         int const count = std::min(gcChunk, n - done);
-        for (int i = 0; i < count; ++i) rectified[i] = std::fabs(in[done + i]);
+        for (int i = 0; i < count; ++i)
+            rectified[i] = std::fabs(in[done + i]);
         mLP.Process(rectified, envelope, count);
         for (int i = 0; i < count; ++i) {
             float const e = envelope[i];
             if (e <= gcIdleThreshold) {
                 // Saturates: a silent input left for days must not overflow.
-                if (mIdleCounter < INT_MAX) mIdleCounter += 1;
+                if (mIdleCounter < INT_MAX)
+                    mIdleCounter += 1;
             } else {
                 mIdleCounter = 0;
                 if (wasIdle) {
@@ -70,7 +73,8 @@ void Module::Process(float const* in, int n) {
                     mSpan.Shift = 0;
                 }
             }
-            if (mDecimateCount == 0) TakeValue(e);
+            if (mDecimateCount == 0)
+                TakeValue(e);
             mDecimateCount = (mDecimateCount + 1) % kDecimation;
         }
     }
@@ -88,7 +92,8 @@ void Module::TakeValue(float e) {
         float c = 0.0f;
         if (hi < kRingSize) {
             float const* shifted = r + lo + mSpan.Shift;
-            for (int k = 0; k <= kRingSize - 1 - hi; ++k) c += r[k] * shifted[k];
+            for (int k = 0; k <= kRingSize - 1 - hi; ++k)
+                c += r[k] * shifted[k];
         }
         if (mSpan.CandidateCorr < c) {
             mSpan.CandidateCorr = c;

@@ -32,22 +32,20 @@ struct Format {
     int sampleRate;
 };
 
-Format formatOf(SongFormat format)
-{
+Format formatOf(SongFormat format) {
     switch (format) {
-    case SongFormat::Mp3: return {"mp3", "libmp3lame", 44100};
-    case SongFormat::M4a: return {"ipod", "aac", 44100};
-    case SongFormat::Flac: return {"flac", "flac", 44100};
-    case SongFormat::Ogg: return {"ogg", "libvorbis", 44100};
-    case SongFormat::Opus: return {"ogg", "libopus", 48000};
-    case SongFormat::Wav: return {"wav", "pcm_s16le", 44100};
-    case SongFormat::Aiff: return {"aiff", "pcm_s16be", 44100};
+        case SongFormat::Mp3: return {"mp3", "libmp3lame", 44100};
+        case SongFormat::M4a: return {"ipod", "aac", 44100};
+        case SongFormat::Flac: return {"flac", "flac", 44100};
+        case SongFormat::Ogg: return {"ogg", "libvorbis", 44100};
+        case SongFormat::Opus: return {"ogg", "libopus", 48000};
+        case SongFormat::Wav: return {"wav", "pcm_s16le", 44100};
+        case SongFormat::Aiff: return {"aiff", "pcm_s16be", 44100};
     }
     throw std::runtime_error("unknown song format");
 }
 
-void check(int rc, char const* what)
-{
+void check(int rc, char const* what) {
     if (rc < 0) {
         char text[AV_ERROR_MAX_STRING_SIZE] = {};
         av_strerror(rc, text, sizeof text);
@@ -56,8 +54,7 @@ void check(int rc, char const* what)
 }
 
 struct OutputCloser {
-    void operator()(AVFormatContext* context) const
-    {
+    void operator()(AVFormatContext* context) const {
         if (context->pb != nullptr) {
             avio_closep(&context->pb);
         }
@@ -74,8 +71,7 @@ struct PacketCloser {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
-void fillTone(AVFrame* frame, std::int64_t first, int rate, double frequency, int channels)
-{
+void fillTone(AVFrame* frame, std::int64_t first, int rate, double frequency, int channels) {
     auto const format = static_cast<AVSampleFormat>(frame->format);
     bool const planar = av_sample_fmt_is_planar(format) != 0;
     for (int i = 0; i < frame->nb_samples; ++i) {
@@ -84,24 +80,23 @@ void fillTone(AVFrame* frame, std::int64_t first, int rate, double frequency, in
             int const plane = planar ? c : 0;
             int const index = planar ? i : i * channels + c;
             switch (av_get_packed_sample_fmt(format)) {
-            case AV_SAMPLE_FMT_S16:
-                reinterpret_cast<std::int16_t*>(frame->data[plane])[index] = static_cast<std::int16_t>(v * 32767.0);
-                break;
-            case AV_SAMPLE_FMT_S32:
-                reinterpret_cast<std::int32_t*>(frame->data[plane])[index] = static_cast<std::int32_t>(v * 2147483647.0);
-                break;
-            case AV_SAMPLE_FMT_FLT:
-                reinterpret_cast<float*>(frame->data[plane])[index] = static_cast<float>(v);
-                break;
-            default:
-                throw std::runtime_error("unexpected encoder sample format");
+                case AV_SAMPLE_FMT_S16:
+                    reinterpret_cast<std::int16_t*>(frame->data[plane])[index] = static_cast<std::int16_t>(v * 32767.0);
+                    break;
+                case AV_SAMPLE_FMT_S32:
+                    reinterpret_cast<std::int32_t*>(frame->data[plane])[index] =
+                        static_cast<std::int32_t>(v * 2147483647.0);
+                    break;
+                case AV_SAMPLE_FMT_FLT:
+                    reinterpret_cast<float*>(frame->data[plane])[index] = static_cast<float>(v);
+                    break;
+                default: throw std::runtime_error("unexpected encoder sample format");
             }
         }
     }
 }
 
-void drain(AVCodecContext* codec, AVFormatContext* output, AVStream* stream, AVPacket* packet)
-{
+void drain(AVCodecContext* codec, AVFormatContext* output, AVStream* stream, AVPacket* packet) {
     for (;;) {
         int const rc = avcodec_receive_packet(codec, packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) {
@@ -116,22 +111,20 @@ void drain(AVCodecContext* codec, AVFormatContext* output, AVStream* stream, AVP
 
 }  // namespace
 
-std::string extensionOf(SongFormat format)
-{
+std::string extensionOf(SongFormat format) {
     switch (format) {
-    case SongFormat::Mp3: return "mp3";
-    case SongFormat::M4a: return "m4a";
-    case SongFormat::Flac: return "flac";
-    case SongFormat::Ogg: return "ogg";
-    case SongFormat::Opus: return "opus";
-    case SongFormat::Wav: return "wav";
-    case SongFormat::Aiff: return "aif";
+        case SongFormat::Mp3: return "mp3";
+        case SongFormat::M4a: return "m4a";
+        case SongFormat::Flac: return "flac";
+        case SongFormat::Ogg: return "ogg";
+        case SongFormat::Opus: return "opus";
+        case SongFormat::Wav: return "wav";
+        case SongFormat::Aiff: return "aif";
     }
     return "";
 }
 
-void makeSong(std::filesystem::path const& path, SongShape const& shape)
-{
+void makeSong(std::filesystem::path const& path, SongShape const& shape) {
     Format const format = formatOf(shape.format);
     AVCodec const* encoder = avcodec_find_encoder_by_name(format.encoder);
     if (encoder == nullptr) {
@@ -193,8 +186,7 @@ void makeSong(std::filesystem::path const& path, SongShape const& shape)
     check(av_write_trailer(output.get()), "trailer");
 }
 
-void tagSong(std::filesystem::path const& path, SongTags const& tags)
-{
+void tagSong(std::filesystem::path const& path, SongTags const& tags) {
     TagLib::FileRef file(path.c_str());
     if (file.isNull() || file.tag() == nullptr) {
         throw std::runtime_error("cannot tag " + path.string());
@@ -210,8 +202,7 @@ void tagSong(std::filesystem::path const& path, SongTags const& tags)
     }
 }
 
-void protectSong(std::filesystem::path const& path)
-{
+void protectSong(std::filesystem::path const& path) {
     std::string bytes = readBytes(path);
     auto const stsd = bytes.find("stsd");
     auto const entry = stsd == std::string::npos ? stsd : bytes.find("mp4a", stsd);
@@ -222,8 +213,7 @@ void protectSong(std::filesystem::path const& path)
     writeBytes(path, bytes);
 }
 
-void writeBytes(std::filesystem::path const& path, std::string const& bytes)
-{
+void writeBytes(std::filesystem::path const& path, std::string const& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -231,8 +221,7 @@ void writeBytes(std::filesystem::path const& path, std::string const& bytes)
     }
 }
 
-std::string readBytes(std::filesystem::path const& path)
-{
+std::string readBytes(std::filesystem::path const& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -241,8 +230,7 @@ std::string readBytes(std::filesystem::path const& path)
 
 namespace orbel::test {
 
-void pictureSong(std::filesystem::path const& path, std::string const& picture)
-{
+void pictureSong(std::filesystem::path const& path, std::string const& picture) {
     TagLib::ByteVector const data(picture.data(), static_cast<unsigned>(picture.size()));
     TagLib::FileRef ref(path.c_str(), false);
     bool saved = false;

@@ -18,7 +18,8 @@ struct Detector {
     Module m;
     explicit Detector(int frames = 0) {
         m.Initialize();
-        if (frames > 0) m.SetInputLength(frames);
+        if (frames > 0)
+            m.SetInputLength(frames);
         m.SetInputSampleRate(44100);
     }
     void Feed(std::vector<float> const& l, std::vector<float> const& r, std::size_t chunk = 4096) {
@@ -32,9 +33,7 @@ struct Detector {
         std::vector<float> x(static_cast<std::size_t>(frames), v);
         Feed(x, x);
     }
-    std::vector<float> Onsets() const {
-        return {m.mOnsetFunction.begin(), m.mOnsetFunction.begin() + m.mOnsetCount};
-    }
+    std::vector<float> Onsets() const { return {m.mOnsetFunction.begin(), m.mOnsetFunction.begin() + m.mOnsetCount}; }
     // The grid with and without the off-beat check, from the same onsets.
     struct Grids {
         std::vector<int> raw, checked;
@@ -83,7 +82,8 @@ TEST(BeatDetection, OnsetValuesStartAtTheFrameAfterAFullWindow) {
     d.FeedConstant(0.5f, 128 * 4);
     auto const onsets = d.Onsets();
     ASSERT_EQ(onsets.size(), 5u);
-    for (std::size_t i = 1; i < onsets.size(); ++i) EXPECT_EQ(onsets[i], 0.0f) << i;  // constant input
+    for (std::size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_EQ(onsets[i], 0.0f) << i;  // constant input
 }
 
 TEST(BeatDetection, ChunkedFeedingGivesTheSameOnsetFunction) {
@@ -262,9 +262,8 @@ TEST_P(BeatAccuracy, TempoAndGrid) {
         double const x = frame - song.firstBeat;
         return x - std::round(x / gridPeriod) * gridPeriod;
     };
-    auto [lo, hi] = std::minmax_element(beats.begin(), beats.end(), [&](int a, int b) {
-        return residual(a) < residual(b);
-    });
+    auto [lo, hi] =
+        std::minmax_element(beats.begin(), beats.end(), [&](int a, int b) { return residual(a) < residual(b); });
     double const offset = (residual(*lo) + residual(*hi)) / 2;
     double worst = 0;
     int badSteps = 0;
@@ -273,7 +272,8 @@ TEST_P(BeatAccuracy, TempoAndGrid) {
         double const x = beats[i] - offset - song.firstBeat;
         long const k = std::lround(x / gridPeriod);
         worst = std::max(worst, std::fabs(x - static_cast<double>(k) * gridPeriod));
-        if (i > 0 && k - prev != indexStep) ++badSteps;
+        if (i > 0 && k - prev != indexStep)
+            ++badSteps;
         prev = k;
     }
     RecordProperty("offset_frames", std::to_string(std::lround(offset)));
@@ -291,22 +291,21 @@ TEST_P(BeatAccuracy, TempoAndGrid) {
 // path allows (tempo changes under 1 BPM cost nothing). Off the grid the
 // nearest case is up to 0.1 BPM away and, after the last kept segment, the
 // grid is extrapolated with the last segment's period over about 12 s.
-INSTANTIATE_TEST_SUITE_P(
-    BeatDetection, BeatAccuracy,
-    testing::Values(AccuracyCase{"Clicks100", Kind::Clicks, 100.0, 1, 0, 30, 128},
-                    AccuracyCase{"Clicks120", Kind::Clicks, 120.0, 1, 0, 30, 128},
-                    AccuracyCase{"Clicks140_2", Kind::Clicks, 140.2, 1, 0, 30, 128},
-                    AccuracyCase{"Clicks123_5", Kind::Clicks, 123.5, 1, 0, 30, 1340},
-                    AccuracyCase{"Clicks160", Kind::Clicks, 160.0, 0.5, 0, 30, 128},
-                    AccuracyCase{"Clicks70", Kind::Clicks, 70.0, 2, 0, 30, 128},
-                    AccuracyCase{"Drums100", Kind::Drums, 100.0, 1, 0, 30, 128},
-                    AccuracyCase{"Drums120", Kind::Drums, 120.0, 1, 0, 60, 128},
-                    AccuracyCase{"Drums140_2", Kind::Drums, 140.2, 1, 0, 30, 128},
-                    AccuracyCase{"Drums123_5", Kind::Drums, 123.5, 1, 0, 30, 1340},
-                    AccuracyCase{"Drums160", Kind::Drums, 160.0, 0.5, 0, 30, 128, true},
-                    AccuracyCase{"Drums70", Kind::Drums, 70.0, 2, 0, 30, 192},
-                    AccuracyCase{"DrumsWithNoise126", Kind::Drums, 126.0, 1, 0.1, 30, 128}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BeatDetection, BeatAccuracy,
+                         testing::Values(AccuracyCase{"Clicks100", Kind::Clicks, 100.0, 1, 0, 30, 128},
+                                         AccuracyCase{"Clicks120", Kind::Clicks, 120.0, 1, 0, 30, 128},
+                                         AccuracyCase{"Clicks140_2", Kind::Clicks, 140.2, 1, 0, 30, 128},
+                                         AccuracyCase{"Clicks123_5", Kind::Clicks, 123.5, 1, 0, 30, 1340},
+                                         AccuracyCase{"Clicks160", Kind::Clicks, 160.0, 0.5, 0, 30, 128},
+                                         AccuracyCase{"Clicks70", Kind::Clicks, 70.0, 2, 0, 30, 128},
+                                         AccuracyCase{"Drums100", Kind::Drums, 100.0, 1, 0, 30, 128},
+                                         AccuracyCase{"Drums120", Kind::Drums, 120.0, 1, 0, 60, 128},
+                                         AccuracyCase{"Drums140_2", Kind::Drums, 140.2, 1, 0, 30, 128},
+                                         AccuracyCase{"Drums123_5", Kind::Drums, 123.5, 1, 0, 30, 1340},
+                                         AccuracyCase{"Drums160", Kind::Drums, 160.0, 0.5, 0, 30, 128, true},
+                                         AccuracyCase{"Drums70", Kind::Drums, 70.0, 2, 0, 30, 192},
+                                         AccuracyCase{"DrumsWithNoise126", Kind::Drums, 126.0, 1, 0.1, 30, 128}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 // Patterns whose off-beat is louder in the onset signal than the downbeat
 // kick. Without the kick-band check the grid lands half a beat out; with it
@@ -350,16 +349,15 @@ TEST_P(OffbeatGrid, MovesOntoTheBeat) {
     EXPECT_LE(std::abs(static_cast<long>(checked.size()) - static_cast<long>(raw.size())), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BeatDetection, OffbeatGrid,
-    testing::Values(OffbeatCase{"Stab80", Kind::OffbeatStab, 80.0, 0.02},
-                    OffbeatCase{"Stab124", Kind::OffbeatStab, 124.0, 0.05},
-                    OffbeatCase{"Stab146", Kind::OffbeatStab, 146.0, 0.02},
-                    OffbeatCase{"OpenHats96", Kind::OpenHats, 96.0, 0.02},
-                    OffbeatCase{"OpenHats128", Kind::OpenHats, 128.0, 0.05},
-                    OffbeatCase{"OneDrop76", Kind::OneDrop, 76.0, 0.02},
-                    OffbeatCase{"OneDrop140", Kind::OneDrop, 140.0, 0.05}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BeatDetection, OffbeatGrid,
+                         testing::Values(OffbeatCase{"Stab80", Kind::OffbeatStab, 80.0, 0.02},
+                                         OffbeatCase{"Stab124", Kind::OffbeatStab, 124.0, 0.05},
+                                         OffbeatCase{"Stab146", Kind::OffbeatStab, 146.0, 0.02},
+                                         OffbeatCase{"OpenHats96", Kind::OpenHats, 96.0, 0.02},
+                                         OffbeatCase{"OpenHats128", Kind::OpenHats, 128.0, 0.05},
+                                         OffbeatCase{"OneDrop76", Kind::OneDrop, 76.0, 0.02},
+                                         OffbeatCase{"OneDrop140", Kind::OneDrop, 140.0, 0.05}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 // Without a kick band to judge by, the grid stays as the onsets put it.
 TEST(BeatDetection, NoKickBandKeepsTheGrid) {

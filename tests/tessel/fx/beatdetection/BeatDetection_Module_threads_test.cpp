@@ -19,7 +19,8 @@ TEST(BeatDetection, AbortFromAnotherThreadStopsExtraction) {
     // Five minutes of onsets at 120 BPM: about a hundred segments to get through.
     m.mOnsetCount = 103000;
     m.mOnsetFunction.assign(103000, 0.0f);
-    for (double at = 50; at < 103000; at += 172.265625) m.mOnsetFunction[static_cast<std::size_t>(at)] = 1.0f;
+    for (double at = 50; at < 103000; at += 172.265625)
+        m.mOnsetFunction[static_cast<std::size_t>(at)] = 1.0f;
 
     std::atomic<bool> started{false};
     std::vector<int> beats{1};
@@ -28,7 +29,8 @@ TEST(BeatDetection, AbortFromAnotherThreadStopsExtraction) {
         started = true;
         m.ExtractBeats(beats, bpm);
     });
-    while (!started) std::this_thread::yield();
+    while (!started)
+        std::this_thread::yield();
     float seen = 0;
     while (seen == 0.0f) {  // wait until the first segment is done
         seen = m.ExtractBeatsProgress();

@@ -37,7 +37,8 @@ void AddSnare(Song& s, long at, std::mt19937& rng) {
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
     for (long i = 0; i < 8820 && at + i < s.Frames(); ++i) {
         double const t = i / kRate;
-        double const v = 0.5 * noise(rng) * std::exp(-t / 0.06) + 0.3 * std::sin(kTwoPi * 180.0 * t) * std::exp(-t / 0.05);
+        double const v =
+            0.5 * noise(rng) * std::exp(-t / 0.06) + 0.3 * std::sin(kTwoPi * 180.0 * t) * std::exp(-t / 0.05);
         s.left[at + i] += static_cast<float>(v);
         s.right[at + i] += static_cast<float>(v);
     }
@@ -63,7 +64,8 @@ void AddStab(Song& s, long at, std::initializer_list<double> notes, double gain,
     for (long i = 0; i < length && at + i < s.Frames(); ++i) {
         double const t = i / kRate;
         double v = 0;
-        for (double f : notes) v += std::sin(kTwoPi * f * t) >= 0 ? 1.0 : -1.0;
+        for (double f : notes)
+            v += std::sin(kTwoPi * f * t) >= 0 ? 1.0 : -1.0;
         v *= gain * std::exp(-t / decay) * std::min(1.0, i / 44.0);
         s.left[at + i] += static_cast<float>(v);
         s.right[at + i] += static_cast<float>(v);
@@ -82,7 +84,8 @@ Song MakeSong(Kind kind, double bpm, double seconds, double noiseRms, unsigned s
     std::mt19937 rng(seed);
     for (int beat = 0;; ++beat) {
         double const t = s.firstBeat + beat * s.period;
-        if (t >= static_cast<double>(frames)) break;
+        if (t >= static_cast<double>(frames))
+            break;
         auto const at = static_cast<long>(std::lround(t));
         auto const off = static_cast<long>(std::lround(t + s.period / 2));
         if (kind == Kind::Clicks) {
@@ -100,7 +103,8 @@ Song MakeSong(Kind kind, double bpm, double seconds, double noiseRms, unsigned s
             continue;
         }
         if (kind == Kind::OneDrop) {
-            if (beat % 4 == 2) AddKick(s, at, 0.8);
+            if (beat % 4 == 2)
+                AddKick(s, at, 0.8);
             AddStab(s, off, {392.0, 493.88, 587.33}, 0.12, 0.04);
             continue;
         }
@@ -109,8 +113,10 @@ Song MakeSong(Kind kind, double bpm, double seconds, double noiseRms, unsigned s
             AddHat(s, off, rng, 0.5, 0.1, 22050);
             continue;
         }
-        if (beat % 2 == 0) AddKick(s, at);
-        else AddSnare(s, at, rng);
+        if (beat % 2 == 0)
+            AddKick(s, at);
+        else
+            AddSnare(s, at, rng);
         AddHat(s, at, rng);
         AddHat(s, static_cast<long>(std::lround(t + s.period / 2)), rng);
     }

@@ -113,9 +113,13 @@ TEST(CompressorNimbo, DetectorTakenInlineMatchesThePlainFormBitForBit) {
         c.mCurrentGain = g;
     };
     orbel::test::ExpectMatchesReference<Stereo>(reference, [](Stereo& c, int block) {
-        if (block % 3 == 0) c.Threshold(-3.0f * static_cast<float>(block % 10));
-        if (block % 4 == 0) c.Compression(0.25f * static_cast<float>(block % 5));
-        if (block % 5 == 0) c.MakeUpGain(static_cast<float>(block % 7));
-        if (block % 7 == 0) c.Release(block % 2 == 0 ? 20.0f : 300.0f);
+        if (block % 3 == 0)
+            c.Threshold(-3.0f * static_cast<float>(block % 10));
+        if (block % 4 == 0)
+            c.Compression(0.25f * static_cast<float>(block % 5));
+        if (block % 5 == 0)
+            c.MakeUpGain(static_cast<float>(block % 7));
+        if (block % 7 == 0)
+            c.Release(block % 2 == 0 ? 20.0f : 300.0f);
     });
 }

@@ -123,13 +123,15 @@ TEST(DelayNimbo, EveryRepeatPassesTheLowPassOnceMoreAndLosesTheFeedback) {
     std::vector<float> const y = core.Run(x);
 
     EXPECT_EQ(y[0], 1.0f);  // dry, unit levels
-    for (int i = 1; i < d; ++i) ASSERT_EQ(y[i], 0.0f) << i;
+    for (int i = 1; i < d; ++i)
+        ASSERT_EQ(y[i], 0.0f) << i;
     // The fed-back sample enters the line one sample later: repeats come every d + 1.
     // The low-pass has unit gain at DC, so each repeat carries the feedback's share.
     for (int k = 1; k <= 4; ++k) {
         double sum = 0.0;
         int const start = k * d + k - 1;
-        for (int i = start; i < start + d; ++i) sum += y[i];
+        for (int i = start; i < start + d; ++i)
+            sum += y[i];
         EXPECT_NEAR(sum, std::pow(0.5, k - 1), 1e-5) << "repeat " << k;
     }
     std::vector<float> const once = LowPassImpulse(d, 1), twice = LowPassImpulse(d, 2);
@@ -152,8 +154,10 @@ TEST(DelayNimbo, TempoChangeKeepsWhatTheLineHolds) {
     std::vector<float> const y = core.Run(std::vector<float>(12000, 0.0f));
     std::vector<float> const h = LowPassImpulse(400, 1);
     int const echo = 13230 - 4096;
-    for (int i = 0; i < echo; ++i) ASSERT_EQ(y[i], 0.0f) << i;
-    for (int i = 0; i < 400; ++i) ASSERT_NEAR(y[echo + i], h[i], 1e-6f) << i;
+    for (int i = 0; i < echo; ++i)
+        ASSERT_EQ(y[i], 0.0f) << i;
+    for (int i = 0; i < 400; ++i)
+        ASSERT_NEAR(y[echo + i], h[i], 1e-6f) << i;
 }
 
 TEST(DelayNimbo, DecayingRepeatsEndInZerosWithoutDenormals) {
@@ -163,11 +167,13 @@ TEST(DelayNimbo, DecayingRepeatsEndInZerosWithoutDenormals) {
     core.delay.DelayR(120.0f, BPM::kDivision1_32, BPM::kStraight);
     core.delay.Feedback(0.6f);
     std::vector<float> x(6 * 44100, 0.0f);
-    for (int i = 0; i < 4410; ++i) x[i] = std::sin(0.05f * static_cast<float>(i));
+    for (int i = 0; i < 4410; ++i)
+        x[i] = std::sin(0.05f * static_cast<float>(i));
     std::vector<float> const y = core.Run(x);
     for (std::size_t i = 0; i < y.size(); ++i)
         ASSERT_TRUE(y[i] == 0.0f || std::fabs(y[i]) >= FLT_MIN) << "sample " << i << " is " << y[i];
-    for (std::size_t i = y.size() - 44100; i < y.size(); ++i) ASSERT_EQ(y[i], 0.0f) << i;
+    for (std::size_t i = y.size() - 44100; i < y.size(); ++i)
+        ASSERT_EQ(y[i], 0.0f) << i;
     EXPECT_EQ(core.delay.mLeft.mFeedbackSample, 0.0f);
 }
 

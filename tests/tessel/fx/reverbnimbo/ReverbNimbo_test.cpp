@@ -29,8 +29,8 @@ struct Core {
     }
     // Only the all-pass network: both filter pairs made pass-through.
     void BareNetwork() {
-        for (auto* f : {&reverb.mInputFilter[0], &reverb.mInputFilter[1], &reverb.mOutputFilter[0],
-                        &reverb.mOutputFilter[1]})
+        for (auto* f :
+             {&reverb.mInputFilter[0], &reverb.mInputFilter[1], &reverb.mOutputFilter[0], &reverb.mOutputFilter[1]})
             f->SetCoeffsZ(1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     void Run(std::vector<float>& l, std::vector<float>& r, int block = kBlock) {
@@ -48,7 +48,8 @@ std::vector<float> Noise(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> d(-1, 1);
     std::vector<float> v(n);
-    for (auto& x : v) x = d(rng);
+    for (auto& x : v)
+        x = d(rng);
     return v;
 }
 
@@ -56,7 +57,8 @@ int Delay(Stereo const& s, int line) { return static_cast<int>(s.mLines[line].mB
 
 double RmsDb(std::vector<float> const& v, std::size_t from, std::size_t to) {
     double sum = 0.0;
-    for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(v[i]) * v[i];
+    for (std::size_t i = from; i < to; ++i)
+        sum += static_cast<double>(v[i]) * v[i];
     return 10.0 * std::log10(sum / static_cast<double>(to - from));
 }
 
@@ -89,8 +91,8 @@ TEST(ReverbNimbo, DecayTimeSetsTheAllPassGain) {
     struct Case {
         float seconds, expect;
     };
-    Case const cases[] = {{0.6f, 0.31392f}, {2.0f, 0.70640f}, {14.0f, 0.95156f}, {0.0f, 0.0f}, {-1.0f, 0.0f},
-                          {nan, 0.0f}};  // not a time: kept
+    Case const cases[] = {{0.6f, 0.31392f}, {2.0f, 0.70640f}, {14.0f, 0.95156f},
+                          {0.0f, 0.0f},     {-1.0f, 0.0f},    {nan, 0.0f}};  // not a time: kept
     Stereo reverb;
     for (Case const& c : cases) {
         reverb.DecayTime(c.seconds);
@@ -112,12 +114,14 @@ TEST(ReverbNimbo, ImpulseTakesEveryPathOfItsOwnChain) {
 
     // -g at once from each of the four lines; the shortest left line is 1657.
     EXPECT_NEAR(l[0], std::pow(g, 4), 1e-6);
-    for (int i = 1; i < 1657; ++i) ASSERT_EQ(l[i], 0.0f) << i;
+    for (int i = 1; i < 1657; ++i)
+        ASSERT_EQ(l[i], 0.0f) << i;
     EXPECT_NEAR(l[1657], pass * -std::pow(g, 3), 1e-6);
     EXPECT_NEAR(l[4438], pass * -std::pow(g, 3), 1e-6);
     // Through all four delays: 4438 + 3057 + 2127 + 1657.
     EXPECT_NEAR(l[11279], std::pow(pass, 4), 1e-6);
-    for (float v : r) ASSERT_EQ(v, 0.0f);
+    for (float v : r)
+        ASSERT_EQ(v, 0.0f);
 
     Core right;
     right.BareNetwork();
@@ -125,7 +129,8 @@ TEST(ReverbNimbo, ImpulseTakesEveryPathOfItsOwnChain) {
     std::vector<float> l2(n, 0.0f), r2(n, 0.0f);
     r2[0] = 1.0f;
     right.Run(l2, r2);
-    for (int i = 1; i < 1686; ++i) ASSERT_EQ(r2[i], 0.0f) << i;
+    for (int i = 1; i < 1686; ++i)
+        ASSERT_EQ(r2[i], 0.0f) << i;
     EXPECT_NE(r2[1686], 0.0f);
     EXPECT_NEAR(r2[3997 + 2616 + 1686 + 2098], std::pow(1.0 - 0.64, 4), 1e-6);  // default gain 0.8
 }
@@ -217,10 +222,12 @@ TEST(ReverbNimbo, TailEndsInZerosWithoutDenormals) {
     for (auto const* v : {&l, &r}) {
         for (std::size_t i = 0; i < v->size(); ++i)
             ASSERT_TRUE((*v)[i] == 0.0f || std::fabs((*v)[i]) >= FLT_MIN) << "sample " << i << " is " << (*v)[i];
-        for (std::size_t i = v->size() - 44100; i < v->size(); ++i) ASSERT_EQ((*v)[i], 0.0f) << i;
+        for (std::size_t i = v->size() - 44100; i < v->size(); ++i)
+            ASSERT_EQ((*v)[i], 0.0f) << i;
     }
     for (auto const& line : core.reverb.mLines)
-        for (auto const& e : line.mBuffer) ASSERT_TRUE(e.x == 0.0f && e.y == 0.0f);
+        for (auto const& e : line.mBuffer)
+            ASSERT_TRUE(e.x == 0.0f && e.y == 0.0f);
 }
 
 TEST(ReverbNimbo, UnsizedReverbPassesAudioThrough) {
@@ -259,7 +266,8 @@ void ReferenceReverb(Stereo& rv, float** io, int n) {
         }
     }
     for (auto& c : s)
-        for (float& v : c) v = Flush(v * rv.mWetGain);
+        for (float& v : c)
+            v = Flush(v * rv.mWetGain);
     rv.mOutputFilter[0].Process(s[0].data(), s[0].data(), n);
     rv.mOutputFilter[1].Process(s[1].data(), s[1].data(), n);
     for (int i = 0; i < n; ++i) {
@@ -281,9 +289,12 @@ TEST(ReverbNimbo, PairedFiltersAndLinesFourAtATimeMatchThePlainFormBitForBit) {
     orbel::test::ExpectMatchesReference<Stereo>(
         ReferenceReverb,
         [](Stereo& rv, int block) {
-            if (block % 3 == 0) rv.DecayTime(0.5f + static_cast<float>(block % 7) * 2.0f);
-            if (block % 4 == 0) rv.Mix(0.25f * static_cast<float>(block % 5));
-            if (block % 5 == 0) rv.Color(0.2f * static_cast<float>(block % 6));
+            if (block % 3 == 0)
+                rv.DecayTime(0.5f + static_cast<float>(block % 7) * 2.0f);
+            if (block % 4 == 0)
+                rv.Mix(0.25f * static_cast<float>(block % 5));
+            if (block % 5 == 0)
+                rv.Color(0.2f * static_cast<float>(block % 6));
         },
         12000);
 }

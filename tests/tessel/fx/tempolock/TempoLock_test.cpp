@@ -16,10 +16,9 @@ TEST(TempoLock, PeriodIsFourNotesOfTheDivision) {
         float rate;
         int period;
     } const cases[] = {
-        {120, 3, 44100, 88200},   {120, 0, 44100, 11025},   {120, 5, 44100, 352800},
-        {1, 5, 44100, 42336000},  {1, 0, 44100, 1323000},   {0, 3, 44100, 0},
-        {-10, 3, 44100, 0},       {nan, 3, 44100, 0},       {120, 3, 0, 0},
-        {120, 9, 44100, 352800},  {120, -2, 44100, 11025},  {1e-6f, 5, 44100, TL::kMaxPeriod},
+        {120, 3, 44100, 88200}, {120, 0, 44100, 11025},  {120, 5, 44100, 352800}, {1, 5, 44100, 42336000},
+        {1, 0, 44100, 1323000}, {0, 3, 44100, 0},        {-10, 3, 44100, 0},      {nan, 3, 44100, 0},
+        {120, 3, 0, 0},         {120, 9, 44100, 352800}, {120, -2, 44100, 11025}, {1e-6f, 5, 44100, TL::kMaxPeriod},
     };
     for (Case const& c : cases)
         EXPECT_EQ(TL::Period(c.bpm, c.division, c.rate), c.period) << c.bpm << " " << c.division << " " << c.rate;
@@ -32,16 +31,12 @@ TEST(TempoLock, PhaseIsTheFractionOfTheNotePlayed) {
         int division, period, offset;
         int phase;
     } const cases[] = {
-        {0.125f, 3, 88200, 0, 44100},      // half a beat into the bar
-        {0.5f, 3, 88200, 0, 0},            // start of the third beat
-        {0.125f, 3, 88200, 44100, 0},      // half a period on, wrapped
-        {0.0f, 3, 88200, 44100, 44100},
-        {0.01f, 0, 11025, 0, 3528},        // 32 x 0.01 x 11025 = 3528
-        {1.0f, 5, 352800, 0, 0},
-        {-0.125f, 3, 88200, 0, 44101},     // -44099.5 truncated toward zero, wrapped up
-        {nan, 3, 88200, 0, 0},
-        {1e30f, 3, 88200, 0, 0},
-        {0.3f, 3, 0, 0, 0},
+        {0.125f, 3, 88200, 0, 44100},                                   // half a beat into the bar
+        {0.5f, 3, 88200, 0, 0},                                         // start of the third beat
+        {0.125f, 3, 88200, 44100, 0},                                   // half a period on, wrapped
+        {0.0f, 3, 88200, 44100, 44100}, {0.01f, 0, 11025, 0, 3528},     // 32 x 0.01 x 11025 = 3528
+        {1.0f, 5, 352800, 0, 0},        {-0.125f, 3, 88200, 0, 44101},  // -44099.5 truncated toward zero, wrapped up
+        {nan, 3, 88200, 0, 0},          {1e30f, 3, 88200, 0, 0},       {0.3f, 3, 0, 0, 0},
     };
     for (Case const& c : cases)
         EXPECT_EQ(TL::PhaseAt(c.measurePos, c.division, c.period, c.offset), c.phase)

@@ -79,7 +79,8 @@ void ReferenceWah(Module& m, float* io, int n) {
         m.mLowPass.Process(io, io, n);
         m.mHighPass.Process(io, io, n);
     }
-    for (int i = 0; i < n; ++i) io[i] *= kTrim;
+    for (int i = 0; i < n; ++i)
+        io[i] *= kTrim;
 }
 
 }  // namespace
@@ -99,7 +100,8 @@ TEST(WahNimbo, PositionPicksTheTableEntry) {
         Reference ref;
         ref.Select(c.entry);
         std::vector<float> expect(noise.size());
-        for (std::size_t i = 0; i < noise.size(); ++i) expect[i] = ref.Step(noise[i]);
+        for (std::size_t i = 0; i < noise.size(); ++i)
+            expect[i] = ref.Step(noise[i]);
         EXPECT_EQ(w.Run(noise), expect);
     }
 }
@@ -109,10 +111,12 @@ TEST(WahNimbo, ResonatesAtTheSelectedFrequency) {
         Wah w;
         w.wah.Wah(position);
         std::vector<float> v(8192);
-        for (int i = 0; i < 8192; ++i) v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
+        for (int i = 0; i < 8192; ++i)
+            v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
         v = w.Run(v);
         float peak = 0.0f;
-        for (int i = 4096; i < 8192; ++i) peak = std::max(peak, std::fabs(v[i]));
+        for (int i = 4096; i < 8192; ++i)
+            peak = std::max(peak, std::fabs(v[i]));
         return 20.0f * std::log10(peak);
     };
     EXPECT_GT(gainDb(1.0f, 1500), 12.0f);

@@ -14,7 +14,8 @@ TEST(RMS, ConstantInputReadsItsLevelOnce) {
     EXPECT_NEAR(rms.mFollower.mAttackCoeff, std::pow(0.1, 1000.0 / (1200.0 * 44100)), 1e-7);
     EXPECT_EQ(rms.mFollower.mAttackCoeff, rms.mFollower.mReleaseCoeff);
     std::vector<float> x(44100, 0.5f);
-    for (int s = 0; s < 10; ++s) rms.Process(x.data(), 44100);
+    for (int s = 0; s < 10; ++s)
+        rms.Process(x.data(), 44100);
     EXPECT_NEAR(rms.MaxValue(), 0.5f, 1e-3f);
     EXPECT_EQ(rms.MaxValue(), 0.0f);
     rms.Process(x.data(), 0);

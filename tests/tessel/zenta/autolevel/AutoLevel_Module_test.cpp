@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     AutoLevel, AutoLevelFigures,
     testing::Values(
         // The channels are summed, not averaged.
-        LevelCase{"ConstantQuarter", 0.5, [](auto& l, auto& r) { l.assign(l.size(), 0.25f), r.assign(r.size(), 0.25f); }},
+        LevelCase{"ConstantQuarter", 0.5,
+                  [](auto& l, auto& r) { l.assign(l.size(), 0.25f), r.assign(r.size(), 0.25f); }},
         LevelCase{"Sine1kHzHalf", 0.5 * 2 / std::sqrt(2.0), [](auto& l, auto& r) { Fill(l, r, 0.5, 0.5, 1000); }},
         LevelCase{"Sine100HzLeftOnly", 0.8 / std::sqrt(2.0), [](auto& l, auto& r) { Fill(l, r, 0.8, 0.0, 100); }},
         LevelCase{"SineOppositePhase", 0.0, [](auto& l, auto& r) { Fill(l, r, 0.5, -0.5, 440); }},
@@ -63,8 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto& l, auto& r) {
                       std::mt19937 rng(3);
                       std::uniform_real_distribution<float> d(-0.3f, 0.3f);
-                      for (auto& v : l) v = d(rng);
-                      for (auto& v : r) v = d(rng);
+                      for (auto& v : l)
+                          v = d(rng);
+                      for (auto& v : r)
+                          v = d(rng);
                   }}),
     [](auto const& info) { return std::string(info.param.name); });
 

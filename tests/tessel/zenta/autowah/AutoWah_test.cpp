@@ -57,7 +57,8 @@ void ReferenceWah(Orbel::Tessel::FX::WahNimbo::Module& m, float* io, int n) {
         m.mLowPass.Process(io, io, n);
         m.mHighPass.Process(io, io, n);
     }
-    for (int i = 0; i < n; ++i) io[i] *= kTrim;
+    for (int i = 0; i < n; ++i)
+        io[i] *= kTrim;
 }
 
 void ReferenceAutoWah(Stereo& fx, float** io, int n) {
@@ -95,7 +96,8 @@ TEST(AutoWah, SweepRestartsOnEveryBeatOfTheTempo) {
     atBlock.reserve(2 * beat / 256);
     std::vector<float> l = orbel::test::Noise(2 * beat, 2), r = l;
     orbel::test::RunInPlace(a.fx, l, r, 256, [&](std::size_t f) {
-        if (f > 0) atBlock.push_back(a.fx.mLeft.mCurrent);
+        if (f > 0)
+            atBlock.push_back(a.fx.mLeft.mCurrent);
         a.fx.SetBPM(bpm, static_cast<int>(f), static_cast<float>(f % (4 * beat)) / static_cast<float>(4 * beat));
     });
     int const blocksPerBeat = beat / 256;
@@ -110,10 +112,12 @@ TEST(AutoWah, DepthZeroHoldsTheWahAtItsLowestSetting) {
     auto gainDb = [](float hz) {
         AutoWah a(0.0f);
         std::vector<float> v(16384);
-        for (int i = 0; i < 16384; ++i) v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
+        for (int i = 0; i < 16384; ++i)
+            v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
         v = orbel::test::RunBoth(a.fx, v, 256, [&](std::size_t f) { a.fx.SetBPM(128.0f, 0, 0.001f * f / 256); });
         float peak = 0.0f;
-        for (int i = 8192; i < 16384; ++i) peak = std::max(peak, std::fabs(v[i]));
+        for (int i = 8192; i < 16384; ++i)
+            peak = std::max(peak, std::fabs(v[i]));
         return 20.0f * std::log10(peak);
     };
     EXPECT_GT(gainDb(300), gainDb(1500) + 12.0f);
@@ -150,9 +154,12 @@ TEST(AutoWah, ProcessesInItsSlot) {
 // different settings.
 TEST(AutoWah, BothChannelsSideBySideMatchThePlainFormBitForBit) {
     orbel::test::ExpectMatchesReference<Stereo>(ReferenceAutoWah, [](Stereo& fx, int block) {
-        if (block % 3 == 0) fx.Depth(0.2f * static_cast<float>(block % 6));
-        if (block % 4 == 0) fx.Speed(block % 6);
-        if (block % 5 == 0) fx.mRight.mCurrent = 0.9f;
+        if (block % 3 == 0)
+            fx.Depth(0.2f * static_cast<float>(block % 6));
+        if (block % 4 == 0)
+            fx.Speed(block % 6);
+        if (block % 5 == 0)
+            fx.mRight.mCurrent = 0.9f;
         fx.SetBPM(block % 11 < 6 ? 128.0f : 60.0f, 0, static_cast<float>(block % 13) / 13.0f);
     });
 }

@@ -56,18 +56,22 @@ TEST(Crusher, QuantisesToTheKeptBits) {
         SCOPED_TRACE(c.name);
         Crusher crusher(c.gainDb, 1, c.bits);
         std::vector<float> const out = crusher.Run(std::vector<float>(8, c.in));
-        for (float v : out) ASSERT_NEAR(v, c.expect, 1e-5f);
+        for (float v : out)
+            ASSERT_NEAR(v, c.expect, 1e-5f);
     }
 }
 
 TEST(Crusher, HoldsEveryDecimationThValueFromReset) {
     Crusher crusher(0, 4, 16);
     std::vector<float> in(12);
-    for (int i = 0; i < 12; ++i) in[i] = 0.05f * static_cast<float>(i + 1);
+    for (int i = 0; i < 12; ++i)
+        in[i] = 0.05f * static_cast<float>(i + 1);
     crusher.fx.Reset();
     std::vector<float> const out = crusher.Run(in);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], 0.0f) << i;
-    for (int i = 3; i < 12; ++i) EXPECT_NEAR(out[i], in[(i + 1) / 4 * 4 - 1], 1e-4f) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(out[i], 0.0f) << i;
+    for (int i = 3; i < 12; ++i)
+        EXPECT_NEAR(out[i], in[(i + 1) / 4 * 4 - 1], 1e-4f) << i;
     EXPECT_NE(out[3], out[7]);
 }
 
@@ -95,8 +99,10 @@ TEST(Crusher, LocalStateMatchesThePlainFormBitForBit) {
             Module& m = c == 0 ? fx.mLeft : fx.mRight;
             for (int i = 0; i < n; ++i) {
                 float a = m.mGain * io[c][i];
-                if (!(a > -1.0f)) a = -1.0f;
-                else if (a >= 1.0f) a = 1.0f;
+                if (!(a > -1.0f))
+                    a = -1.0f;
+                else if (a >= 1.0f)
+                    a = 1.0f;
                 if (++m.mCounter >= m.mDecimation) {
                     m.mCounter = 0;
                     int const code = static_cast<int>((a * 0.5f + 0.5f) * 65535.0f) & m.mMask;
@@ -107,8 +113,11 @@ TEST(Crusher, LocalStateMatchesThePlainFormBitForBit) {
         }
     };
     orbel::test::ExpectMatchesReference<Stereo>(reference, [](Stereo& fx, int block) {
-        if (block % 3 == 0) fx.Gain(-6.0f + 3.0f * static_cast<float>(block % 7));
-        if (block % 4 == 0) fx.Decimation(1 + block % 5);
-        if (block % 5 == 0) fx.Resolution(2 + block % 15);
+        if (block % 3 == 0)
+            fx.Gain(-6.0f + 3.0f * static_cast<float>(block % 7));
+        if (block % 4 == 0)
+            fx.Decimation(1 + block % 5);
+        if (block % 5 == 0)
+            fx.Resolution(2 + block % 15);
     });
 }

@@ -104,8 +104,10 @@ TEST(ZentaDelay, EchoInItsSlotOutlivesTheSwitchOffAndFades) {
     for (int b = 0; b < 80; ++b) {
         std::fill(l.begin(), l.end(), 0.0f);
         std::fill(r.begin(), r.end(), 0.0f);
-        if (b == 0) l[0] = r[0] = 1.0f;
-        if (b == 4) fx.EnableFX(FXSection::kFXDelay, false);
+        if (b == 0)
+            l[0] = r[0] = 1.0f;
+        if (b == 4)
+            fx.EnableFX(FXSection::kFXDelay, false);
         float* io[2] = {l.data(), r.data()};
         {
             orbel::test::RealtimeGuard guard;
@@ -140,7 +142,8 @@ TEST(ZentaDelay, ResetSilencesTheTailAndDeinitializedDelayPassesThrough) {
     float const* in[2] = {io[0], io[1]};
     {
         orbel::test::RealtimeGuard guard;
-        for (int b = 0; b < 30; ++b) s.delay.Process(in, io, kBlock);
+        for (int b = 0; b < 30; ++b)
+            s.delay.Process(in, io, kBlock);
     }
     s.delay.Reset();
     std::fill(l.begin(), l.end(), 0.0f);
@@ -182,8 +185,10 @@ void ReferenceEcho(Orbel::Tessel::FX::DelayNimbo::Module& m, float* io, int n) {
         float const x = io[i];
         line[w] = x + m.mFeedbackSample;
         float const v = line[r];
-        if (++w == size) w = 0;
-        if (++r == size) r = 0;
+        if (++w == size)
+            w = 0;
+        if (++r == size)
+            r = 0;
         float const y = Flush(f.b0 * v + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2);
         f.x2 = f.x1;
         f.x1 = v;
@@ -207,11 +212,16 @@ TEST(ZentaDelay, BothChannelsInOneLoopMatchThePlainFormBitForBit) {
         },
         [](Stereo& fx, int block) {
             float const tempos[] = {128.0f, 0.0f, 240.0f, 97.0f, 60.0f};
-            if (block % 3 == 0) fx.SetBPM(tempos[block / 3 % 5], 0, 0.0f);
-            if (block % 4 == 0) fx.Time(block / 4 % 6);
-            if (block % 7 == 0) fx.Variation(static_cast<BPM::Tuplet>(block / 7 % 3));
-            if (block % 5 == 0) fx.Feedback(0.2f * static_cast<float>(block % 6));
-            if (block % 11 == 0) fx.mCore.DelayR(300.0f, 5, BPM::kStraight);
+            if (block % 3 == 0)
+                fx.SetBPM(tempos[block / 3 % 5], 0, 0.0f);
+            if (block % 4 == 0)
+                fx.Time(block / 4 % 6);
+            if (block % 7 == 0)
+                fx.Variation(static_cast<BPM::Tuplet>(block / 7 % 3));
+            if (block % 5 == 0)
+                fx.Feedback(0.2f * static_cast<float>(block % 6));
+            if (block % 11 == 0)
+                fx.mCore.DelayR(300.0f, 5, BPM::kStraight);
         },
         16384);
 }

@@ -49,10 +49,14 @@ private:
 };
 
 float ClampSpeed(float s) {
-    if (!(s == s)) return 0.0f;
-    if (s <= -10.0f) return -10.0f;
-    if (s >= 10.0f) return 10.0f;
-    if (std::fabs(1.0f - s) < 0.001f) return 1.0f;
+    if (!(s == s))
+        return 0.0f;
+    if (s <= -10.0f)
+        return -10.0f;
+    if (s >= 10.0f)
+        return 10.0f;
+    if (std::fabs(1.0f - s) < 0.001f)
+        return 1.0f;
     return s;
 }
 
@@ -81,9 +85,11 @@ struct ReferenceDeck {
         }
         int const count = static_cast<int>(to - from + 1);
         float* w[2] = {window[0].data() + 1, window[1].data() + 1};
-        for (float* p : w) p[-1] = 0.0f;
+        for (float* p : w)
+            p[-1] = 0.0f;
         song.GetFrames(w, static_cast<int>(from), count, false);
-        for (float* p : w) p[count] = p[count + 1] = 0.0f;
+        for (float* p : w)
+            p[count] = p[count + 1] = 0.0f;
         start = static_cast<int>(from);
         end = static_cast<int>(to);
     }
@@ -144,8 +150,10 @@ struct ReferenceDeck {
                 Fetch(song, std::min(frameI - minI - 2, frameI + reachMin - 1),
                       std::max(frameI + 3 + maxI, frameI + reachMax + 2), frameI + reachMin - 1);
             }
-            if (frameI < start) frameI = start, frameF = 0.0f, ++holds;
-            if (frameI >= end) frameI = end, frameF = 0.0f, ++holds;
+            if (frameI < start)
+                frameI = start, frameF = 0.0f, ++holds;
+            if (frameI >= end)
+                frameI = end, frameF = 0.0f, ++holds;
             long long const k = frameI - start;
             float const x = frameF;
             for (int c = 0; c < 2; ++c) {
@@ -168,11 +176,13 @@ struct ReferenceDeck {
         // A flat equaliser and no effect: the section leaves the signal alone.
         bool const mute = deck.mMute.load();
         for (int j = 0; j < n; ++j)
-            for (int c = 0; c < 2; ++c) out[c][j] = mute ? 0.0f : out[c][j] * level[j];
+            for (int c = 0; c < 2; ++c)
+                out[c][j] = mute ? 0.0f : out[c][j] * level[j];
         meter *= deck.mMeterReleaseCoeff;
         for (int j = 0; j < n; ++j) {
             float const v = (std::fabs(out[0][j]) + std::fabs(out[1][j])) / 2.0f;
-            if (v > meter) meter = v;
+            if (v > meter)
+                meter = v;
         }
     }
 };
@@ -195,14 +205,17 @@ void ExpectScriptMatches(std::vector<Control> const& script, bool rawSpeed, int 
     deck.SetSampleRate(kRate);
     deck.SetMaxBufferSize(kMaxBlock);
     deck.SetDetectedBPM(120.0f);
-    if (rawSpeed) deck.mSpeedSmoother.SetCoeffsZ(1.0f, 0.0f, 0.0f);
+    if (rawSpeed)
+        deck.mSpeedSmoother.SetCoeffsZ(1.0f, 0.0f, 0.0f);
     deck.LoadSong(&song);
     ReferenceDeck ref;
 
     std::vector<int> sizes;
-    for (int n = 4; n <= kMaxBlock; n += 4) sizes.push_back(n);
+    for (int n = 4; n <= kMaxBlock; n += 4)
+        sizes.push_back(n);
     // Blocks with frames left after the last whole four.
-    for (int n : {5, 6, 7, 129, 255}) sizes.push_back(n);
+    for (int n : {5, 6, 7, 129, 255})
+        sizes.push_back(n);
     int block = 0;
     for (std::size_t c = 0; c < script.size(); ++c) {
         Control const& k = script[c];
@@ -214,7 +227,8 @@ void ExpectScriptMatches(std::vector<Control> const& script, bool rawSpeed, int 
             ref.frameI = k.jumpTo;
             ref.frameF = 0.0f;
         }
-        if (k.loop != deck.mLoopMode) deck.MakeLoop(k.loop);
+        if (k.loop != deck.mLoopMode)
+            deck.MakeLoop(k.loop);
         for (int r = 0; r < k.blocks; ++r, ++block) {
             int const n = sizes[static_cast<std::size_t>(block * 37) % sizes.size()];
             SCOPED_TRACE(testing::Message() << "control " << c << " block " << block << " of " << n);

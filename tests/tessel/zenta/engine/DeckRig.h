@@ -29,9 +29,11 @@ public:
     int GetNumFrames() const override { return mFrames; }
     int GetNumChannels() const override { return 2; }
     int GetFrames(float** out, int start, int frames, bool reverse) override {
-        if (numCalls < static_cast<int>(calls.size())) calls[static_cast<std::size_t>(numCalls)] = {start, frames, reverse};
+        if (numCalls < static_cast<int>(calls.size()))
+            calls[static_cast<std::size_t>(numCalls)] = {start, frames, reverse};
         ++numCalls;
-        if (start < 0 || frames < 0 || start + frames > mFrames) ++outside;
+        if (start < 0 || frames < 0 || start + frames > mFrames)
+            ++outside;
         for (int k = 0; k < frames; ++k) {
             float const f = static_cast<float>(start + k);
             out[0][k] = mLeft == Left::kIndex ? f : (f - 5000.0f) * (f - 5000.0f) / 16.0f;
@@ -52,7 +54,8 @@ private:
 // 120 BPM at 44100 Hz: a beat every 22050 frames from `first`.
 inline void MakeGrid(DetectedBeats& grid, int count, float bpm = 120.0f, int first = 0) {
     grid.SetNumBeats(static_cast<unsigned>(count));
-    for (int i = 0; i < count; ++i) grid.SetBeatPosition(static_cast<unsigned>(i), static_cast<unsigned>(first + i * 22050));
+    for (int i = 0; i < count; ++i)
+        grid.SetBeatPosition(static_cast<unsigned>(i), static_cast<unsigned>(first + i * 22050));
     grid.SetDetectedBPM(bpm);
 }
 
@@ -64,9 +67,11 @@ struct DeckRig {
         deck.Initialize();
         deck.SetSampleRate(kRate);
         deck.SetMaxBufferSize(kBlock);
-        if (rawSpeed) deck.mSpeedSmoother.SetCoeffsZ(1.0f, 0.0f, 0.0f);
+        if (rawSpeed)
+            deck.mSpeedSmoother.SetCoeffsZ(1.0f, 0.0f, 0.0f);
         if (rawDC)
-            for (auto& hp : deck.mHP) hp.SetCoeffsZ(1.0f, 0.0f, 0.0f);
+            for (auto& hp : deck.mHP)
+                hp.SetCoeffsZ(1.0f, 0.0f, 0.0f);
         deck.LoadSong(&song);
         l.Allocate(kBlock);
         r.Allocate(kBlock);

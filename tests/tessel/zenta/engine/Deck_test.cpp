@@ -43,7 +43,8 @@ struct Probe {
     void Process(float const** in, float** out, int n) {
         ++processes;
         for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < n; ++j) out[c][j] = in[c][j] + add;
+            for (int j = 0; j < n; ++j)
+                out[c][j] = in[c][j] + add;
     }
 };
 
@@ -141,7 +142,8 @@ TEST(Deck, SmoothedSpeedSettlesOnExactFramesAndIsLimited) {
     // Snapped to exactly 1: after a seek every output is a source frame.
     normal.deck.SetFrame(300000);
     normal.Render();
-    for (int j = 0; j < kBlock; ++j) ASSERT_EQ(normal.l.mpBuffer[j], static_cast<float>(300001 + j));
+    for (int j = 0; j < kBlock; ++j)
+        ASSERT_EQ(normal.l.mpBuffer[j], static_cast<float>(300001 + j));
 
     DeckRig fast(1 << 22, false, false);
     fast.deck.SetPlatterSpeed(8.0f);
@@ -158,8 +160,8 @@ TEST(Deck, PickupGainFollowsTheSpeedAndTheVolume) {
         float speed, volumeDb, gainDb, tolerance;
     };
     Case const cases[] = {
-        {0.0f, 0.0f, -30.0f, 0.01f}, {0.25f, 0.0f, -9.0f, 0.2f}, {0.53f, 0.0f, -3.0f, 0.2f},
-        {1.0f, 0.0f, 0.0f, 0.0f},    {-4.0f, 0.0f, 0.0f, 0.0f},  {1.0f, 6.0f, 6.0f, 0.001f},
+        {0.0f, 0.0f, -30.0f, 0.01f},    {0.25f, 0.0f, -9.0f, 0.2f}, {0.53f, 0.0f, -3.0f, 0.2f},
+        {1.0f, 0.0f, 0.0f, 0.0f},       {-4.0f, 0.0f, 0.0f, 0.0f},  {1.0f, 6.0f, 6.0f, 0.001f},
         {1.0f, -12.0f, -12.0f, 0.001f},
     };
     for (auto const& c : cases) {
@@ -196,11 +198,13 @@ TEST(Deck, SongEndsHoldThePosition) {
 TEST(Deck, NoSongAndEmptySongAreSilent) {
     for (int frames : {-1, 0}) {
         DeckRig rig(frames);
-        if (frames < 0) rig.deck.LoadSong(nullptr);
+        if (frames < 0)
+            rig.deck.LoadSong(nullptr);
         rig.deck.SetPlatterSpeed(1.0f);
         rig.l.mpBuffer[0] = rig.r.mpBuffer[7] = 5.0f;
         rig.Render();
-        for (int j = 0; j < kBlock; ++j) ASSERT_EQ(rig.l.mpBuffer[j] + rig.r.mpBuffer[j], 0.0f);
+        for (int j = 0; j < kBlock; ++j)
+            ASSERT_EQ(rig.l.mpBuffer[j] + rig.r.mpBuffer[j], 0.0f);
         EXPECT_EQ(rig.song.numCalls, 0);  // an empty song is never asked for frame -1
         EXPECT_EQ(rig.deck.GetFrame(), 0);
         EXPECT_EQ(rig.deck.GetMeterValue(), 0.0f);
@@ -211,14 +215,16 @@ TEST(Deck, DCBlockerRemovesOffsets) {
     DeckRig rig(1 << 20, true, false);
     rig.deck.SetFrame(1000);
     rig.deck.SetPlatterSpeed(1.0f);
-    for (int b = 0; b < 200; ++b) rig.Render();
+    for (int b = 0; b < 200; ++b)
+        rig.Render();
     EXPECT_LT(std::fabs(rig.r.mpBuffer[kBlock - 1]), 1e-3f);  // the constant channel
 }
 
 TEST(Deck, NearestBeatOfAFrame) {
     DetectedBeats grid;
     grid.SetNumBeats(4);
-    for (unsigned i = 0; i < 4; ++i) grid.SetBeatPosition(i, 1000 * (i + 1));
+    for (unsigned i = 0; i < 4; ++i)
+        grid.SetBeatPosition(i, 1000 * (i + 1));
     grid.SetDetectedBPM(120.0f);
     struct Case {
         int frame, beat;
@@ -252,12 +258,12 @@ TEST(Deck, PositionsBetweenBeatsAndInTheMeasure) {
         float interBeat, measure;
     };
     Case const cases[] = {
-        {0, 12050.0f / 22050.0f, 0.0f},                          // before the first beat
-        {10000 + 11025, 0.5f, 11025.0f / 88200.0f},              // a tie stays on beat 0
-        {27050, 17050.0f / 22050.0f, 17050.0f / 88200.0f},       // beat 1 lies ahead
-        {10000 + 5 * 22050 + 100, 100.0f / 22050.0f, 22150.0f / 88200.0f},   // beat 5: measure from beat 4
-        {10000 + 5 * 22050 - 100, 21950.0f / 22050.0f, 21950.0f / 88200.0f}, // just before beat 5
-        {10000 + 3 * 22050 + 100, 100.0f / 22050.0f, 66250.0f / 88200.0f},   // beat 3: measure from beat 0
+        {0, 12050.0f / 22050.0f, 0.0f},                                       // before the first beat
+        {10000 + 11025, 0.5f, 11025.0f / 88200.0f},                           // a tie stays on beat 0
+        {27050, 17050.0f / 22050.0f, 17050.0f / 88200.0f},                    // beat 1 lies ahead
+        {10000 + 5 * 22050 + 100, 100.0f / 22050.0f, 22150.0f / 88200.0f},    // beat 5: measure from beat 4
+        {10000 + 5 * 22050 - 100, 21950.0f / 22050.0f, 21950.0f / 88200.0f},  // just before beat 5
+        {10000 + 3 * 22050 + 100, 100.0f / 22050.0f, 66250.0f / 88200.0f},    // beat 3: measure from beat 0
     };
     DeckRig rig;
     rig.deck.SetBeats(&grid);
@@ -403,7 +409,8 @@ TEST(Deck, LoopWrapAfterAChangeOfDirectionKeepsThePosition) {
     for (int j = 0; j < kBlock; ++j) {
         float const p = free.l.mpBuffer[j] / free.r.mpBuffer[j];
         lowest = std::min(lowest, p);
-        if (wrapAt < 0 && p > static_cast<float>(e) + 1.0f) wrapAt = j;
+        if (wrapAt < 0 && p > static_cast<float>(e) + 1.0f)
+            wrapAt = j;
     }
     ASSERT_LT(lowest, 22050.0f + 2600.0f);  // it did move back first
     ASSERT_GT(wrapAt, 0);                   // and crossed the loop end in this block
@@ -486,7 +493,8 @@ TEST(Deck, GridWithoutAUsableTempoIsNoGrid) {
         EXPECT_TRUE(measure >= 0.0f && measure <= 1.0f);
         EXPECT_TRUE(std::isfinite(probe->bpm) && probe->bpm >= 1.0f);
         EXPECT_TRUE(probe->measure >= 0.0f && probe->measure <= 1.0f);
-        for (int j = 0; j < kBlock; ++j) ASSERT_TRUE(std::isfinite(rig.l.mpBuffer[j]));
+        for (int j = 0; j < kBlock; ++j)
+            ASSERT_TRUE(std::isfinite(rig.l.mpBuffer[j]));
         if (!gridOk) {
             EXPECT_EQ(rig.deck.GetFrameOfNearestBeat(), 0);
             EXPECT_FLOAT_EQ(inter, static_cast<float>(30256 % 22050) / 22050.0f);
@@ -534,7 +542,8 @@ TEST(Deck, KillEqualiserActsOnTheDeck) {
     rig.deck.AccessFXSection().GetEQ().Low(-40.0f);
     rig.deck.SetFrame(1000);
     rig.deck.SetPlatterSpeed(1.0f);
-    for (int b = 0; b < 20; ++b) rig.Render();
+    for (int b = 0; b < 20; ++b)
+        rig.Render();
     EXPECT_NEAR(rig.r.mpBuffer[kBlock - 1], 0.01f, 1e-4f);
 }
 
@@ -553,7 +562,8 @@ TEST(Deck, MuteSilencesWhileMeterDecaysAndTailsRun) {
     int const before = tail->processes;
     rig.Render();
     rig.Render();
-    for (int j = 0; j < kBlock; ++j) ASSERT_EQ(rig.l.mpBuffer[j] + rig.r.mpBuffer[j], 0.0f);
+    for (int j = 0; j < kBlock; ++j)
+        ASSERT_EQ(rig.l.mpBuffer[j] + rig.r.mpBuffer[j], 0.0f);
     float const coeff = std::pow(0.1f, kBlock / (3.0f * kRate));
     EXPECT_FLOAT_EQ(rig.deck.GetMeterValue(), peak * coeff * coeff);
     EXPECT_EQ(tail->processes, before + 2);

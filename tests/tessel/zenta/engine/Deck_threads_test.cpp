@@ -14,7 +14,8 @@ TEST(Deck, SingleValuesCrossThreadsWhilePlaying) {
     DeckRig rig(1 << 22, false, false);
     std::atomic<bool> done{false};
     std::thread render([&] {
-        for (int b = 0; b < 2000; ++b) rig.Render();
+        for (int b = 0; b < 2000; ++b)
+            rig.Render();
         done.store(true);
     });
     float sink = 0.0f;

@@ -72,9 +72,9 @@ TEST(Decks, CrossfaderCurves) {
         float x, gA, gB;
     };
     Case const cases[] = {
-        {0, 0.5f, 1, 1},   {0, 0.25f, 1, 0.5f}, {0, 0.0f, 1, 0},     {0, 0.75f, 0.5f, 1}, {0, 1.0f, 0, 1},
-        {1, 0.9f, 0.5f, 1}, {1, 0.1f, 1, 0.5f}, {1, 0.5f, 1, 1},     {1, 0.2f, 1, 1},     {1, 1.0f, 0, 1},
-        {2, 0.25f, 1, 0.5f}, {2, 0.75f, 0.5f, 1}, {2, 0.0f, 1, 0},   {2, 0.5f, 1, 1},
+        {0, 0.5f, 1, 1},     {0, 0.25f, 1, 0.5f}, {0, 0.0f, 1, 0}, {0, 0.75f, 0.5f, 1}, {0, 1.0f, 0, 1},
+        {1, 0.9f, 0.5f, 1},  {1, 0.1f, 1, 0.5f},  {1, 0.5f, 1, 1}, {1, 0.2f, 1, 1},     {1, 1.0f, 0, 1},
+        {2, 0.25f, 1, 0.5f}, {2, 0.75f, 0.5f, 1}, {2, 0.0f, 1, 0}, {2, 0.5f, 1, 1},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(testing::Message() << "curve " << c.curve << " at " << c.x);
@@ -104,17 +104,22 @@ struct CutReference {
     void Design(int type, float x) {
         float const d = x < 0.5f ? (0.5f - x) * 2.0f : (x - 0.5f) * 2.0f;
         float b[3], a[2];
-        if (type == 1) Filter::MakeRBJLowPass(b, a, 1.0f, 20000.0f - 19980.0f * d, 1.2f, 44100.0f);
-        else Filter::MakeRBJHighPass(b, a, 1.0f, 20.0f + 19980.0f * d, 1.2f, 44100.0f);
+        if (type == 1)
+            Filter::MakeRBJLowPass(b, a, 1.0f, 20000.0f - 19980.0f * d, 1.2f, 44100.0f);
+        else
+            Filter::MakeRBJHighPass(b, a, 1.0f, 20.0f + 19980.0f * d, 1.2f, 44100.0f);
         for (auto& channel : stages)
-            for (auto& s : channel) s.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
+            for (auto& s : channel)
+                s.SetCoeffsZ(b[0], b[1], b[2], a[0], a[1]);
     }
     void Reset() {
         for (auto& channel : stages)
-            for (auto& s : channel) s.Reset();
+            for (auto& s : channel)
+                s.Reset();
     }
     float Run(int c, float v) {
-        for (auto& s : stages[c]) s.Process(&v, &v, 1);
+        for (auto& s : stages[c])
+            s.Process(&v, &v, 1);
         return v;
     }
 };
@@ -132,8 +137,10 @@ void ExpectCutBlock(MixRig& rig, CutReference& ref, int block, int side, float g
         for (int c = 0; c < 2; ++c) {
             float a = SongA(frame) * (c == 0 ? 1.0f : 2.0f);
             float b = SongB(frame) * (c == 0 ? 1.0f : 2.0f);
-            if (side == 1) a = ref.Run(c, a);
-            if (side == 2) b = ref.Run(c, b);
+            if (side == 1)
+                a = ref.Run(c, a);
+            if (side == 2)
+                b = ref.Run(c, b);
             ASSERT_EQ(rig.Out(2 + c, j), a * gA + b * gB) << "block " << block << " channel " << c << " frame " << j;
         }
     }
@@ -186,7 +193,8 @@ TEST(Decks, CutFilterActsOnTheDeckBeingFadedOut) {
     rig.mix.SetCrossfade(1.0f);
     EXPECT_EQ(rig.mix.mCutSide, 1);
     rig.Render();
-    for (int j = 0; j < kBlock; ++j) ASSERT_EQ(rig.Out(2, j), SongB(block * kBlock + j + 1)) << j;
+    for (int j = 0; j < kBlock; ++j)
+        ASSERT_EQ(rig.Out(2, j), SongB(block * kBlock + j + 1)) << j;
 
     // Deck split ignores fader and cut.
     rig.mix.SetOutputMode(Decks::kOutputDeckSplit);
@@ -216,7 +224,8 @@ TEST(Decks, BeatDriftBetweenTheDecks) {
     struct Case {
         float a, b, drift;
     };
-    Case const cases[] = {{0.1f, 0.9f, 0.4f}, {0.05f, 0.95f, 0.2f}, {0.25f, 0.75f, 1.0f}, {0.3f, 0.3f, 0.0f}, {0.0f, 0.5f, 1.0f}};
+    Case const cases[] = {
+        {0.1f, 0.9f, 0.4f}, {0.05f, 0.95f, 0.2f}, {0.25f, 0.75f, 1.0f}, {0.3f, 0.3f, 0.0f}, {0.0f, 0.5f, 1.0f}};
     Orbel::Tessel::FX::Zenta::Engine::DetectedBeats grid;
     deck_test::MakeGrid(grid, 100);
     for (auto const& c : cases) {
@@ -258,7 +267,8 @@ TEST(Decks, BlockLargerThanTheSetSizeIsSilent) {
         orbel::test::RealtimeGuard guard;
         rig.mix.Process(p, 512);
     }
-    for (auto& b : big) EXPECT_EQ(b.mpBuffer[300], 0.0f);
+    for (auto& b : big)
+        EXPECT_EQ(b.mpBuffer[300], 0.0f);
 }
 
 TEST(LevelAdjustNimbo, GainAndPeakMeterWithItsDecay) {
@@ -274,7 +284,8 @@ TEST(LevelAdjustNimbo, GainAndPeakMeterWithItsDecay) {
     float const* in[2] = {l.mpBuffer, r.mpBuffer};
     orbel::test::RealtimeGuard guard;
     // A full-scale stereo sine at 0 dB: the meter reads about 1.
-    for (int j = 0; j < 256; ++j) l.mpBuffer[j] = r.mpBuffer[j] = std::sin(2.0f * 3.1415927f * 1000.0f * j / 44100.0f);
+    for (int j = 0; j < 256; ++j)
+        l.mpBuffer[j] = r.mpBuffer[j] = std::sin(2.0f * 3.1415927f * 1000.0f * j / 44100.0f);
     level.Process(in, io, 256);
     EXPECT_NEAR(level.GetPeak(), 1.0f, 1e-3f);
     float const peak = level.GetPeak();

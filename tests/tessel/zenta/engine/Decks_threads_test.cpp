@@ -16,7 +16,8 @@ TEST(Decks, SingleValuesCrossThreadsWhileMixing) {
     rig.mix.AccessSampler().MetronomeStart();
     std::atomic<bool> done{false};
     std::thread render([&] {
-        for (int b = 0; b < 3000; ++b) rig.Render();
+        for (int b = 0; b < 3000; ++b)
+            rig.Render();
         done.store(true);
     });
     auto& sampler = rig.mix.AccessSampler();

@@ -48,7 +48,8 @@ struct FakeEffect {
     void Process(float const** in, float** out, int n) {
         ++processes;
         for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < n; ++j) out[c][j] = in[c][j] * mul + add;
+            for (int j = 0; j < n; ++j)
+                out[c][j] = in[c][j] * mul + add;
     }
     void SetBPM(float b, int p, float ph) {
         bpm = b;
@@ -89,12 +90,12 @@ struct SlotSpec {
     static constexpr bool kTempo = Tempo;
 };
 
-using Slots = std::tuple<SlotSpec<Zenta::Crusher::Stereo, false>, SlotSpec<Zenta::Stutter::Stereo, true>,
-                         SlotSpec<Zenta::Filter::Stereo, false>, SlotSpec<Zenta::Flanger::Stereo, false>,
-                         SlotSpec<Zenta::Delay::Stereo, true>, SlotSpec<Zenta::Reverb::Stereo, true>,
-                         SlotSpec<Zenta::AutoWah::Stereo, true>, SlotSpec<Zenta::Fuzz::Stereo, false>,
-                         SlotSpec<Zenta::Phaser::Stereo, true>,
-                         SlotSpec<Orbel::Tessel::FX::CompressorNimbo::Stereo, false>>;
+using Slots =
+    std::tuple<SlotSpec<Zenta::Crusher::Stereo, false>, SlotSpec<Zenta::Stutter::Stereo, true>,
+               SlotSpec<Zenta::Filter::Stereo, false>, SlotSpec<Zenta::Flanger::Stereo, false>,
+               SlotSpec<Zenta::Delay::Stereo, true>, SlotSpec<Zenta::Reverb::Stereo, true>,
+               SlotSpec<Zenta::AutoWah::Stereo, true>, SlotSpec<Zenta::Fuzz::Stereo, false>,
+               SlotSpec<Zenta::Phaser::Stereo, true>, SlotSpec<Orbel::Tessel::FX::CompressorNimbo::Stereo, false>>;
 
 template <std::size_t I>
 void CheckSlot(FXSection& fx) {
@@ -150,7 +151,8 @@ TEST(FXSection, ChainWithEverySlotOffLeavesAudioUnchanged) {
 
 TEST(FXSection, ChainWithEverySlotOnStaysFinite) {
     Section s;
-    for (int t = 0; t < FXSection::kNumFX; ++t) s.fx.EnableFX(static_cast<FXSection::FXType>(t), true);
+    for (int t = 0; t < FXSection::kNumFX; ++t)
+        s.fx.EnableFX(static_cast<FXSection::FXType>(t), true);
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> d(-1, 1);
     std::vector<float> l(kBlock), r(kBlock);
@@ -165,7 +167,8 @@ TEST(FXSection, ChainWithEverySlotOnStaysFinite) {
             orbel::test::RealtimeGuard guard;
             s.fx.Process(io, kBlock);
         }
-        for (int j = 0; j < kBlock; ++j) ASSERT_TRUE(std::isfinite(l[j]) && std::isfinite(r[j])) << b << " " << j;
+        for (int j = 0; j < kBlock; ++j)
+            ASSERT_TRUE(std::isfinite(l[j]) && std::isfinite(r[j])) << b << " " << j;
     }
 }
 
@@ -176,7 +179,8 @@ TEST(FXSection, SlotsRunInOrderAndOnlyTempoSlotsHearTheTempo) {
     FakeEffect* last = Install<TesselWrapperImpl>(s.fx, 9);
     first->mul = 2.0f;
     last->add = 1.0f;
-    for (int t : {0, 1, 9}) s.fx.EnableFX(static_cast<FXSection::FXType>(t), true);
+    for (int t : {0, 1, 9})
+        s.fx.EnableFX(static_cast<FXSection::FXType>(t), true);
     s.fx.EnableFX(static_cast<FXSection::FXType>(10), true);  // outside the chain: ignored
     s.fx.EnableFX(static_cast<FXSection::FXType>(-1), false);
     s.fx.SetBPM(128.0f, 777, 0.25f);

@@ -53,14 +53,16 @@ struct MixRig {
         mix.SetMaxBufferSize(kBlock);
         for (auto& deck : mix.mDecks) {
             deck.mSpeedSmoother.SetCoeffsZ(1.0f, 0.0f, 0.0f);
-            for (auto& hp : deck.mHP) hp.SetCoeffsZ(1.0f, 0.0f, 0.0f);
+            for (auto& hp : deck.mHP)
+                hp.SetCoeffsZ(1.0f, 0.0f, 0.0f);
             deck.SetPlatterSpeed(1.0f);
         }
         mix.AccessDeck(Decks::kDeckA).LoadSong(&songA);
         mix.AccessDeck(Decks::kDeckB).LoadSong(&songB);
         mix.AccessSampler().LoadSample(0, &sample);
         mix.AccessSampler().PlayLooped(0);
-        for (auto& b : io) b.Allocate(kBlock);
+        for (auto& b : io)
+            b.Allocate(kBlock);
     }
     void Render(int n = kBlock) {
         float* p[4] = {io[0].mpBuffer, io[1].mpBuffer, io[2].mpBuffer, io[3].mpBuffer};

@@ -61,12 +61,15 @@ struct ReferenceSampler {
     int capacity = static_cast<int>(Sampler::kMaxSpeed * kMaxBlock + 0.5f) + 6;
 
     void Process(float** out, int n) {
-        for (int c = 0; c < 2; ++c) std::fill(out[c], out[c] + n, 0.0f);
+        for (int c = 0; c < 2; ++c)
+            std::fill(out[c], out[c] + n, 0.0f);
         for (Slot& s : slots) {
-            if (s.state == Sampler::kStopped || s.stream == nullptr) continue;
+            if (s.state == Sampler::kStopped || s.stream == nullptr)
+                continue;
             int const frames = s.stream->GetNumFrames();
             if (frames <= 0) {
-                if (s.state != Sampler::kPlayingLooped) s.state = Sampler::kStopped;
+                if (s.state != Sampler::kPlayingLooped)
+                    s.state = Sampler::kStopped;
                 continue;
             }
             int const last = frames - 1;
@@ -74,8 +77,10 @@ struct ReferenceSampler {
             int position = std::clamp(s.position, 0, last);
             float fraction = s.fraction;
             int const start = std::max(position - 2, 0);
-            long long const reach = static_cast<long long>(position) + 3 + static_cast<long long>(speed * static_cast<float>(n));
-            int const end = static_cast<int>(std::min({static_cast<long long>(last), reach, static_cast<long long>(start) + capacity - 1}));
+            long long const reach =
+                static_cast<long long>(position) + 3 + static_cast<long long>(speed * static_cast<float>(n));
+            int const end = static_cast<int>(
+                std::min({static_cast<long long>(last), reach, static_cast<long long>(start) + capacity - 1}));
             int const count = end - start + 1;
             std::vector<float> w[2] = {std::vector<float>(count + 3), std::vector<float>(count + 3)};
             float* win[2] = {w[0].data() + 1, w[1].data() + 1};
@@ -83,12 +88,14 @@ struct ReferenceSampler {
 
             std::vector<float> buffer[2] = {std::vector<float>(n), std::vector<float>(n)};
             for (int j = 0; j < n; ++j) {
-                if (speed == 1.0f) fraction = 0.0f;
+                if (speed == 1.0f)
+                    fraction = 0.0f;
                 float const t = fraction + speed;
                 float const f = static_cast<float>(static_cast<int>(t));
                 position += static_cast<int>(f);
                 fraction = t - f;
-                if (position > last) position = last, fraction = 0.0f;
+                if (position > last)
+                    position = last, fraction = 0.0f;
                 int const k = std::min(position - start, count - 1);
                 float const x = fraction;
                 for (int c = 0; c < 2; ++c) {
@@ -100,15 +107,19 @@ struct ReferenceSampler {
             int state = s.state;
             if (state == Sampler::kStopping) {
                 for (int j = 0; j < n; ++j)
-                    for (int c = 0; c < 2; ++c) buffer[c][j] *= 1.0f - static_cast<float>(j) / static_cast<float>(n);
+                    for (int c = 0; c < 2; ++c)
+                        buffer[c][j] *= 1.0f - static_cast<float>(j) / static_cast<float>(n);
                 state = Sampler::kStopped;
             }
             float const gain = s.volume * master;
             for (int j = 0; j < n; ++j)
-                for (int c = 0; c < 2; ++c) out[c][j] += buffer[c][j] * gain;
+                for (int c = 0; c < 2; ++c)
+                    out[c][j] += buffer[c][j] * gain;
             if (position >= last) {
-                if (state == Sampler::kPlayingLooped) position = 0;
-                else if (state == Sampler::kPlayingOnce) state = Sampler::kStopping;
+                if (state == Sampler::kPlayingLooped)
+                    position = 0;
+                else if (state == Sampler::kPlayingOnce)
+                    state = Sampler::kStopping;
             }
             s.position = position;
             s.fraction = fraction;
@@ -124,7 +135,8 @@ TEST(Sampler, BlocksMatchVoiceByVoiceArithmeticBitForBit) {
     float const kNaN = std::numeric_limits<float>::quiet_NaN();
     std::vector<NoiseSample> samples;
     int const lengths[kSlots] = {9000, 300, 1, 5000, 0, 2000, 70000, 600, 4, 12000};
-    for (int i = 0; i < kSlots; ++i) samples.emplace_back(lengths[i], static_cast<std::uint32_t>(i));
+    for (int i = 0; i < kSlots; ++i)
+        samples.emplace_back(lengths[i], static_cast<std::uint32_t>(i));
 
     Sampler sampler;
     sampler.Initialize(kSlots);
@@ -141,9 +153,11 @@ TEST(Sampler, BlocksMatchVoiceByVoiceArithmeticBitForBit) {
     // Per round: which slots start (looped or once), stop, and at what speed.
     float const speeds[] = {1.0f, 0.5f, 2.0f, 1.37f, 0.0f, 3.5f, kNaN, -1.0f, 0.999999f, 1.9999999f, 0.03f};
     std::vector<int> sizes;
-    for (int n = 4; n <= kMaxBlock; n += 4) sizes.push_back(n);
+    for (int n = 4; n <= kMaxBlock; n += 4)
+        sizes.push_back(n);
     // Blocks with frames left after the last whole four.
-    for (int n : {5, 6, 7, 129, 255}) sizes.push_back(n);
+    for (int n : {5, 6, 7, 129, 255})
+        sizes.push_back(n);
     int block = 0;
     for (int round = 0; round < 24; ++round) {
         // Rounds 0..9 bring the slots in one more at a time, so 1 to 10 sound together.
@@ -158,7 +172,8 @@ TEST(Sampler, BlocksMatchVoiceByVoiceArithmeticBitForBit) {
                 ref.slots[i].position = 0;
             } else if (stop) {
                 sampler.Stop(slot);
-                if (ref.slots[i].state != Sampler::kStopped) ref.slots[i].state = Sampler::kStopping;
+                if (ref.slots[i].state != Sampler::kStopped)
+                    ref.slots[i].state = Sampler::kStopping;
             }
             float const speed = speeds[static_cast<std::size_t>(i + round) % std::size(speeds)];
             sampler.SampleSpeed(slot, speed);

@@ -29,9 +29,12 @@ public:
     int GetNumFrames() const override { return mFrames; }
     int GetNumChannels() const override { return 2; }
     int GetFrames(float** out, int start, int frames, bool) override {
-        if (starts.size() < starts.capacity()) starts.push_back(start);
-        if (start < 0 || start + frames > mFrames) ++outside;
-        for (int k = 0; k < frames; ++k) out[0][k] = out[1][k] = static_cast<float>(start + k + 1);
+        if (starts.size() < starts.capacity())
+            starts.push_back(start);
+        if (start < 0 || start + frames > mFrames)
+            ++outside;
+        for (int k = 0; k < frames; ++k)
+            out[0][k] = out[1][k] = static_cast<float>(start + k + 1);
         return frames;
     }
     std::vector<int> starts;
@@ -85,7 +88,8 @@ TEST(Sampler, HalfSpeedReadsHalfwayBetweenFrames) {
     rig.Render();
     // From frame 1 on the four points lie on the index ramp, which the
     // interpolation reproduces exactly.
-    for (int j = 2; j < kBlock; ++j) ASSERT_EQ(rig.l.mpBuffer[j], 0.5f * static_cast<float>(j + 1)) << j;
+    for (int j = 2; j < kBlock; ++j)
+        ASSERT_EQ(rig.l.mpBuffer[j], 0.5f * static_cast<float>(j + 1)) << j;
 }
 
 TEST(Sampler, FourPointInterpolationAtAnySpeed) {
@@ -106,7 +110,8 @@ TEST(Sampler, FourPointInterpolationAtAnySpeed) {
                 float const t = fraction + speed;
                 position += static_cast<int>(std::floor(t));
                 fraction = t - std::floor(t);
-                if (position < 2) continue;  // the leading zero bends the first frames
+                if (position < 2)
+                    continue;  // the leading zero bends the first frames
                 float const d = (static_cast<float>(position) + fraction - 5000.0f) / 4.0f;
                 ASSERT_NEAR(rig.l.mpBuffer[j], d * d, d * d * 1e-5f) << b << " " << j;
             }
@@ -146,7 +151,8 @@ TEST(Sampler, StopFadesOverOneBlockThenSilence) {
         ASSERT_EQ(rig.l.mpBuffer[j], static_cast<float>(kBlock + j + 1) * g) << j;
     }
     rig.Render();
-    for (int j = 0; j < kBlock; ++j) ASSERT_EQ(rig.r.mpBuffer[j], 0.0f) << j;
+    for (int j = 0; j < kBlock; ++j)
+        ASSERT_EQ(rig.r.mpBuffer[j], 0.0f) << j;
     EXPECT_EQ(rig.sampler.mSlots[1].state.load(), Sampler::kStopped);
 }
 
@@ -157,8 +163,10 @@ TEST(Sampler, EndOfSampleHoldsTheLastFrameThenFadesOrWraps) {
         SamplerRig rig;
         FrameSong sample(300);
         rig.sampler.LoadSample(2, &sample);
-        if (looped) rig.sampler.PlayLooped(2);
-        else rig.sampler.Play(2);
+        if (looped)
+            rig.sampler.PlayLooped(2);
+        else
+            rig.sampler.Play(2);
         rig.Render();
         rig.Render();
         for (int j = 0; j < kBlock; ++j)
@@ -203,7 +211,8 @@ TEST(Sampler, ReadWindowHoldsAFullBlockAtTopSpeed) {
     struct Case {
         float speed, played;  // what is asked, and what plays
     };
-    Case const cases[] = {{2.0f, 2.0f}, {1.999f, 1.999f}, {1.9999f, 1.9999f}, {3.5f, 2.0f}, {-1.0f, 0.0f}, {kNaN, 0.0f}};
+    Case const cases[] = {{2.0f, 2.0f}, {1.999f, 1.999f}, {1.9999f, 1.9999f},
+                          {3.5f, 2.0f}, {-1.0f, 0.0f},    {kNaN, 0.0f}};
     for (auto const& c : cases) {
         SCOPED_TRACE(c.speed);
         SamplerRig rig;
@@ -220,7 +229,8 @@ TEST(Sampler, ReadWindowHoldsAFullBlockAtTopSpeed) {
                 float const f = std::floor(t);
                 position += static_cast<int>(f);
                 fraction = t - f;
-                if (position == 0) continue;  // the leading zero bends the first frames
+                if (position == 0)
+                    continue;  // the leading zero bends the first frames
                 ASSERT_NEAR(rig.l.mpBuffer[j], static_cast<float>(position) + fraction, 1e-3f) << b << " " << j;
             }
             ASSERT_LE(sample.calls[static_cast<std::size_t>(b)].frames + 3,
@@ -260,12 +270,13 @@ TEST(Sampler, MetronomeCountsFourBeatsInThenTheRecordingStarts) {
                 firstValue.push_back(rig.l.mpBuffer[0]);
             }
             // The host writes the input of a block once the count-in is reported over.
-            if (recordFrom < 0 && rig.sampler.IsRecordStarted()) recordFrom = frame;
+            if (recordFrom < 0 && rig.sampler.IsRecordStarted())
+                recordFrom = frame;
         }
         EXPECT_EQ(beatStarts, expected);
         for (std::size_t i = 0; i < firstValue.size(); ++i)
             EXPECT_EQ(firstValue[i], static_cast<float>(expected[i] + 1)) << i;  // no gain on the click
-        EXPECT_EQ(recordFrom, 88200 / n * n);  // the block holding frame 88200
+        EXPECT_EQ(recordFrom, 88200 / n * n);                                    // the block holding frame 88200
         EXPECT_EQ(click.outside, 0);
     }
 }
@@ -288,7 +299,8 @@ TEST(Sampler, MetronomeWithoutClickOrTempoStillCountsIn) {
     rig.sampler.SetMetronomeBPM(0.0f);
     rig.sampler.MetronomeStart();
     EXPECT_EQ(rig.sampler.mMetronomePeriodSamples.load(), 22050);  // the default tempo
-    for (int b = 0; b < 88200 / kBlock + 1; ++b) rig.Render();
+    for (int b = 0; b < 88200 / kBlock + 1; ++b)
+        rig.Render();
     EXPECT_TRUE(rig.sampler.IsRecordStarted());
     rig.sampler.MetronomeStop();
     EXPECT_FALSE(rig.sampler.IsRecordStarted());
@@ -302,8 +314,14 @@ TEST(Sampler, BeatLampLightsTheFirstQuarterOfEveryBeat) {
         int frames;
         bool on;
     };
-    Case const cases[] = {{0, true},        {5512, true},          {5513, false},         {22049, false},
-                          {22050, true},    {22050 + 5512, true},  {22050 + 5513, false}, {88200 + 5000, true},
+    Case const cases[] = {{0, true},
+                          {5512, true},
+                          {5513, false},
+                          {22049, false},
+                          {22050, true},
+                          {22050 + 5512, true},
+                          {22050 + 5513, false},
+                          {88200 + 5000, true},
                           {88200 + 6000, false}};
     for (auto const& c : cases) {
         rig.sampler.mMetronomeSamples.store(c.frames);

@@ -20,7 +20,8 @@ constexpr float kRate = orbel::test::kRigRate;
 
 std::vector<float> Sine(float hz, int n) {
     std::vector<float> v(n);
-    for (int i = 0; i < n; ++i) v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / kRate));
+    for (int i = 0; i < n; ++i)
+        v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / kRate));
     return v;
 }
 
@@ -45,7 +46,8 @@ struct Filter {
         std::vector<float> l = Sine(hz, n);
         Run(l);
         float peak = 0.0f;
-        for (int i = n / 2; i < n; ++i) peak = std::max(peak, std::fabs(l[i]));
+        for (int i = n / 2; i < n; ++i)
+            peak = std::max(peak, std::fabs(l[i]));
         return Orbel::Tessel::TK::Linear2dB(peak);
     }
 };
@@ -151,7 +153,8 @@ TEST(Filter, ParametersOutsideTheirRangeStayStable) {
         EXPECT_LE(f.fx.mLeft.mSlope, 2);
         std::vector<float> l = orbel::test::Noise(44100, 9);
         f.Run(l);
-        for (int i = 0; i < 44100; ++i) ASSERT_LT(std::fabs(l[i]), 100.0f) << i;
+        for (int i = 0; i < 44100; ++i)
+            ASSERT_LT(std::fabs(l[i]), 100.0f) << i;
     }
 }
 
@@ -170,7 +173,8 @@ TEST(Filter, BothChannelsSideBySideMatchTheStageByStageFormBitForBit) {
         for (int c = 0; c < 2; ++c) {
             Module& m = c == 0 ? fx.mLeft : fx.mRight;
             int const stages = m.mSlope == Module::kSlope12 ? 1 : (m.mSlope == Module::kSlope24 ? 2 : 4);
-            for (int s = 0; s < stages; ++s) m.mStages[s].Process(io[c], io[c], n);
+            for (int s = 0; s < stages; ++s)
+                m.mStages[s].Process(io[c], io[c], n);
         }
     };
     // Every type and slope in turn, the corner and Q moving between blocks,
@@ -178,11 +182,15 @@ TEST(Filter, BothChannelsSideBySideMatchTheStageByStageFormBitForBit) {
     orbel::test::ExpectMatchesReference<Stereo>(
         reference,
         [](Stereo& fx, int block) {
-            if (block % 6 == 0) fx.Type(static_cast<Module::FilterType>(block / 6 % 3));
-            if (block % 2 == 0) fx.Slope(static_cast<Module::FilterSlope>(block / 2 % 3));
+            if (block % 6 == 0)
+                fx.Type(static_cast<Module::FilterType>(block / 6 % 3));
+            if (block % 2 == 0)
+                fx.Slope(static_cast<Module::FilterSlope>(block / 2 % 3));
             fx.Freq(200.0f + 150.0f * static_cast<float>(block % 40));
-            if (block % 4 == 0) fx.Reso(0.5f + 0.25f * static_cast<float>(block % 8));
-            if (block % 5 == 0) fx.mLeft.Freq(5000.0f);
+            if (block % 4 == 0)
+                fx.Reso(0.5f + 0.25f * static_cast<float>(block % 8));
+            if (block % 5 == 0)
+                fx.mLeft.Freq(5000.0f);
         },
         8192);
 }

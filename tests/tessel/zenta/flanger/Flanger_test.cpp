@@ -64,8 +64,10 @@ TEST(Flanger, CombDelayByNoteOrTime) {
         // Dry and first echo at half level, each later echo halved by the feedback.
         for (int i = 0; i < 1024; ++i) {
             float expect = 0.0f;
-            if (i == 0) expect = 0.5f;
-            else if (i % c.delay == 0) expect = 0.5f * std::pow(0.5f, static_cast<float>(i / c.delay - 1));
+            if (i == 0)
+                expect = 0.5f;
+            else if (i % c.delay == 0)
+                expect = 0.5f * std::pow(0.5f, static_cast<float>(i / c.delay - 1));
             ASSERT_FLOAT_EQ(out[i], expect) << i;
         }
     }
@@ -79,7 +81,8 @@ TEST(Flanger, FeedbackSaturatesTheLineInsteadOfGrowing) {
         fx.Delay(12u);
         fx.Feedback(feedback);
         std::vector<float> const out = orbel::test::RunBoth(fx, std::vector<float>(44100, 0.9f));
-        for (float v : out) ASSERT_LE(v, 0.95f);
+        for (float v : out)
+            ASSERT_LE(v, 0.95f);
         EXPECT_FLOAT_EQ(out.back(), 0.95f);  // (0.9 + 1) / 2
     }
 }
@@ -91,7 +94,8 @@ TEST(Flanger, ResetEmptiesTheLine) {
     fx.Feedback(0.9f);
     orbel::test::RunBoth(fx, orbel::test::Noise(1000, 1));
     fx.Reset();
-    for (float v : orbel::test::RunBoth(fx, std::vector<float>(1000, 0.0f))) ASSERT_EQ(v, 0.0f);
+    for (float v : orbel::test::RunBoth(fx, std::vector<float>(1000, 0.0f)))
+        ASSERT_EQ(v, 0.0f);
 }
 
 TEST(Flanger, WithoutALinePassesAudioThrough) {

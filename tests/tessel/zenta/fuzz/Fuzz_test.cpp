@@ -31,10 +31,12 @@ struct Fuzz {
         int const n = 8192;
         float const amp = 0.01f;
         std::vector<float> in(n);
-        for (int i = 0; i < n; ++i) in[i] = amp * static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
+        for (int i = 0; i < n; ++i)
+            in[i] = amp * static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
         std::vector<float> out = Run(in);
         float peak = 0.0f;
-        for (int i = n / 2; i < n; ++i) peak = std::max(peak, out[i]);
+        for (int i = n / 2; i < n; ++i)
+            peak = std::max(peak, out[i]);
         return Orbel::Tessel::TK::Linear2dB(peak / (amp * kLevel));
     }
 };
@@ -68,8 +70,8 @@ TEST(Fuzz, CurveIsASineBelowZeroAndLinearAbove) {
     // A steady input of v/2 leaves the 6 dB tone filter at v.
     struct Point {
         float v, expect;
-    } const points[] = {{-1.0f, -kLevel}, {-0.5f, -kLevel * 0.70710678f}, {-0.05f, -kLevel * 0.0784591f},
-                        {0.3f, 0.3f * kLevel}, {0.55f, 0.55f * kLevel}, {0.8f, 0.6f * kLevel}};
+    } const points[] = {{-1.0f, -kLevel},      {-0.5f, -kLevel * 0.70710678f}, {-0.05f, -kLevel * 0.0784591f},
+                        {0.3f, 0.3f * kLevel}, {0.55f, 0.55f * kLevel},        {0.8f, 0.6f * kLevel}};
     for (Point const& p : points) {
         SCOPED_TRACE(p.v);
         f.fx.Reset();
@@ -124,9 +126,13 @@ TEST(Fuzz, PairedToneFiltersMatchThePlainFormBitForBit) {
         }
     };
     orbel::test::ExpectMatchesReference<Stereo>(reference, [](Stereo& fx, int block) {
-        if (block % 3 == 0) fx.Drive(0.2f * static_cast<float>(block % 6));
-        if (block % 4 == 0) fx.Boost(block % 8 == 0);
-        if (block % 5 == 0) fx.Cutoff(0.25f * static_cast<float>(block % 5));
-        if (block % 7 == 0) fx.mLeft.Drive(1.0f);
+        if (block % 3 == 0)
+            fx.Drive(0.2f * static_cast<float>(block % 6));
+        if (block % 4 == 0)
+            fx.Boost(block % 8 == 0);
+        if (block % 5 == 0)
+            fx.Cutoff(0.25f * static_cast<float>(block % 5));
+        if (block % 7 == 0)
+            fx.mLeft.Drive(1.0f);
     });
 }

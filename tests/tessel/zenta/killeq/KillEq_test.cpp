@@ -41,7 +41,8 @@ struct Eq {
         float peak = 0.0f;
         int i = 0;
         for (int b = 0; b < 64; ++b) {
-            for (int j = 0; j < kBlock; ++j, ++i) l[j] = r[j] = SignalAt(s, i);
+            for (int j = 0; j < kBlock; ++j, ++i)
+                l[j] = r[j] = SignalAt(s, i);
             float* io[2] = {l.data(), r.data()};
             float const* in[2] = {l.data(), r.data()};
             {
@@ -49,7 +50,8 @@ struct Eq {
                 eq.Process(in, io, kBlock);
             }
             if (b >= 48)
-                for (int j = 0; j < kBlock; ++j) peak = std::max(peak, std::max(std::fabs(l[j]), std::fabs(r[j])));
+                for (int j = 0; j < kBlock; ++j)
+                    peak = std::max(peak, std::max(std::fabs(l[j]), std::fabs(r[j])));
         }
         return Orbel::Tessel::TK::Linear2dB(peak);
     }
@@ -59,7 +61,8 @@ std::vector<float> Noise(int n, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> d(-1, 1);
     std::vector<float> v(n);
-    for (auto& x : v) x = d(rng);
+    for (auto& x : v)
+        x = d(rng);
     return v;
 }
 
@@ -86,9 +89,12 @@ TEST(KillEq, BandGainsWithSteepAndGentleSlopes) {
     for (auto const& c : cases) {
         Eq e;
         e.eq.Steep(c.steep);
-        if (c.band == 'l') e.eq.Low(c.dB);
-        if (c.band == 'm') e.eq.Mid(c.dB);
-        if (c.band == 'h') e.eq.High(c.dB);
+        if (c.band == 'l')
+            e.eq.Low(c.dB);
+        if (c.band == 'm')
+            e.eq.Mid(c.dB);
+        if (c.band == 'h')
+            e.eq.High(c.dB);
         EXPECT_NEAR(e.SteadyGainDb(c.signal), c.expectDb, 0.1) << c.name;
     }
 }
@@ -129,7 +135,8 @@ TEST(KillEq, GainsSetBeforeTheSampleRateApplyWithIt) {
             for (int s = 0; s < 4; ++s) {
                 float const* a = eq.mFilters[m].mFilter[b][s].mMem.mpBuffer;
                 float const* r = reference.eq.mFilters[m].mFilter[b][s].mMem.mpBuffer;
-                for (int k = 8; k < 18; k += 2) EXPECT_EQ(a[k], r[k]) << m << b << s;  // coefficients
+                for (int k = 8; k < 18; k += 2)
+                    EXPECT_EQ(a[k], r[k]) << m << b << s;  // coefficients
             }
 }
 
@@ -176,14 +183,15 @@ struct ReferenceEq {
         float const gains[3] = {m.mLow, m.mMid, m.mHigh};
         std::vector<float> v(in, in + n);
         for (int band = 0; band < 3; ++band) {
-            if (gains[band] == 0.0f) continue;
+            if (gains[band] == 0.0f)
+                continue;
             for (int s = 0; s < (m.mSteep ? 4 : 3); ++s) {
                 float const* k = m.mFilter[band][s].mMem.mpBuffer;
                 using F = Orbel::Tessel::TK::Filter::FilterOrder2_NEON;
                 Biquad& q = state[c][band][s];
                 for (float& x : v) {
-                    float const y = k[F::kB0] * x + k[F::kB1] * q.x1 + k[F::kB2] * q.x2 - k[F::kA1] * q.y1 -
-                                    k[F::kA2] * q.y2;
+                    float const y =
+                        k[F::kB0] * x + k[F::kB1] * q.x1 + k[F::kB2] * q.x2 - k[F::kA1] * q.y1 - k[F::kA2] * q.y2;
                     q.x2 = q.x1, q.x1 = x, q.y2 = q.y1, q.y1 = y;
                     x = y;
                 }
@@ -194,7 +202,8 @@ struct ReferenceEq {
     void Steep(bool on) {
         if (on)
             for (auto& c : state)
-                for (auto& band : c) band[3] = {};
+                for (auto& band : c)
+                    band[3] = {};
     }
 };
 
@@ -208,8 +217,8 @@ TEST(KillEq, MatchesBandAfterBandAndStageAfterStageBitForBit) {
         bool inPlace;
     };
     Step const script[] = {
-        {-40, -6, 0, true, true},   {-40, -6, 0, true, false}, {-40, 0, 0, true, true},  {-40, 0, 3, false, true},
-        {-40, 0, 3, false, false},  {-40, 0, 3, true, true},   {0, 0, 0, true, false},   {0, 0, 0, true, true},
+        {-40, -6, 0, true, true},   {-40, -6, 0, true, false},    {-40, 0, 0, true, true},  {-40, 0, 3, false, true},
+        {-40, 0, 3, false, false},  {-40, 0, 3, true, true},      {0, 0, 0, true, false},   {0, 0, 0, true, true},
         {12, -40, -40, true, true}, {12, -40, -40, false, false}, {0, 3, -40, false, true}, {0, 3, -40, true, false},
         {-6, -6, -6, true, true},   {-6, 0, -6, false, true},
     };

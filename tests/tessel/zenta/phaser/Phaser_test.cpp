@@ -19,13 +19,15 @@ constexpr float kOutputLevel = 0.63095737f;  // -4 dB
 
 float PeakDb(std::vector<float> const& v) {
     float peak = 0.0f;
-    for (std::size_t i = v.size() / 2; i < v.size(); ++i) peak = std::max(peak, std::fabs(v[i]));
+    for (std::size_t i = v.size() / 2; i < v.size(); ++i)
+        peak = std::max(peak, std::fabs(v[i]));
     return Orbel::Tessel::TK::Linear2dB(peak);
 }
 
 std::vector<float> Sine(float hz, int n) {
     std::vector<float> v(n);
-    for (int i = 0; i < n; ++i) v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
+    for (int i = 0; i < n; ++i)
+        v[i] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / 44100.0));
     return v;
 }
 
@@ -35,7 +37,8 @@ void ReferenceProcess(Module& m, float* io, int n) {
     for (int i = 0; i < n; ++i) {
         float position = 0.0f;
         if (m.mPeriod > 0) {
-            if (++m.mPhase >= m.mPeriod) m.mPhase = 0;
+            if (++m.mPhase >= m.mPeriod)
+                m.mPhase = 0;
             position = static_cast<float>(m.mPhase) / period;
         }
         int set = static_cast<int>(m.mSweep.Evaluate(position) * 99.0f);
@@ -55,9 +58,12 @@ void ReferenceProcess(Module& m, float* io, int n) {
 
 // Intensity, speed, tempo, position and the right channel's inversion change between blocks.
 void ChangeEveryFewBlocks(Stereo& fx, int block) {
-    if (block % 3 == 0) fx.Int(0.25f * static_cast<float>(block % 5));
-    if (block % 4 == 0) fx.Speed(block % 6);
-    if (block % 7 == 0) fx.InvertPhase(block % 2 == 0);
+    if (block % 3 == 0)
+        fx.Int(0.25f * static_cast<float>(block % 5));
+    if (block % 4 == 0)
+        fx.Speed(block % 6);
+    if (block % 7 == 0)
+        fx.InvertPhase(block % 2 == 0);
     fx.SetBPM(block % 11 < 6 ? 128.0f : 97.0f, 0, static_cast<float>(block % 13) / 13.0f);
 }
 
@@ -104,8 +110,10 @@ TEST(Phaser, SweepMovesTheNotch) {
         fx.Speed(5);
         fx.SetBPM(1.0f, 0, c.measurePos);
         float const db = PeakDb(orbel::test::RunBoth(fx, Sine(c.hz, 8192)));
-        if (c.notched) EXPECT_LT(db, -30.0f);
-        else EXPECT_GT(db, -3.0f);
+        if (c.notched)
+            EXPECT_LT(db, -30.0f);
+        else
+            EXPECT_GT(db, -3.0f);
     }
 }
 
@@ -215,7 +223,8 @@ TEST(Phaser, OneChannelMatchesThePlainFormBitForBit) {
             ReferenceProcess(fx.mRight, io[1], n);
         },
         [](Stereo& fx, int block) {
-            if (block == 0) fx.mRight.mStages[2].Deinitialize();
+            if (block == 0)
+                fx.mRight.mStages[2].Deinitialize();
             ChangeEveryFewBlocks(fx, block);
         });
 }

@@ -33,13 +33,14 @@ std::vector<float> Noise(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> d(-1, 1);
     std::vector<float> v(n);
-    for (auto& x : v) x = d(rng);
+    for (auto& x : v)
+        x = d(rng);
     return v;
 }
 
 template <typename T>
 void RunBlocks(T& effect, std::vector<float>& l, std::vector<float>& r, std::vector<float> const& xl,
-         std::vector<float> const& xr) {
+               std::vector<float> const& xr) {
     l.resize(xl.size());
     r.resize(xr.size());
     for (std::size_t i = 0; i < xl.size(); i += kBlock) {
@@ -65,10 +66,9 @@ TEST(ZentaReverb, BeatLengthAndPhaseFollowTheTempoAndBar) {
         int beat, phase;
     };
     Case const cases[] = {
-        {120.0f, 0.0f, 22050, 0},       {120.0f, 0.3f, 22050, 4410},  // 1.2 beats into the bar
-        {120.0f, 1.0f, 22050, 0},       {100.0f, 0.1f, 26460, 10584},
-        {128.0f, 0.26f, 20672, 827},    {0.0f, 0.5f, 0, 0},
-        {-90.0f, 0.5f, 0, 0},           {1e-9f, 0.5f, 1073741824, 0},  // cut to a length an int holds
+        {120.0f, 0.0f, 22050, 0}, {120.0f, 0.3f, 22050, 4410},  // 1.2 beats into the bar
+        {120.0f, 1.0f, 22050, 0}, {100.0f, 0.1f, 26460, 10584}, {128.0f, 0.26f, 20672, 827}, {0.0f, 0.5f, 0, 0},
+        {-90.0f, 0.5f, 0, 0},     {1e-9f, 0.5f, 1073741824, 0},  // cut to a length an int holds
     };
     Section s;
     for (Case const& c : cases) {
@@ -184,7 +184,8 @@ TEST(ZentaReverb, RingsOnInItsSlotAfterSwitchOffAndFadesOut) {
             std::fill(l.begin(), l.end(), 0.0f);
             std::fill(r.begin(), r.end(), 0.0f);
         }
-        if (b == 8) fx.EnableFX(FXSection::kFXReverb, false);
+        if (b == 8)
+            fx.EnableFX(FXSection::kFXReverb, false);
         fx.SetBPM(120.0f, b * kBlock, 0.0f);
         float* io[2] = {l.data(), r.data()};
         {
@@ -193,12 +194,14 @@ TEST(ZentaReverb, RingsOnInItsSlotAfterSwitchOffAndFadesOut) {
         }
         for (int j = 0; j < kBlock; ++j) {
             ASSERT_TRUE(std::isfinite(l[j]));
-            if (b >= 8 && b < 16) early += std::fabs(l[j]);
-            if (b >= 8 + blocks - 2) late += std::fabs(l[j]);
+            if (b >= 8 && b < 16)
+                early += std::fabs(l[j]);
+            if (b >= 8 + blocks - 2)
+                late += std::fabs(l[j]);
         }
     }
-    EXPECT_GT(early, 1.0);   // the tail is heard
-    EXPECT_EQ(late, 0.0);    // and is gone after the two-second fade
+    EXPECT_GT(early, 1.0);  // the tail is heard
+    EXPECT_EQ(late, 0.0);   // and is gone after the two-second fade
 }
 
 TEST(ZentaReverb, ResetSilencesTheTailAndDeinitializedReverbPassesThrough) {

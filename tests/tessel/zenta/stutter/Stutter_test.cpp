@@ -92,10 +92,11 @@ TEST(Stutter, GateFollowsTheBeatsOfTheTempo) {
         SCOPED_TRACE(beat);
         float const bpm = 60.0f * 44100.0f / static_cast<float>(beat);
         Stutter s(Module::kCurveCosine, 1.0f);
-        std::vector<float> out = orbel::test::RunBoth(s.fx, std::vector<float>(4 * beat, 1.0f), 256, [&](std::size_t f) {
-            float const bar = static_cast<float>(f % (4 * beat)) / static_cast<float>(4 * beat);
-            s.fx.SetBPM(bpm, static_cast<int>(f), bar);
-        });
+        std::vector<float> out =
+            orbel::test::RunBoth(s.fx, std::vector<float>(4 * beat, 1.0f), 256, [&](std::size_t f) {
+                float const bar = static_cast<float>(f % (4 * beat)) / static_cast<float>(4 * beat);
+                s.fx.SetBPM(bpm, static_cast<int>(f), bar);
+            });
         for (int b = 0; b < 4; ++b) {
             EXPECT_NEAR(out[b * beat], 1.0f, 1e-3f) << "beat " << b;
             EXPECT_NEAR(out[b * beat + beat / 2], 0.0f, 2e-3f) << "beat " << b;
@@ -129,7 +130,8 @@ TEST(Stutter, WithoutATempoTheGateStandsAtItsStart) {
     s.fx.Length(1);
     EXPECT_EQ(s.fx.mLeft.mPeriod, 0);
     EXPECT_EQ(s.fx.mLeft.mPhase, 0);
-    for (float v : orbel::test::RunBoth(s.fx, std::vector<float>(512, 1.0f))) ASSERT_FLOAT_EQ(v, 0.2f);
+    for (float v : orbel::test::RunBoth(s.fx, std::vector<float>(512, 1.0f)))
+        ASSERT_FLOAT_EQ(v, 0.2f);
 }
 
 TEST(Stutter, ParametersAreClampedToTheirTables) {
@@ -163,17 +165,23 @@ TEST(Stutter, SharedGateMatchesThePlainFormBitForBit) {
             float const r = m.mPeriod > 0 ? 1.0f / static_cast<float>(m.mPeriod) : 0.0f;
             for (int i = 0; i < n; ++i) {
                 float const position = static_cast<float>(m.mPhase) * r;
-                if (++m.mPhase >= m.mPeriod) m.mPhase = 0;
+                if (++m.mPhase >= m.mPeriod)
+                    m.mPhase = 0;
                 io[c][i] = (m.mCurves[m.mCurve].Evaluate(position) * m.mDepth + 1.0f) * io[c][i];
             }
         }
     };
     orbel::test::ExpectMatchesReference<Stereo>(reference, [](Stereo& fx, int block) {
-        if (block % 3 == 0) fx.Curve(static_cast<Module::CurveType>(block / 3 % 5));
-        if (block % 4 == 0) fx.Depth(0.25f * static_cast<float>(block % 5));
-        if (block % 5 == 0) fx.Length(block % 6);
+        if (block % 3 == 0)
+            fx.Curve(static_cast<Module::CurveType>(block / 3 % 5));
+        if (block % 4 == 0)
+            fx.Depth(0.25f * static_cast<float>(block % 5));
+        if (block % 5 == 0)
+            fx.Length(block % 6);
         fx.SetBPM(block % 11 < 6 ? 128.0f : 97.0f, 0, static_cast<float>(block % 13) / 13.0f);
-        if (block % 7 == 0) fx.mRight.mPhase += 5;
-        if (block % 9 == 0) fx.mRight.Depth(0.1f);
+        if (block % 7 == 0)
+            fx.mRight.mPhase += 5;
+        if (block % 9 == 0)
+            fx.mRight.Depth(0.1f);
     });
 }

@@ -21,7 +21,8 @@ TEST(XSync, ReadsFromAnotherThreadDuringProcess) {
         std::vector<float> block(256);
         long frame = 0;
         for (int b = 0; b < 3000; ++b) {
-            for (float& v : block) v = (frame++ % 22050) < 441 ? 0.5f : 0.0f;
+            for (float& v : block)
+                v = (frame++ % 22050) < 441 ? 0.5f : 0.0f;
             m.Process(block.data(), 256);
         }
         done = true;
