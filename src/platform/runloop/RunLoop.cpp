@@ -236,11 +236,15 @@ void RunLoop::checkThread() const {
         throw std::logic_error("run loop used from a thread it does not belong to");
 }
 
-void RunLoop::post(std::function<void()> fn) {
+void RunLoop::post(std::function<void()> fn) { enqueue(Task{std::move(fn), nullptr}); }
+
+// Queues the task, then wakes whatever waits: run()'s condition or poll, and
+// an outer event loop through its hook.
+void RunLoop::enqueue(Task task) {
     std::shared_ptr<const std::function<void()>> hook;
     {
         std::lock_guard lock(mutex_);
-        posts_.push_back(Task{std::move(fn), nullptr});
+        posts_.push_back(std::move(task));
         hook = hook_;
     }
     wake_.notify_all();
@@ -269,16 +273,7 @@ bool RunLoop::postAndWait(std::function<void()> fn) {
         return true;
     }
     auto waiter = std::make_shared<Waiter>();
-    std::shared_ptr<const std::function<void()>> hook;
-    {
-        std::lock_guard lock(mutex_);
-        posts_.push_back(Task{std::move(fn), waiter});
-        hook = hook_;
-    }
-    wake_.notify_all();
-    wakePoll();
-    if (hook && *hook)
-        (*hook)();
+    enqueue(Task{std::move(fn), waiter});
     std::unique_lock lock(waiter->mutex);
     waiter->cv.wait(lock, [&] { return waiter->done; });
     if (waiter->error)

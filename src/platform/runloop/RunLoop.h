@@ -255,6 +255,7 @@ private:
     bool hasDescriptors() const;
     void waitInPoll(std::unique_lock<std::mutex>& lock, std::int64_t next);
     void wakePoll();
+    void enqueue(Task task);
     static void release(Task& task);
 
     std::shared_ptr<Clock> clock_;
