@@ -158,7 +158,8 @@ void MediaTableView::viewDidLoad() {
 
 void MediaTableView::viewWillAppear(bool) {
     cellSelectable_ = true;
-    isNavigating_ = false;
+    // The panel passes its own appearance on while levels may be above the list.
+    isNavigating_ = depth() > 1;
     didSelect_ = false;
     if (auto n = navigationController(); n && mediaLeftButton_)
         n->setLeftItemViewForController(*this, mediaLeftButton_->barButton());
