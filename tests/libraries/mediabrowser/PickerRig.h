@@ -127,7 +127,7 @@ struct PickerRig {
         return last;
     }
     double probe(Rect r, std::array<int, 3> colour, int tol = 24) const {
-        return screen_test::probePicture(last, r, colour, tol);
+        return screen_test::probeShare(last, r, colour, tol);
     }
 
     screens_test::ShellRig shell;
