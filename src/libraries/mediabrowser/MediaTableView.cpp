@@ -44,6 +44,17 @@ MediaItemPtr itemOf(MediaListEntry const& entry) {
     return collection ? collection->representativeItem() : nullptr;
 }
 
+// The table's header: its bars as wide as the table.
+class MediaTableHeaderView : public View {
+public:
+    void layoutSubviews() override {
+        for (auto const& v : subviews()) {
+            Rect f = v->frame();
+            v->setFrame({f.x(), f.y(), bounds().width() - f.x(), f.height()});
+        }
+    }
+};
+
 }  // namespace
 
 MediaTableView::MediaTableView() : ViewController("MediaTableView") {}
@@ -68,6 +79,7 @@ void MediaTableView::registerLayoutClasses() {
         LayoutRegistry::registerClass<TableView>("TableView");
     if (!LayoutRegistry::hasClass("SearchBar"))
         LayoutRegistry::registerClass<SearchBar>("SearchBar");
+    LayoutRegistry::registerClass<MediaTableHeaderView>("MediaTableHeaderView");
     LayoutRegistry::registerOutlet("tableHeaderView", &MediaTableView::setTableHeaderView);
 }
 

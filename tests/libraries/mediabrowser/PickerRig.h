@@ -8,6 +8,7 @@
 #include "libraries/mediabrowser/MediaSelector.h"
 #include "libraries/mediabrowser/MediaTableBarButton.h"
 #include "libraries/mediabrowser/MediaTableView.h"
+#include "libraries/mediabrowser/MediaTableViewCell.h"
 #include "libraries/mediabrowser/SubMediaTableView.h"
 #include "model/deck/AppEngineDeck.h"
 #include "model/engine/AppEngine.h"
