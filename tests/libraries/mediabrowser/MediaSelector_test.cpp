@@ -248,3 +248,38 @@ TEST(MediaSelector, NoPlaylistsShowsTheOverlay) {
     EXPECT_FALSE(table->viewWithTag(MediaTableView::kNoItemsTag));
     EXPECT_TRUE(table->isScrollEnabled());
 }
+
+TEST(MediaSelector, SearchResultsOfCollectionsMapBackByIdentity) {
+    PickerRig p(1, [](model_test::ModelRig& r) {
+        orbel::test::SongShape const shape{SongFormat::Flac, 0.5};
+        orbel::test::tagAlbumArtist(r.addSong("x/1.flac", shape, {"From X", "X", "Hits", "Pop", 1}), "X");
+        orbel::test::tagAlbumArtist(r.addSong("y/1.flac", shape, {"From Y", "Y", "Hits", "Pop", 1}), "Y");
+        orbel::test::writeBytes(r.musicFolder() / "x" / "Mix.m3u", "1.flac\n");
+        orbel::test::writeBytes(r.musicFolder() / "y" / "Mix.m3u", "1.flac\n");
+    });
+    p.open(p.deckA());
+    auto chooseSecondResult = [&](int tab, std::string const& text) {
+        p.tapTab(tab);
+        p.step(0.4);
+        p.type(text);
+        p.step(0.11);
+        EXPECT_EQ(p.list().searchResults().size(), 2u) << text;
+        auto const result = p.list().searchResults().at(1);
+        p.tapRow(1);
+        p.step(0.8);
+        return result;
+    };
+
+    auto const album = collectionOf(chooseSecondResult(3, "hit"))->representativeItem();
+    EXPECT_EQ(p.model().queryType(), MediaQueryType::AlbumSongs);
+    EXPECT_EQ(p.model().selectedItem()->albumPersistentID, album->albumPersistentID);
+    ASSERT_EQ(p.visibleTable().numberOfRowsInSection(0), 1);
+    EXPECT_EQ(songOf(p.model().getItemsForQuery()->at(0))->artist, album->artist);
+    EXPECT_FALSE(p.list().isSearching()) << "the search ends with the drill-down";
+
+    auto const playlist = playlistOf(chooseSecondResult(0, "MIX"));
+    EXPECT_EQ(p.model().queryType(), MediaQueryType::PlaylistSongs);
+    ASSERT_TRUE(p.model().selectedPlaylist());
+    EXPECT_EQ(p.model().selectedPlaylist()->persistentID(), playlist->persistentID());
+    EXPECT_EQ(songOf(p.model().getItemsForQuery()->at(0))->title, playlist->items().front()->title);
+}

@@ -1,0 +1,174 @@
+// The music picker over a library of 2000 songs, opened by deck A of the
+// launched shell on the null device and the software renderer: from the
+// deck's request to the first composed frame of the "Songs" list (the
+// query included), and one frame of a fling down that list, its rows reused
+// and composed, as a share of a 60 Hz frame.
+#include "SongMaker.h"
+#include "audio/device/NullAudioHardware.h"
+#include "libraries/media/MediaLibraryModel.h"
+#include "libraries/mediabrowser/MediaSelector.h"
+#include "libraries/mediabrowser/MediaTableView.h"
+#include "model/center/AppCenter.h"
+#include "model/deck/AppEngineDeck.h"
+#include "model/engine/AppEngine.h"
+#include "model/services/PanelService.h"
+#include "platform/files/Folders.h"
+#include "platform/gl/Context.h"
+#include "platform/media/MediaLibrary.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "screens/shell/AppDelegate.h"
+#include "screens/shell/AppMainController.h"
+#include "screens/shell/ShellServices.h"
+#include "support/Figures.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSongs = 2000;
+
+struct Picker {
+    Picker() {
+        fs::path const music = platform::files::DesktopFolders().music;
+        fs::create_directories(music);
+        fs::path const tone = music / "tone.wav";
+        orbel::test::makeSong(tone, {orbel::test::SongFormat::Wav, 0.05});
+        for (int i = 0; i < kSongs; ++i) {
+            fs::path const file = music / ("s" + std::to_string(i) + ".wav");
+            fs::copy_file(tone, file);
+            orbel::test::tagSong(file, {"Song " + std::to_string(i), "Artist " + std::to_string(i % 40),
+                                        "Album " + std::to_string(i % 100), "Genre " + std::to_string(i % 8),
+                                        unsigned(i % 20 + 1)});
+        }
+        fs::remove(tone);
+        library = platform::media::MediaLibrary::openDesktopLibrary(std::nullopt);
+        library->beginScan();
+        library->waitForScan();
+        MediaLibraryModel::shared().setMediaLibrary(library.get());
+
+        platform::runloop::RunLoop::main().reset(clock);
+        AppServices s;
+        auto panels = std::make_shared<PanelRegistry>();
+        MediaSelector::registerClasses(panels.get());
+        s.panels = panels;
+        s.images = std::make_shared<ShellImageService>();
+        s.artwork = std::make_shared<ShellArtworkTextureService>();
+        s.statusBar = std::make_shared<StatusBarOrientation>();
+        s.userDefaults = std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
+        s.makeAudioHardware = []() -> std::unique_ptr<AudioHardware> {
+            return std::make_unique<NullAudioHardware>(
+                [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); },
+                NullAudioHardware::Options{});
+        };
+        AppCenter::setServices(s);
+        delegate = std::make_shared<AppDelegate>(1);
+        delegate->launch();
+        AppCenter::shared().applicationDidBecomeActive();
+        clock->advance(2.5);  // past the set-up
+        delegate->mainController()->stopDisplayLinkAnimation();
+    }
+    ~Picker() {
+        delegate->mainController()->tearDown();
+        AppCenter::resetShared();
+        AppCenter::setServices({});
+        platform::runloop::RunLoop::main().reset();
+        MediaLibraryModel::shared().setMediaLibrary(nullptr);
+    }
+    AppEngineDeck& deck() { return *AppCenter::shared().engine()->trackA(); }
+    void compose() {
+        delegate->mainWindow()->compose();
+        glFinish();  // the frame counts once the renderer has finished it
+    }
+    // From the deck's request to the first frame with the picker in it.
+    MediaSelector* open() {
+        deck().showMediaPicker();
+        clock->advance(DJModalViewController::kDelay + 0.001);
+        compose();
+        return dynamic_cast<MediaSelector*>(AppCenter::shared().mediaSelector().get());
+    }
+    void close(MediaSelector& picker) {
+        deck().didCancel(picker);
+        clock->advance(1.0);
+        compose();
+    }
+
+    std::shared_ptr<platform::runloop::TestClock> clock = std::make_shared<platform::runloop::TestClock>(0.0);
+    std::unique_ptr<platform::media::MediaLibrary> library;
+    std::shared_ptr<AppDelegate> delegate;
+};
+
+Picker& picker() {
+    static Picker p;
+    return p;
+}
+
+void BM_PickerOpenSongs(benchmark::State& state) {
+    Picker& p = picker();
+    for (auto _ : state) {
+        state.PauseTiming();
+        MediaLibraryModel::shared().commonInit();  // the list is queried again
+        state.ResumeTiming();
+        MediaSelector* opened = p.open();
+        state.PauseTiming();
+        if (opened == nullptr || opened->mediaTableView()->tableView()->numberOfRowsInSection(0) != kSongs) {
+            state.SkipWithError("the picker did not open on the songs");
+            break;
+        }
+        p.close(*opened);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PickerOpenSongs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PickerScrollFrame(benchmark::State& state) {
+    Picker& p = picker();
+    MediaLibraryModel::shared().commonInit();
+    MediaSelector* opened = p.open();
+    p.clock->advance(1.0);  // past the slide
+    p.compose();
+    auto table = opened->mediaTableView()->tableView();
+    float const bottom = table->contentSize().height - table->bounds().height();
+    float y = 0;
+    for (auto _ : state) {
+        // A fling: about 2.5 rows a frame, back to the top at the end.
+        y = y + 120 > bottom ? 0 : y + 120;
+        table->setContentOffset({0, y});
+        p.clock->advance(1.0 / 60);
+        p.compose();
+    }
+    state.counters["reused"] = double(table->reusableCellCount());
+    p.close(*opened);
+}
+BENCHMARK(BM_PickerScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::string home = (fs::temp_directory_path() / "bench-picker-XXXXXX").string();
+    if (mkdtemp(home.data()) == nullptr)
+        return 1;
+    ::setenv("ORBELDJ_HOME", home.c_str(), 1);
+    ::setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
+    benchmark::Initialize(&argc, argv);
+    orbel::bench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double const open = reporter.Time("BM_PickerOpenSongs/min_time:2.000");
+    double const frame = reporter.Time("BM_PickerScrollFrame/min_time:2.000");
+    orbel::bench::PrintFigure("picker_open_songs_ms", open);
+    orbel::bench::PrintFigure("picker_scroll_frame_ms", frame);
+    orbel::bench::PrintFigure("picker_scroll_frame_share", frame / (1000.0 / 60));
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(home, ec);
+}
