@@ -19,6 +19,7 @@
 #include "screens/deck/GLViewForDeckPhisics.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/stand_in/DJScreenController.h"
+#include "sharing/mail/MailComposer.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 #include "widgets/buttons/UXSwitches.h"
 
@@ -115,6 +116,7 @@ void AppMainController::delayedViewDidLoad() {
             NXTargetAction::createWithTargetWithAction(self(), &AppMainController::openHelpPanel));
     }
     SimplifiedDelay::performSelectorAfterDelay(self(), &AppMainController::delayedCheckNews, kNewsDelay);
+    MailComposer::setSharedParentViewController(self());
 
     center.loadSettings();
     // The sample database's one load; the pads follow it from bank slot 0.
