@@ -129,7 +129,9 @@ void BM_PickerOpenSongs(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerOpenSongs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_PickerScrollFrame(benchmark::State& state) {
+// A fling of about 2.5 rows a frame (back to the top at the end); with a
+// step of 0 the same frames composed without scrolling, the renderer's floor.
+void scrollFrames(benchmark::State& state, float step) {
     Picker& p = picker();
     MediaLibraryModel::shared().commonInit();
     MediaSelector* opened = p.open();
@@ -138,17 +140,23 @@ void BM_PickerScrollFrame(benchmark::State& state) {
     auto table = opened->mediaTableView()->tableView();
     float const bottom = table->contentSize().height - table->bounds().height();
     float y = 0;
+    std::size_t const cells = table->visibleCells().size() + table->reusableCellCount();
     for (auto _ : state) {
-        // A fling: about 2.5 rows a frame, back to the top at the end.
-        y = y + 120 > bottom ? 0 : y + 120;
+        y = y + step > bottom ? 0 : y + step;
         table->setContentOffset({0, y});
         p.clock->advance(1.0 / 60);
         p.compose();
     }
-    state.counters["reused"] = double(table->reusableCellCount());
+    if (table->visibleCells().size() + table->reusableCellCount() > cells + 2)
+        state.SkipWithError("rows were made instead of reused");
     p.close(*opened);
 }
+
+void BM_PickerScrollFrame(benchmark::State& state) { scrollFrames(state, 120); }
 BENCHMARK(BM_PickerScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PickerStillFrame(benchmark::State& state) { scrollFrames(state, 0); }
+BENCHMARK(BM_PickerStillFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
@@ -168,6 +176,7 @@ int main(int argc, char** argv) {
     orbel::bench::PrintFigure("picker_open_songs_ms", open);
     orbel::bench::PrintFigure("picker_scroll_frame_ms", frame);
     orbel::bench::PrintFigure("picker_scroll_frame_share", frame / (1000.0 / 60));
+    orbel::bench::PrintFigure("picker_still_frame_ms", reporter.Time("BM_PickerStillFrame/min_time:2.000"));
     benchmark::Shutdown();
     std::error_code ec;
     fs::remove_all(home, ec);
