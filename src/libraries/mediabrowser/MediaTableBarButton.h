@@ -1,8 +1,9 @@
 #pragma once
-// The picker's "Close": a one-segment control dressed as a navigation bar
-// button, as wide as its title needs.
+// The picker's "Close": a momentary one-segment control in the bar style,
+// dressed as a navigation bar button, as wide as its title needs.
 
-#include "platform/ui/Button.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -26,9 +27,9 @@ public:
     static float widthForTitle(std::string const& title, float fontSize);
 
     std::shared_ptr<platform::ui::View> const& buttonView() const { return buttonView_; }
-    std::shared_ptr<platform::ui::Button> const& content() const { return content_; }
-    // What the navigation bar shows.
-    std::shared_ptr<platform::ui::View> const& barButton() const { return buttonView_; }
+    std::shared_ptr<platform::ui::SegmentedControl> const& content() const { return content_; }
+    // The bar button item with buttonView as its custom view.
+    std::shared_ptr<platform::ui::BarButtonItem> const& barButton() const { return barButton_; }
 
     std::string const& title() const { return title_; }
     void setTitle(std::string title);
@@ -43,7 +44,8 @@ private:
     void resize();
 
     std::shared_ptr<platform::ui::View> buttonView_;
-    std::shared_ptr<platform::ui::Button> content_;
+    std::shared_ptr<platform::ui::SegmentedControl> content_;
+    std::shared_ptr<platform::ui::BarButtonItem> barButton_;
     std::string title_;
     std::optional<Color> tint_;
     float fontSize_ = 13;

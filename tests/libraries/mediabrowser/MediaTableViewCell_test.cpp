@@ -181,7 +181,11 @@ TEST(MediaTableBarButton, WidthFromTheTitleAndHalfOpacityWhenDisabled) {
     EXPECT_FLOAT_EQ(close.buttonView()->frame().width(),
                     text::measure("Cancel all", Font::systemFontOfSize(13)).width + 15);
 
-    close.content()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    EXPECT_TRUE(close.content()->isMomentary());
+    EXPECT_EQ(close.content()->segmentedControlStyle(), SegmentedControlStyle::Bar);
+    EXPECT_EQ(close.content()->numberOfSegments(), 1);
+    EXPECT_EQ(close.barButton()->customView(), close.buttonView());
+    close.content()->sendActionsForControlEvents(ControlEvent::ValueChanged);
     EXPECT_EQ(pressed, 1);
     close.setUserInteractionEnabled(false);
     EXPECT_FALSE(close.buttonView()->isUserInteractionEnabled());
