@@ -22,6 +22,7 @@
 #include "screens/shell/AppMainController.h"
 #include "screens/shell/ShellServices.h"
 #include "support/Figures.h"
+#include "support/ShellBench.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -56,19 +57,10 @@ struct Picker {
         MediaLibraryModel::shared().setMediaLibrary(library.get());
 
         platform::runloop::RunLoop::main().reset(clock);
-        AppServices s;
+        AppServices s = orbel::bench::shellBenchServices();
         auto panels = std::make_shared<PanelRegistry>();
         MediaSelector::registerClasses(panels.get());
         s.panels = panels;
-        s.images = std::make_shared<ShellImageService>();
-        s.artwork = std::make_shared<ShellArtworkTextureService>();
-        s.statusBar = std::make_shared<StatusBarOrientation>();
-        s.userDefaults = std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
-        s.makeAudioHardware = []() -> std::unique_ptr<AudioHardware> {
-            return std::make_unique<NullAudioHardware>(
-                [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); },
-                NullAudioHardware::Options{});
-        };
         AppCenter::setServices(s);
         delegate = std::make_shared<AppDelegate>(1);
         delegate->launch();
@@ -161,13 +153,9 @@ BENCHMARK(BM_PickerStillFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::string home = (fs::temp_directory_path() / "bench-picker-XXXXXX").string();
-    if (mkdtemp(home.data()) == nullptr)
+    orbel::bench::ShellBenchHome home("bench-picker");
+    if (!home.ok())
         return 1;
-    ::setenv("ORBELDJ_HOME", home.c_str(), 1);
-    ::setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
     benchmark::Initialize(&argc, argv);
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -178,6 +166,4 @@ int main(int argc, char** argv) {
     orbel::bench::PrintFigure("picker_scroll_frame_share", frame / (1000.0 / 60));
     orbel::bench::PrintFigure("picker_still_frame_ms", reporter.Time("BM_PickerStillFrame/min_time:2.000"));
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(home, ec);
 }

@@ -12,6 +12,7 @@
 #include "screens/shell/AppMainController.h"
 #include "screens/shell/ShellServices.h"
 #include "support/Figures.h"
+#include "support/ShellBench.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -27,16 +28,7 @@ namespace {
 struct Shell {
     Shell() {
         platform::runloop::RunLoop::main().reset(clock);
-        AppServices s;
-        s.images = std::make_shared<ShellImageService>();
-        s.artwork = std::make_shared<ShellArtworkTextureService>();
-        s.statusBar = std::make_shared<StatusBarOrientation>();
-        s.userDefaults = std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
-        s.makeAudioHardware = []() -> std::unique_ptr<AudioHardware> {
-            return std::make_unique<NullAudioHardware>(
-                [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); },
-                NullAudioHardware::Options{});
-        };
+        AppServices s = orbel::bench::shellBenchServices();
         AppCenter::setServices(s);
         delegate = std::make_shared<AppDelegate>(1);
         delegate->launch();
@@ -77,13 +69,9 @@ BENCHMARK(BM_ShellFrameTick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::string home = (fs::temp_directory_path() / "bench-shell-XXXXXX").string();
-    if (mkdtemp(home.data()) == nullptr)
+    orbel::bench::ShellBenchHome home("bench-shell");
+    if (!home.ok())
         return 1;
-    ::setenv("ORBELDJ_HOME", home.c_str(), 1);
-    ::setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
     benchmark::Initialize(&argc, argv);
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -91,6 +79,4 @@ int main(int argc, char** argv) {
     orbel::bench::PrintFigure("frame_tick_ms", ms);
     orbel::bench::PrintFigure("frame_tick_share", ms / (1000.0 / 60));
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(home, ec);
 }

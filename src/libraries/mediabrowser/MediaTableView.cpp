@@ -515,36 +515,25 @@ void MediaTableView::resetSearch() {
 void MediaTableView::runSearch(std::string const& text) {
     searchResults_.clear();
     auto const* library = model().mediaLibrary();
-    if (text.empty() || !library)
-        return;
     int const type = model().queryType();
-    auto search = [&](MediaQuery query, MediaProperty property) {
-        query.addFilterPredicate(
-            MediaPropertyPredicate::predicateWithValue(text, property, MediaPredicateComparison::Contains));
-        return query;
-    };
-    switch (type) {
-        case MediaQueryType::Playlists:
-            for (auto& c : search(MediaQuery::playlistsQuery(*library), MediaProperty::PlaylistName).collections())
-                searchResults_.emplace_back(std::move(c));
-            break;
-        case MediaQueryType::Songs:
-            for (auto& s : search(MediaQuery::songsQuery(*library), MediaProperty::Title).items())
-                searchResults_.emplace_back(std::move(s));
-            break;
-        case MediaQueryType::Artists:
-            for (auto& c : search(MediaQuery::artistsQuery(*library), MediaProperty::Artist).collections())
-                searchResults_.emplace_back(std::move(c));
-            break;
-        case MediaQueryType::Albums:
-            for (auto& c : search(MediaQuery::albumsQuery(*library), MediaProperty::AlbumTitle).collections())
-                searchResults_.emplace_back(std::move(c));
-            break;
-        case MediaQueryType::Genres:
-            for (auto& c : search(MediaQuery::genresQuery(*library), MediaProperty::Genre).collections())
-                searchResults_.emplace_back(std::move(c));
-            break;
-        default: break;
+    if (text.empty() || !library || type < MediaQueryType::Playlists || type > MediaQueryType::Genres)
+        return;
+    // The root list's own query, by the text its rows show.
+    static MediaQuery (*const queries[])(platform::media::MediaLibrary const&) = {
+        MediaQuery::playlistsQuery, MediaQuery::songsQuery, MediaQuery::artistsQuery, MediaQuery::albumsQuery,
+        MediaQuery::genresQuery};
+    static MediaProperty const properties[] = {MediaProperty::PlaylistName, MediaProperty::Title,
+                                               MediaProperty::Artist, MediaProperty::AlbumTitle,
+                                               MediaProperty::Genre};
+    MediaQuery query = queries[type](*library);
+    query.addFilterPredicate(
+        MediaPropertyPredicate::predicateWithValue(text, properties[type], MediaPredicateComparison::Contains));
+    if (type == MediaQueryType::Songs) {
+        for (auto& song : query.items())
+            searchResults_.emplace_back(std::move(song));
+    } else {
+        for (auto& collection : query.collections())
+            searchResults_.emplace_back(std::move(collection));
     }
 }
 
