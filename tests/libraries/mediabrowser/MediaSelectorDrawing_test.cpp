@@ -14,7 +14,7 @@ namespace {
 void albums(model_test::ModelRig& r) {
     orbel::test::SongShape const shape{SongFormat::Flac, 0.5};
     auto red = r.addSong("a/1.flac", shape, {"Apple", "Painter", "Red", "Pop", 1});
-    orbel::test::pictureSong(red, pngBytes(64, 1, 0, 0));
+    orbel::test::pictureSong(red, orbel::test::solidPng(64, 1, 0, 0));
     r.addSong("b/1.flac", shape, {"Berry", "Plain", "Zero", "Pop", 1});
 }
 

@@ -16,8 +16,6 @@
 #include "platform/ui/UiTestSupport.h"
 #include "screens/support/ScreenRig.h"
 
-#include <cairo.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,24 +26,6 @@ using platform::ui::Point;
 using platform::ui::Rect;
 using platform::ui::View;
 
-// A PNG of one colour, as a song's embedded picture.
-inline std::string pngBytes(int side, double r, double g, double b) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* out, unsigned char const* data, unsigned int n) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<char const*>(data), n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(s);
-    return bytes;
-}
 
 struct PickerRig {
     // songs runs in the fresh home before the library is indexed.
