@@ -39,6 +39,15 @@ struct PickerRig {
           }) {
         shell.settle();
     }
+    // A picker holds itself until its slide out ends.
+    ~PickerRig() {
+        if (auto* shown = picker()) {
+            shown->hidePanel();
+            step(1.0);
+        }
+    }
+    PickerRig(PickerRig const&) = delete;
+    PickerRig& operator=(PickerRig const&) = delete;
 
     void step(double dt) { shell.step(dt); }
     AppEngine& engine() const { return *shell.center().engine(); }
