@@ -204,16 +204,23 @@ TEST_F(SamplerPanel, UtilitiesWithBankFocusGoBackToOffWithTheAlert) {
 }
 
 TEST_F(SamplerPanel, TheSelectedBankDoesNotReloadAndAnotherReloadsLater) {
-    setLoopedPad(0, true);
-    tap(face(0));
-    ASSERT_TRUE(engine->samplerPadIsPlaying(0));
-    ASSERT_TRUE(pad(0).pressedStatus());
+    // A pad that is looped in slot 2's bank as well, so its poll runs after the reload.
+    auto const next = database().getBankInSlot(2);
+    ASSERT_TRUE(next);
+    int p = 0;
+    while (p < 9 && !next->entries()[std::size_t(p)]->looped())
+        ++p;
+    ASSERT_LT(p, 9) << "slot 2's bank has a looped pad";
+    setLoopedPad(p, true);
+    tap(face(p));
+    ASSERT_TRUE(engine->samplerPadIsPlaying(p));
+    ASSERT_TRUE(pad(p).pressedStatus());
     showBanks();
     int const focusBefore = host.focus;
     tap(bank(0));
     rig.step(0.3);
-    EXPECT_TRUE(engine->samplerPadIsPlaying(0)) << "no reload";
-    EXPECT_TRUE(pad(0).pressedStatus());
+    EXPECT_TRUE(engine->samplerPadIsPlaying(p)) << "no reload";
+    EXPECT_TRUE(pad(p).pressedStatus());
     EXPECT_TRUE(panel->focusOnSamplerBanks());
     EXPECT_TRUE(bank(0).bankHighlighted());
     EXPECT_GT(host.focus, focusBefore);
@@ -224,14 +231,12 @@ TEST_F(SamplerPanel, TheSelectedBankDoesNotReloadAndAnotherReloadsLater) {
     EXPECT_TRUE(bank(2).bankSelected() && bank(2).bankHighlighted() && !bank(0).bankSelected());
     rig.step(0.011);
     EXPECT_EQ(engine->currentSamplerSlot(), 2);
-    EXPECT_FALSE(engine->samplerPadIsPlaying(0));
+    EXPECT_FALSE(engine->samplerPadIsPlaying(p));
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(pad(i).descriptionLabel()->text(), engine->getSamplePadTitle(i).value_or(""));
-    // A looped pad stopped by the reload turns off at the next poll.
-    if (pad(0).loopedMode()) {
-        rig.step(0.1);
-        EXPECT_FALSE(pad(0).pressedStatus());
-    }
+        EXPECT_EQ(pad(i).descriptionLabel()->text(), next->entries()[std::size_t(i)]->title());
+    EXPECT_TRUE(pad(p).loopedMode());
+    rig.step(0.1);
+    EXPECT_FALSE(pad(p).pressedStatus()) << "off at the next poll";
 }
 
 TEST_F(SamplerPanel, AOneShotPadPlaysOnlyWhileHeld) {
