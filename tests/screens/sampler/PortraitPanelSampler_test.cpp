@@ -41,7 +41,9 @@ public:
     int currentSlot() const override { return slot; }
     void setPadBrowseMode(bool on) override { padMode = on; }
     void setCurrentPad(int p) override { pad = p; }
+    // Kept alive while "shown", as the browser keeps itself.
     void showPanel() override {
+        held = std::static_pointer_cast<BrowserStandIn>(shared_from_this());
         last = this;
         ++shown;
         if (onShow)
@@ -53,6 +55,7 @@ public:
     int slot = -1, pad = -1;
     bool padMode = false;
     static inline BrowserStandIn* last = nullptr;
+    static inline std::shared_ptr<BrowserStandIn> held;
     static inline int shown = 0;
     static inline std::function<void(BrowserStandIn&)> onShow;
 };
@@ -90,6 +93,7 @@ protected:
         for (auto const& q : QuestionView::showing())
             q->pressButtonAtIndex(0);
         BrowserStandIn::onShow = nullptr;
+        BrowserStandIn::held.reset();
     }
     DJSamplesDatabase& database() { return *AppCenter::shared().samplesDatabase(); }
     SamplerSingleButton& pad(int i) { return *panel->buttonsList()[std::size_t(i)]; }
