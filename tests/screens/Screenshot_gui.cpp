@@ -1,10 +1,12 @@
 // The executable itself, headless: its screenshot after three seconds on the
 // null device shows both decks, each pin and platter at its view's centre.
 #include "platform/ui/Image.h"
+#include "support/LocalHttpsServer.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,6 +14,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,14 +25,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int runApp(std::vector<std::string> args) {
+// errors: where its standard error goes, when given.
+int runApp(std::vector<std::string> args, fs::path const& errors = {}) {
     args.insert(args.begin(), ORBELDJ_BINARY);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    if (posix_spawn(&pid, ORBELDJ_BINARY, nullptr, nullptr, argv.data(), environ) != 0)
+    int spawned = posix_spawn(&pid, ORBELDJ_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)
@@ -100,10 +111,75 @@ TEST_F(Screenshot, LandscapeShowsBothTurntables) {
     expectDeckAt(p, 250 + 99.5f, 76 + 99.5f);
 }
 
+// The news from a local server, 20 s into a run: the advisory's box with its
+// two buttons over the portrait screen, dimmed around it.
+TEST_F(Screenshot, NewsAdvisoryShowsOverThePortraitScreen) {
+    auto const plain = home / "plain.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", plain, "--after", "3"}), 0);
+    std::string const reply =
+        "<expdate>20000101</expdate><exptime>0000</exptime><advisories><advisory><title>News</title>"
+        "<message>Hello</message><closebutton>Close</closebutton><urlbutton>Read</urlbutton>"
+        "<url>OPENQUICKUSERMANUAL</url></advisory></advisories>";
+    orbel::test::LocalHttpsServer server([&](auto const&, httplib::Response& r) { r.set_content(reply, "text/xml"); });
+    fs::create_directories(home / "config");
+    std::ofstream(home / "config" / "defaults.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        << "<key>makerServerHost</key><string>" << server.host() << "</string>"
+        << "<key>makerServerCAFile</key><string>" << orbel::test::TestCertificates::shared().caFile.string()
+        << "</string></dict></plist>\n";
+    auto const file = home / "news.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", file, "--after", "20"}), 0);
+    ASSERT_EQ(server.targets().size(), 1u);
+    Png p(file), q(plain);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+
+    // Down a column inside the box's buttons: the box, then two button bands.
+    auto near = [](std::array<int, 3> c, std::array<int, 3> want) {
+        return std::abs(c[0] - want[0]) < 14 && std::abs(c[1] - want[1]) < 14 && std::abs(c[2] - want[2]) < 14;
+    };
+    int boxTop = -1, bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < p.height(); ++y) {
+        auto const c = p.at(40 * 2, y);
+        if (boxTop < 0 && near(c, {31, 41, 71}))
+            boxTop = y;
+        bool const band = near(c, {87, 97, 122}) || near(c, {56, 66, 92});
+        bands += band && !inBand;
+        inBand = band;
+    }
+    ASSERT_GT(boxTop, 100);
+    EXPECT_EQ(bands, 2);
+
+    // Above the box the screen shows through the dimming.
+    double shown = 0, plainShown = 0;
+    for (int y = 0; y < boxTop - 8; ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            auto const a = p.at(x, y), b = q.at(x, y);
+            shown += a[0] + a[1] + a[2];
+            plainShown += b[0] + b[1] + b[2];
+        }
+    ASSERT_GT(plainShown, 0);
+    EXPECT_NEAR(shown / plainShown, 0.55, 0.08);
+}
+
 TEST(ScreenshotOptions, BadOptionsAreRefused) {
     for (auto args : std::vector<std::vector<std::string>>{
              {"--orientation", "5"}, {"--orientation", "x"}, {"--audio", "loud"}, {"--after", "-1"}, {"--bogus"}})
         EXPECT_EQ(runApp(args), 2) << args[0];
+}
+
+TEST_F(Screenshot, AMalformedScriptLineStopsStartUp) {
+    auto script = home / "bad.txt";
+    std::ofstream(script) << "0.5 tap 10 10\n1 tap @settingsButton\n2 wiggle 3 4\n";
+    auto shot = home / "never.png";
+    auto errors = home / "errors.txt";
+    EXPECT_EQ(runApp({"--audio", "null", "--script", script, "--screenshot", shot, "--after", "1"}, errors), 2);
+    EXPECT_FALSE(fs::exists(shot));
+    std::ifstream in(errors);
+    std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("bad.txt line 3: "), std::string::npos) << said;
+    EXPECT_EQ(runApp({"--audio", "null", "--script", home / "missing.txt"}), 2);
 }
 
 }  // namespace

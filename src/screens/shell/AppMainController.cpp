@@ -20,6 +20,7 @@
 #include "screens/effects/DeckPanelsLayout.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/stand_in/DJScreenController.h"
+#include "sharing/mail/MailComposer.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 #include "widgets/buttons/UXSwitches.h"
 
@@ -116,6 +117,7 @@ void AppMainController::delayedViewDidLoad() {
             NXTargetAction::createWithTargetWithAction(self(), &AppMainController::openHelpPanel));
     }
     SimplifiedDelay::performSelectorAfterDelay(self(), &AppMainController::delayedCheckNews, kNewsDelay);
+    MailComposer::setSharedParentViewController(self());
 
     center.loadSettings();
     // The sample database's one load; the pads follow it from bank slot 0.
