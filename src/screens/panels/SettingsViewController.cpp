@@ -288,9 +288,19 @@ void SettingsViewController::UpdateControls() {
 
 // --- Buttons -------------------------------------------------------------------
 
-void SettingsViewController::outputModeTouched() {
-    engine_->setOutputMode(nextThreeWay(engine_->outputMode()));
+void SettingsViewController::stepEngine(int (AppEngine::*get)() const, void (AppEngine::*set)(int), int (*next)(int)) {
+    (engine_->*set)(next((engine_->*get)()));
     UpdateControls();
+}
+
+void SettingsViewController::stepCenter(int (AppCenter::*get)() const, void (AppCenter::*set)(int)) {
+    auto& center = AppCenter::shared();
+    (center.*set)(nextSwitch((center.*get)()));
+    UpdateControls();
+}
+
+void SettingsViewController::outputModeTouched() {
+    stepEngine(&AppEngine::outputMode, &AppEngine::setOutputMode, nextThreeWay);
 }
 
 void SettingsViewController::viewLockTouched() {
@@ -299,44 +309,33 @@ void SettingsViewController::viewLockTouched() {
 }
 
 void SettingsViewController::crossfaderCurveTouched() {
-    engine_->setCrossFaderCurve(nextThreeWay(engine_->crossFaderCurve()));
-    UpdateControls();
+    stepEngine(&AppEngine::crossFaderCurve, &AppEngine::setCrossFaderCurve, nextThreeWay);
 }
 
 void SettingsViewController::crossfaderEqTouched() {
-    engine_->setCrossFaderCut(nextThreeWay(engine_->crossFaderCut()));
-    UpdateControls();
+    stepEngine(&AppEngine::crossFaderCut, &AppEngine::setCrossFaderCut, nextThreeWay);
 }
 
 void SettingsViewController::crossfaderPlayTouched() {
-    engine_->setCrossFaderPlay(nextSwitch(engine_->crossFaderPlay()));
-    UpdateControls();
+    stepEngine(&AppEngine::crossFaderPlay, &AppEngine::setCrossFaderPlay, nextSwitch);
 }
 
 void SettingsViewController::trackEndTouched() {
-    engine_->setTrackEndMode(nextThreeWay(engine_->trackEndMode()));
-    UpdateControls();
+    stepEngine(&AppEngine::trackEndMode, &AppEngine::setTrackEndMode, nextThreeWay);
 }
 
 void SettingsViewController::autoLevelTouched() {
-    engine_->setAutoLevel(nextSwitch(engine_->autoLevel()));
-    UpdateControls();
+    stepEngine(&AppEngine::autoLevel, &AppEngine::setAutoLevel, nextSwitch);
 }
 
-void SettingsViewController::autoBPMTouched() {
-    engine_->setAutoBPM(nextSwitch(engine_->autoBPM()));
-    UpdateControls();
-}
+void SettingsViewController::autoBPMTouched() { stepEngine(&AppEngine::autoBPM, &AppEngine::setAutoBPM, nextSwitch); }
 
 void SettingsViewController::inputXSyncTouched() {
-    engine_->setInputXSyncMode(nextSwitch(engine_->inputXSyncMode()));
-    UpdateControls();
+    stepEngine(&AppEngine::inputXSyncMode, &AppEngine::setInputXSyncMode, nextSwitch);
 }
 
 void SettingsViewController::digitalDeckTouched() {
-    auto& center = AppCenter::shared();
-    center.setDigitalDeckMode(nextSwitch(center.digitalDeckMode()));
-    UpdateControls();
+    stepCenter(&AppCenter::digitalDeckMode, &AppCenter::setDigitalDeckMode);
 }
 
 void SettingsViewController::BPMRangeTouched() {
@@ -348,58 +347,41 @@ void SettingsViewController::BPMRangeTouched() {
 }
 
 void SettingsViewController::waveformRectifiedTouched() {
-    auto& center = AppCenter::shared();
-    center.setWaveformRectifiedMode(nextSwitch(center.waveformRectifiedMode()));
-    UpdateControls();
+    stepCenter(&AppCenter::waveformRectifiedMode, &AppCenter::setWaveformRectifiedMode);
 }
 
 void SettingsViewController::autoPlayTouched() {
-    engine_->setAutoPlay(nextSwitch(engine_->autoPlay()));
-    UpdateControls();
+    stepEngine(&AppEngine::autoPlay, &AppEngine::setAutoPlay, nextSwitch);
 }
 
 void SettingsViewController::fullAlbumArtworkTouched() {
-    auto& center = AppCenter::shared();
-    center.setFullAlbumArtworkMode(nextSwitch(center.fullAlbumArtworkMode()));
-    UpdateControls();
+    stepCenter(&AppCenter::fullAlbumArtworkMode, &AppCenter::setFullAlbumArtworkMode);
 }
 
 void SettingsViewController::retainSettingsTouched() {
-    auto& center = AppCenter::shared();
-    center.setRetainSettingsMode(nextSwitch(center.retainSettingsMode()));
-    UpdateControls();
+    stepCenter(&AppCenter::retainSettingsMode, &AppCenter::setRetainSettingsMode);
 }
 
-void SettingsViewController::autoSleepTouched() {
-    auto& center = AppCenter::shared();
-    center.setAutoSleepMode(nextSwitch(center.autoSleepMode()));
-    UpdateControls();
-}
+void SettingsViewController::autoSleepTouched() { stepCenter(&AppCenter::autoSleepMode, &AppCenter::setAutoSleepMode); }
 
 void SettingsViewController::backgroundAudioTouched() {
-    auto& center = AppCenter::shared();
-    center.setBackgroundAudioMode(nextSwitch(center.backgroundAudioMode()));
-    UpdateControls();
+    stepCenter(&AppCenter::backgroundAudioMode, &AppCenter::setBackgroundAudioMode);
 }
 
 void SettingsViewController::cueToTheBeatTouched() {
-    engine_->setCueToTheBeat(nextSwitch(engine_->cueToTheBeat()));
-    UpdateControls();
+    stepEngine(&AppEngine::cueToTheBeat, &AppEngine::setCueToTheBeat, nextSwitch);
 }
 
 void SettingsViewController::enableBuiltInMicTouched() {
-    engine_->setEnableBuiltInMic(nextSwitch(engine_->enableBuiltInMic()));
-    UpdateControls();
+    stepEngine(&AppEngine::enableBuiltInMic, &AppEngine::setEnableBuiltInMic, nextSwitch);
 }
 
 void SettingsViewController::songSwitchWarningTouched() {
-    engine_->setSongSwitchWarning(nextSwitch(engine_->songSwitchWarning()));
-    UpdateControls();
+    stepEngine(&AppEngine::songSwitchWarning, &AppEngine::setSongSwitchWarning, nextSwitch);
 }
 
 void SettingsViewController::tapCorrectBpmTouched() {
-    engine_->setTapCorrectBpm(nextSwitch(engine_->tapCorrectBpm()));
-    UpdateControls();
+    stepEngine(&AppEngine::tapCorrectBpm, &AppEngine::setTapCorrectBpm, nextSwitch);
 }
 
 // --- Sliders -------------------------------------------------------------------

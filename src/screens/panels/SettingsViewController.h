@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+class AppCenter;
 class AppEngine;
 
 class SettingsViewController : public DJModalViewController,
@@ -165,6 +166,9 @@ public:
 
 private:
     std::shared_ptr<SettingsViewController> self();
+    // A press: the model's next value through its setter, then the redraw.
+    void stepEngine(int (AppEngine::*get)() const, void (AppEngine::*set)(int), int (*next)(int));
+    void stepCenter(int (AppCenter::*get)() const, void (AppCenter::*set)(int));
     std::shared_ptr<platform::ui::View> scrollContent_;
     std::shared_ptr<platform::ui::ScrollView> scrollView_;
     Text systemInfoLabel_;
