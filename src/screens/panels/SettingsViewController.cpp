@@ -14,6 +14,7 @@
 #include "widgets/alerts/UXDeferredAlert.h"
 #include "widgets/knobs/UXKnobsLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform::ui;
@@ -470,8 +471,15 @@ void SettingsViewController::backupSongMetadataRestore() {
 
 void SettingsViewController::viewWillAppear(bool animated) {
     DJModalViewController::viewWillAppear(animated);
-    if (scrollView_)
+    if (scrollView_) {
         scrollView_->setFrame(view()->bounds());
+        // The content keeps its phone width, in the middle of a wider panel.
+        if (scrollContent_) {
+            Rect c = scrollContent_->frame();
+            scrollContent_->setFrame(
+                {std::max(0.0f, (view()->bounds().width() - c.width()) / 2), 0, c.width(), c.height()});
+        }
+    }
     if (engine_)
         engine_->setMetersDelegate(this);
     if (notifier_)

@@ -61,6 +61,7 @@ protected:
         ModalProgressPanel::shared()->close();
         for (auto const& q : QuestionView::showing())
             q->pressButtonAtIndex(0);
+        shell.step(1.0);  // a dialog's fade ends and lets it go
     }
 
     SettingsViewController& panel() { return *shell.main().settingsViewController(); }
