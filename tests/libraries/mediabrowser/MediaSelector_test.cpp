@@ -283,3 +283,16 @@ TEST(MediaSelector, SearchResultsOfCollectionsMapBackByIdentity) {
     EXPECT_EQ(p.model().selectedPlaylist()->persistentID(), playlist->persistentID());
     EXPECT_EQ(songOf(p.model().getItemsForQuery()->at(0))->title, playlist->items().front()->title);
 }
+
+TEST(MediaSelector, AStoredQueryOfNoTabOpensTheSongs) {
+    PickerRig p(1, library);
+    platform::Value::Dictionary stored{{"queryType", platform::Value(99)}, {"rootSubQueryType", platform::Value(-1)},
+                                       {"selectedIndex", platform::Value(0)}};
+    p.model().setQueryInfos(platform::Value(stored));
+    ASSERT_EQ(p.model().queryType(), 99);
+    auto* picker = p.open(p.deckA());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->tabController()->selectedIndex(), 1);
+    EXPECT_EQ(p.model().queryType(), MediaQueryType::Songs);
+    EXPECT_EQ(p.list().tableView()->numberOfRowsInSection(0), 8);
+}
