@@ -47,6 +47,17 @@ std::string CurlGet(std::string const& url) {
     return rc == CURLE_OK ? body : "error " + std::string(curl_easy_strerror(rc));
 }
 
+// The first view of type T under v, depth first.
+template <class T>
+T* FindView(platform::ui::View& v) {
+    if (auto* t = dynamic_cast<T*>(&v))
+        return t;
+    for (auto const& sub : v.subviews())
+        if (auto* t = FindView<T>(*sub))
+            return t;
+    return nullptr;
+}
+
 // A listening socket on 127.0.0.1, so the port is taken.
 struct TakenPort {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -224,7 +235,10 @@ TEST_F(MultiExportTest, WiFiServesTheFileUntilDone) {
     EXPECT_FLOAT_EQ(dialogView->presentation().alpha, 1);
 
     // The address the dialog shows serves the file.
-    auto* url = dynamic_cast<platform::ui::TextView*>(dialogView->subviews()[0]->subviews()[2].get());
+    platform::ui::TextView* url = nullptr;
+    for (auto const& sub : dialogView->subviews()[0]->subviews())
+        if (auto* t = dynamic_cast<platform::ui::TextView*>(sub.get()); t && t->text().rfind("http", 0) == 0)
+            url = t;
     ASSERT_TRUE(url);
     ASSERT_EQ(url->text().rfind("http://127.0.0.1:", 0), 0u) << url->text();
     ASSERT_EQ(url->text().back(), '/');
@@ -234,7 +248,7 @@ TEST_F(MultiExportTest, WiFiServesTheFileUntilDone) {
     EXPECT_EQ(log->done, 0);
     EXPECT_FALSE(chooser.expired());
 
-    auto* done = dynamic_cast<platform::ui::Button*>(dialogView->subviews()[0]->subviews()[4].get());
+    auto* done = FindView<platform::ui::Button>(*dialogView);
     ASSERT_TRUE(done);
     rig.tapCentreOf(*done);
     EXPECT_EQ(log->done, 1);
