@@ -3,21 +3,17 @@
 #include "platform/files/Folders.h"
 #include "platform/files/Rename.h"
 #include "platform/files/SafeRemove.h"
+#include "platform/net/OpenUrl.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -108,20 +104,9 @@ void MailComposer::generateMailWithAudioFile(std::shared_ptr<platform::ui::ViewC
         return;
     }
 
-    std::vector<std::string> args = {kProgram, "--subject", kSubject, "--body", kBody, "--attach", copy.string()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The mail program gets none of our sockets or files.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int const failed = posix_spawnp(&pid, kProgram, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
+    int const pid = platform::net::StartProgram(
+        {kProgram, "--subject", kSubject, "--body", kBody, "--attach", copy.string()});
+    if (pid < 0) {
         UXDeferredAlert::showWithMessage(kNotConfigured);
         return;
     }
