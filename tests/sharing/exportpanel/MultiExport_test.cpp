@@ -123,8 +123,9 @@ TEST(MultiExport, RoadsThatEndAtOnceTellOneDoneAtThePress) {
          }) {
         SCOPED_TRACE(std::string(c.button) + (c.mailProgram ? "" : " without mail"));
         DialogRig rig;
+        fs::path mailLog;
         if (c.mailProgram)
-            rig.addRecordingProgram("xdg-email");
+            mailLog = rig.addRecordingProgram("xdg-email");
         else
             ::setenv("PATH", rig.bin().c_str(), 1);  // no xdg-email anywhere
         auto chooser = MultiExport::createMultiExport();
@@ -142,6 +143,9 @@ TEST(MultiExport, RoadsThatEndAtOnceTellOneDoneAtThePress) {
         EXPECT_EQ(DialogRig::messages(), c.alerts);
         rig.step(1);
         EXPECT_EQ(log->done, 1);
+        if (std::string(c.button) == "E-Mail" && c.mailProgram) {  // its end, before the home goes
+            EXPECT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(mailLog).size() == 1; }));
+        }
     }
 }
 
