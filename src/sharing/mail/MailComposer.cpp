@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,6 +27,12 @@ std::weak_ptr<platform::ui::ViewController>& sharedParent() {
 }
 
 constexpr double kReapPollSeconds = 0.25;
+
+// Each composer while its xdg-email runs.
+std::vector<std::shared_ptr<MailComposer>>& running() {
+    static std::vector<std::shared_ptr<MailComposer>> composers;
+    return composers;
+}
 
 }  // namespace
 
@@ -47,6 +55,8 @@ void MailComposer::setSharedParentViewController(std::weak_ptr<platform::ui::Vie
 std::shared_ptr<platform::ui::ViewController> MailComposer::sharedParentViewController() {
     return sharedParent().lock();
 }
+
+std::size_t MailComposer::runningCount() { return running().size(); }
 
 bool MailComposer::canSendMail() {
     char const* path = std::getenv("PATH");
@@ -110,7 +120,7 @@ void MailComposer::generateMailWithAudioFile(std::shared_ptr<platform::ui::ViewC
         UXDeferredAlert::showWithMessage(kNotConfigured);
         return;
     }
-    self_ = shared_from_this();
+    running().push_back(shared_from_this());
     watchChild(pid);
 }
 
@@ -157,5 +167,10 @@ void MailComposer::mailComposeControllerDidFinishWithResultError(int) {
         ::close(pidfd_);
     pidfd_ = -1;
     // Whatever the result, no message follows; the last step may end this.
-    auto self = std::move(self_);
+    auto& all = running();
+    auto const it = std::find_if(all.begin(), all.end(), [this](auto const& c) { return c.get() == this; });
+    if (it == all.end())
+        return;
+    auto self = std::move(*it);
+    all.erase(it);
 }

@@ -144,7 +144,8 @@ TEST(MultiExport, RoadsThatEndAtOnceTellOneDoneAtThePress) {
         rig.step(1);
         EXPECT_EQ(log->done, 1);
         if (std::string(c.button) == "E-Mail" && c.mailProgram) {  // its end, before the home goes
-            EXPECT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(mailLog).size() == 1; }));
+            EXPECT_TRUE(rig.pumpUntil([&] { return MailComposer::runningCount() == 0; }));
+            EXPECT_EQ(DialogRig::runsIn(mailLog).size(), 1u);
         }
     }
 }
@@ -156,6 +157,7 @@ TEST_F(MultiExportTest, MailStartsXdgEmailWithTheSubjectBodyAndAnExactCopy) {
     open(file);
     rig.tapButton("E-Mail");
     ASSERT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(args).size() == 1; }));
+    EXPECT_TRUE(rig.pumpUntil([&] { return MailComposer::runningCount() == 0; })) << "xdg-email reaped";
     auto const attached = MailComposer::attachmentFolder() / "Friday mix.wav";
     EXPECT_EQ(DialogRig::runsIn(args)[0],
               (std::vector<std::string>{"--subject", "My Velmora Audio File", "--body",
@@ -183,6 +185,7 @@ TEST_F(MultiExportTest, MailAttachmentNamesStayOneArgument) {
         rig.tapButton("E-Mail");
     }
     ASSERT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(args).size() == cases.size(); }));
+    EXPECT_TRUE(rig.pumpUntil([&] { return MailComposer::runningCount() == 0; }));
     auto const runs = DialogRig::runsIn(args);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
