@@ -1,6 +1,7 @@
 #include "sharing/mail/MailComposer.h"
 
 #include "platform/files/Folders.h"
+#include "platform/files/Names.h"
 #include "platform/files/Rename.h"
 #include "platform/files/SafeRemove.h"
 #include "platform/net/OpenUrl.h"
@@ -102,13 +103,14 @@ fs::path MailComposer::attachmentFolder() { return platform::files::DesktopFolde
 
 void MailComposer::generateMailWithAudioFile(std::shared_ptr<platform::ui::ViewController>, std::string const& path) {
     // The desktop's composer is a program of its own: no parent presents it.
-    auto const leaf = fs::path(path).filename().string();
+    auto const name = cleanAttachmentName(fs::path(path).filename().string());
     auto const folder = attachmentFolder();
+    auto const copy = folder / name;
     std::error_code error;
-    bool attached = !leaf.empty() && platform::files::CreateFolder(folder.parent_path(), 0700) &&
-                    platform::files::CreateFolder(folder, 0700);
-    auto const copy = folder / cleanAttachmentName(leaf);
-    attached = attached && platform::files::CopyReplacing(path, copy, error);
+    bool const attached = platform::files::IsValidLeafName(name) &&
+                          platform::files::CreateFolder(folder.parent_path(), 0700) &&
+                          platform::files::CreateFolder(folder, 0700) &&
+                          platform::files::CopyReplacing(path, copy, error);
     if (!attached) {
         UXDeferredAlert::showWithMessage(kCannotAttach);
         return;

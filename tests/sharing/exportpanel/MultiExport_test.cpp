@@ -196,6 +196,18 @@ TEST_F(MultiExportTest, MailAttachmentNamesStayOneArgument) {
     }
 }
 
+TEST_F(MultiExportTest, MailOfAFileGoneMeanwhileStartsNothing) {
+    auto const args = rig.addRecordingProgram("xdg-email");
+    auto const file = recording("gone.m4a");
+    open(file);
+    fs::remove(file);
+    rig.tapButton("E-Mail");
+    EXPECT_EQ(DialogRig::messages(), std::vector<std::string>{MailComposer::kCannotAttach});
+    EXPECT_EQ(MailComposer::runningCount(), 0u);
+    EXPECT_FALSE(fs::exists(args));
+    EXPECT_EQ(log->done, 1);
+}
+
 TEST_F(MultiExportTest, MailCopiesOfAnEarlierRunGoAtTheNextStart) {
     WriteBytes(MailComposer::attachmentFolder() / "old.m4a", "old");
     MailComposer::setSharedParentViewController(rig.host);
