@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "screens/deck/DeckView.h"
 #include "screens/deck/GLViewForDeckPhisics.h"
+#include "screens/effects/DeckPanelsLayout.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/stand_in/DJScreenController.h"
 #include "sharing/mail/MailComposer.h"
@@ -423,6 +424,7 @@ void registerShellLayoutClasses() {
     registerDeckLayoutClasses();
     registerScreenLayoutClasses();
     registerStandInPanels();
+    registerDeckPanelsLayoutClasses();
     LayoutRegistry::registerClass<AppMainController>("AppMainController");
     LayoutRegistry::registerOutlet("glView", &AppMainController::setGlView);
     LayoutRegistry::registerOutlet("portraitController", &AppMainController::setPortraitController);
