@@ -244,8 +244,9 @@ TEST_F(MultiExportTest, WiFiServesTheFileUntilDone) {
     auto chooser = open(file);
     rig.tapButton("Wi-Fi");
     EXPECT_EQ(log->done, 0);
-    EXPECT_TRUE(rig.host->view()->subviews().empty());
-    rig.step(0.5);
+    rig.step(0.45);
+    EXPECT_TRUE(rig.host->view()->subviews().empty()) << "the address comes 0.5 s after the start";
+    rig.step(0.05);
     ASSERT_EQ(rig.host->view()->subviews().size(), 1u);
     auto const dialogView = rig.host->view()->subviews()[0];
     EXPECT_EQ(dialogView->frame(), rig.host->view()->bounds());
