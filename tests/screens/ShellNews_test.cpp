@@ -130,7 +130,7 @@ TEST_F(ShellNews, AdvisoriesShowFiveSecondsApartAndFollowTheirLinks) {
 
     tapButton(*s, "Open");
     ASSERT_TRUE(s->rig.pumpUntil([&] { return !opened().empty(); }));
-    s->step(10);
+    s->step(ServerNews::kUnrollDelay + 1);
     EXPECT_EQ(opened(), "https://example.org/a b?x=1&y=2\n");
     EXPECT_TRUE(QuestionView::showing().empty()) << "the chain stops at a web link";
     EXPECT_EQ(news->messagesQueue().size(), 1u);
