@@ -180,11 +180,12 @@ TEST_F(MultiExportTest, MailAttachmentNamesStayOneArgument) {
         {"tab\there's.wav", "tab_here_s.wav"},
         {"--attach.m4a", "--attach.m4a"},
     };
-    for (auto const& c : cases) {
-        open(recording(c.name, c.name));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        open(recording(cases[i].name, cases[i].name));
         rig.tapButton("E-Mail");
+        // One at a time: the stand-ins share their log.
+        ASSERT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(args).size() == i + 1; }));
     }
-    ASSERT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(args).size() == cases.size(); }));
     EXPECT_TRUE(rig.pumpUntil([&] { return MailComposer::runningCount() == 0; }));
     auto const runs = DialogRig::runsIn(args);
     for (std::size_t i = 0; i < cases.size(); ++i) {
