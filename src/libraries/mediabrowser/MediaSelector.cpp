@@ -25,6 +25,13 @@ void MediaSelector::registerClasses(PanelRegistry* panels) {
         });
 }
 
+void MediaSelector::hidePanel() {
+    if (mediaTableView_)
+        if (auto bar = mediaTableView_->searchBar())
+            bar->resignFirstResponder();
+    DJModalViewController::hidePanel();
+}
+
 void MediaSelector::unlinkSubobjects() {
     if (mediaTableView_)
         mediaTableView_->setDelegate(nullptr);

@@ -31,7 +31,8 @@ public:
 
     // Both roles share one panel.
     void showPanel() override { DJModalViewController::showPanel(); }
-    void hidePanel() override { DJModalViewController::hidePanel(); }
+    // The search field gives the keyboard back: nothing typed later lands in a panel that is gone.
+    void hidePanel() override;
     bool isPanelAutoDispose() const override { return true; }
     bool shouldAutorotateToInterfaceOrientation(int) override { return false; }
     void willRotateToInterfaceOrientationDuration(int, double) override {}

@@ -182,6 +182,7 @@ TEST(MediaSelector, SearchFindsSongsByTitleAndLoadsTheOneChosen) {
     ASSERT_TRUE(p.choose(1));
     EXPECT_EQ(p.deckA().mediaItem()->persistentID, wanted->persistentID);
     EXPECT_EQ(p.model().selectedIndex(), index);
+    EXPECT_FALSE(platform::ui::keyboard::firstResponder()) << "the hidden picker took the keyboard with it";
 }
 
 TEST(MediaSelector, SearchTakesWildcardsLiterallyAndCancelEndsIt) {
