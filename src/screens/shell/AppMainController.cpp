@@ -18,6 +18,7 @@
 #include "screens/deck/DeckView.h"
 #include "screens/deck/GLViewForDeckPhisics.h"
 #include "screens/panels/StandInPanels.h"
+#include "screens/portrait/PortraitController.h"
 #include "screens/stand_in/DJScreenController.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 #include "widgets/buttons/UXSwitches.h"
