@@ -37,7 +37,7 @@ namespace {
 
 // An action of the screen on a control, holding the screen weakly.
 template <class M>
-void bind(PortraitController& self, Control& control, unsigned events, M member) {
+void bindAction(PortraitController& self, Control& control, unsigned events, M member) {
     std::weak_ptr<Object> weak = self.weak_from_this();
     control.addTarget(
         weak,
@@ -103,13 +103,13 @@ void PortraitController::viewDidLoad() {
     attachOtherPanels();
     // 5.
     if (motorButtonA_)
-        bind(*this, *motorButtonA_, Event::ValueChanged, &PortraitController::onMotorButtonA);
+        bindAction(*this, *motorButtonA_, Event::ValueChanged, &PortraitController::onMotorButtonA);
     if (motorButtonB_)
-        bind(*this, *motorButtonB_, Event::ValueChanged, &PortraitController::onMotorButtonB);
+        bindAction(*this, *motorButtonB_, Event::ValueChanged, &PortraitController::onMotorButtonB);
     if (frictionButtonA_)
-        bind(*this, *frictionButtonA_, Event::ValueChanged, &PortraitController::onFrictionButtonA);
+        bindAction(*this, *frictionButtonA_, Event::ValueChanged, &PortraitController::onFrictionButtonA);
     if (frictionButtonB_)
-        bind(*this, *frictionButtonB_, Event::ValueChanged, &PortraitController::onFrictionButtonB);
+        bindAction(*this, *frictionButtonB_, Event::ValueChanged, &PortraitController::onFrictionButtonB);
     // 6.
     waveformViewControllerA_ = std::make_shared<WaveformViewController>();
     waveformViewControllerB_ = std::make_shared<WaveformViewController>();
@@ -135,9 +135,9 @@ void PortraitController::viewDidLoad() {
     }
     // 10.
     if (pitchKnob_) {
-        bind(*this, *pitchKnob_, Event::ValueChanged, &PortraitController::onPitchKnobValueChanged);
-        bind(*this, *pitchKnob_, Event::TouchDown, &PortraitController::onPitchKnobTouchDown);
-        bind(*this, *pitchKnob_, Event::TouchUpInside, &PortraitController::onPitchKnobTouchUp);
+        bindAction(*this, *pitchKnob_, Event::ValueChanged, &PortraitController::onPitchKnobValueChanged);
+        bindAction(*this, *pitchKnob_, Event::TouchDown, &PortraitController::onPitchKnobTouchDown);
+        bindAction(*this, *pitchKnob_, Event::TouchUpInside, &PortraitController::onPitchKnobTouchUp);
         pitchKnob_->setActionWhenDoubleClickedToReset(
             NXTargetAction::createWithTargetWithAction(self, &PortraitController::pitchWasReset));
         pitchKnob_->setDoubleTapDontTriggerLatest(true);
@@ -145,11 +145,11 @@ void PortraitController::viewDidLoad() {
         pitchKnob_->setDoubleTapSetsValue(0.5f);
     }
     if (volumeKnob_) {
-        bind(*this, *volumeKnob_, Event::ValueChanged, &PortraitController::onVolumeKnobValueChanged);
+        bindAction(*this, *volumeKnob_, Event::ValueChanged, &PortraitController::onVolumeKnobValueChanged);
         volumeKnob_->setDoubleTapSetsValue(0.5f);
     }
     if (crossFaderKnob_) {
-        bind(*this, *crossFaderKnob_, Event::ValueChanged, &PortraitController::onCrossFaderChanged);
+        bindAction(*this, *crossFaderKnob_, Event::ValueChanged, &PortraitController::onCrossFaderChanged);
         crossFaderKnob_->setDoubleTapSetsValue(0.5f);
     }
     using EqHandler = void (PortraitController::*)(Control&);
@@ -157,7 +157,7 @@ void PortraitController::viewDidLoad() {
                                  {eqMid_.get(), &PortraitController::onEqMidValueChanged},
                                  {eqHigh_.get(), &PortraitController::onEqHighValueChanged}})
         if (knob) {
-            bind(*this, *knob, Event::ValueChanged, handler);
+            bindAction(*this, *knob, Event::ValueChanged, handler);
             knob->setDoubleTapSetsValue(0.5f);
         }
     // 11.
@@ -195,22 +195,22 @@ void PortraitController::viewDidLoad() {
         adjustSubView_->setFrame(kAdjustFrame);
     }
     if (adjustButtonInc_) {
-        bind(*this, *adjustButtonInc_, Event::TouchDown, &PortraitController::onAdjustButtonIncStart);
+        bindAction(*this, *adjustButtonInc_, Event::TouchDown, &PortraitController::onAdjustButtonIncStart);
         // A cancelled touch ends the bend too, else it runs on to the top of the range.
-        bind(*this, *adjustButtonInc_, Event::TouchUpInside | Event::TouchCancel,
+        bindAction(*this, *adjustButtonInc_, Event::TouchUpInside | Event::TouchCancel,
              &PortraitController::onAdjustButtonIncStop);
     }
     if (adjustButtonDec_) {
-        bind(*this, *adjustButtonDec_, Event::TouchDown, &PortraitController::onAdjustButtonDecStart);
-        bind(*this, *adjustButtonDec_, Event::TouchUpInside | Event::TouchCancel,
+        bindAction(*this, *adjustButtonDec_, Event::TouchDown, &PortraitController::onAdjustButtonDecStart);
+        bindAction(*this, *adjustButtonDec_, Event::TouchUpInside | Event::TouchCancel,
              &PortraitController::onAdjustButtonDecStop);
     }
     if (adjustButtonMul2_)
-        bind(*this, *adjustButtonMul2_, Event::TouchDown, &PortraitController::onAdjustButtonMul2);
+        bindAction(*this, *adjustButtonMul2_, Event::TouchDown, &PortraitController::onAdjustButtonMul2);
     if (adjustButtonDiv2_)
-        bind(*this, *adjustButtonDiv2_, Event::TouchDown, &PortraitController::onAdjustButtonDiv2);
+        bindAction(*this, *adjustButtonDiv2_, Event::TouchDown, &PortraitController::onAdjustButtonDiv2);
     if (adjustButtonTap_)
-        bind(*this, *adjustButtonTap_, Event::TouchDown, &PortraitController::onAdjustButtonTap);
+        bindAction(*this, *adjustButtonTap_, Event::TouchDown, &PortraitController::onAdjustButtonTap);
     // 15.
     if (hpPopupView_) {
         screen.addSubview(hpPopupView_);
@@ -220,7 +220,7 @@ void PortraitController::viewDidLoad() {
     if (deckHeadphones_) {
         deckHeadphones_->setTimerActionTargetWithSelectorWithinSeconds(self, &PortraitController::onDeckHeadphonesHold,
                                                                       1.0f);
-        bind(*this, *deckHeadphones_, Event::TouchDown, &PortraitController::onDeckHeadphones);
+        bindAction(*this, *deckHeadphones_, Event::TouchDown, &PortraitController::onDeckHeadphones);
     }
     // 16. (the effect panel's delegate; the sampler panel takes the screen in attachPanelsOverDecks)
 }
