@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/Window.h"
+#include "screens/dialogs/ModalProgressPanel.h"
 #include "screens/shell/AppDelegate.h"
 #include "screens/shell/ShellServices.h"
 #include "sharing/server/MakerServerFactories.h"
@@ -88,6 +89,7 @@ AppServices makeServices(Options const& o) {
     AppServices s;
     s.alerts = std::make_shared<UXAlertService>();
     s.panels = std::make_shared<PanelRegistry>();
+    s.progressPanel = ModalProgressPanel::shared();
     s.images = std::make_shared<ShellImageService>();
     s.artwork = std::make_shared<ShellArtworkTextureService>();
     s.statusBar = std::make_shared<StatusBarOrientation>();

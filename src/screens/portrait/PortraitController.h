@@ -9,6 +9,8 @@
 
 #include "model/deck/AppEngineDeckDelegate.h"
 #include "model/engine/AppEngineDelegate.h"
+#include "screens/effects/PortraitPanelEffectDelegate.h"
+#include "screens/sampler/PortraitPanelSamplerDelegate.h"
 #include "screens/stand_in/DJScreenController.h"
 #include "screens/waveform/WaveformViewControllerDelegate.h"
 
@@ -20,6 +22,7 @@
 class AppEngine;
 class AppEngineDeck;
 class CustomPageControl;
+class DJBankSelectButton;
 class DJButtonBiHighlight;
 class DJGLImageRotating;
 class DJGLRowSyncBlink;
@@ -108,6 +111,14 @@ class View;
     X(UXButton, cueSelect2, CueSelect2)                        \
     X(UXButton, cueSelect3, CueSelect3)                        \
     X(UXSwitch, cueSet, CueSet)                                \
+    X(DJBankSelectButton, samplerBankSelect0, SamplerBankSelect0) \
+    X(DJBankSelectButton, samplerBankSelect1, SamplerBankSelect1) \
+    X(DJBankSelectButton, samplerBankSelect2, SamplerBankSelect2) \
+    X(DJBankSelectButton, samplerBankSelect3, SamplerBankSelect3) \
+    X(UXButton, samplerUtilsBrowser, SamplerUtilsBrowser)      \
+    X(UXButton, samplerUtilsEmpty, SamplerUtilsEmpty)          \
+    X(UXSwitch, samplerUtilsLoop, SamplerUtilsLoop)            \
+    X(UXSwitch, samplerUtilsRecord, SamplerUtilsRecord)        \
     X(platform::ui::ImageView, infoAlbumArt, InfoAlbumArt)     \
     X(platform::ui::Label, infoAlbumText, InfoAlbumText)       \
     X(platform::ui::ImageView, loopActiveLight, LoopActiveLight) \
@@ -127,7 +138,9 @@ class View;
 class PortraitController : public DJScreenController,
                            public AppEngineDelegate,
                            public AppEngineDeckDelegate,
-                           public WaveformViewControllerDelegate {
+                           public WaveformViewControllerDelegate,
+                           public PortraitPanelSamplerDelegate,
+                           public PortraitPanelEffectDelegate {
 public:
     using Control = platform::ui::Control;
 
@@ -260,9 +273,9 @@ public:
     void onAppEngineDeckEffectUpdatedXY(AppEngineDeck&) override;
     void onAppEngineDeckChangedStateForRecordingMetronome(AppEngineDeck&, bool on) override;
     void waveformSetPosition(WaveformViewController& waveform, float position) override;
-    void onPortraitPanelEffectLatchChanged();
-    void onPortraitPanelSamplerBankChanged();
-    void onPortraitPanelSamplerFocusChanged();
+    void onPortraitPanelEffectLatchChanged() override;
+    void onPortraitPanelSamplerBankChanged() override;
+    void onPortraitPanelSamplerFocusChanged() override;
 
     // --- the page area's operations (PortraitControllerPages.cpp) ---
     void attachFxChooser();

@@ -10,7 +10,10 @@
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/OutletNames.h"
 #include "platform/ui/ScrollView.h"
+#include "screens/effects/PortraitPanelEffect.h"
 #include "screens/deck/DeckView.h"
+#include "screens/effects/DeckPanelsLayout.h"
+#include "screens/utils/DJBankSelectButton.h"
 #include "screens/utils/CustomPageControl.h"
 #include "screens/utils/DJButtonBiHighlight.h"
 #include "screens/utils/DJGLImageRotating.h"
@@ -55,6 +58,7 @@ PortraitController::~PortraitController() { releaseOutlets(); }
 void PortraitController::registerLayoutClasses() {
     registerUXKnobLayoutClasses();
     registerDJWidgetsLayoutClasses();
+    registerDeckPanelsLayoutClasses();
     WaveformViewController::registerLayoutClasses();
     LayoutRegistry::registerClass<PortraitController>("PortraitController");
 #define ORBEL_OUTLET_REGISTRATION(T, name, Name) LayoutRegistry::registerOutlet(#name, &PortraitController::set##Name);
@@ -222,7 +226,9 @@ void PortraitController::viewDidLoad() {
                                                                       1.0f);
         bindAction(*this, *deckHeadphones_, Event::TouchDown, &PortraitController::onDeckHeadphones);
     }
-    // 16. (the effect panel's delegate; the sampler panel takes the screen in attachPanelsOverDecks)
+    // 16.
+    if (effectPanelController_)
+        effectPanelController_->setDelegate(this);
 }
 
 void PortraitController::attachDecks() {
