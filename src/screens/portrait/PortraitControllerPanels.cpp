@@ -12,7 +12,7 @@
 void PortraitController::attachPanelsOverDecks() {
     auto const frame = deckAView_ ? deckAView_->frame() : kDeckViewFrame;
     samplerPanelController_ = std::make_shared<PortraitPanelSampler>();
-    auto const& sampler = *samplerPanelController_;
+    auto& sampler = *samplerPanelController_;
     sampler.view()->setHidden(true);
     sampler.view()->setFrame(frame);
     view()->addSubview(sampler.view());

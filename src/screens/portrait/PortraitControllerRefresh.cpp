@@ -136,8 +136,9 @@ void PortraitController::deckHeadphonesImagesUpdate() {
             image = kHeadphonesOn;
     } else if (mode == 2) {
         enabled = true;
-        // Taken as a side, 0 or 1, so that a stray value picks no image outside the list.
-        int const side = engine_->hpPadsDeck() == 1 ? 1 : 0;
+        // Taken as a side, 0 or 1, as the mixer takes it, so that a stray value picks no
+        // image outside the list.
+        int const side = engine_->hpPadsDeck() != 0 ? 1 : 0;
         int const on = engine_->samplerHeadphoneSend() != 0 ? 1 : 0;
         image = kPadSides[2 * side + on];
         if (hpPopupButton_)

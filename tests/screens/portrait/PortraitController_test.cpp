@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "screens/deck/DeckView.h"
+#include "screens/sampler/PortraitPanelSampler.h"
 #include "screens/support/AppRig.h"
 #include "screens/utils/DJGLImageRotating.h"
 #include "screens/utils/DJGLRowSyncBlink.h"
@@ -426,6 +427,106 @@ TEST(PortraitController, TheFrameTickAllocatesNothingOnceWarm) {
         r.pc().displayLinkTime();
     }
     EXPECT_EQ(guard.Allocations(), 0);
+}
+
+// The sampler page: the pads' panel over the deck area, whose focus the
+// pitch fader, the volume knob and the headphone button follow.
+struct SamplerPage : Ready {
+    SamplerPage() {
+        EXPECT_TRUE(openSampler());
+        step(0.15);
+    }
+    bool openSampler() {
+        for (auto const& b : pc().modeChooserView()->subviews())
+            if (b->tag() == 4) {
+                tap(*b);
+                return true;
+            }
+        return false;
+    }
+    PortraitPanelSampler& panel() const { return *pc().samplerPanelController(); }
+};
+
+TEST(PortraitController, TheSamplerPageGivesThePadsThePitchFaderAndTheVolume) {
+    SamplerPage r;
+    auto& pc = r.pc();
+    ASSERT_EQ(pc.pageIndex(), 4);
+    EXPECT_FALSE(r.panel().view()->isHidden());
+    EXPECT_TRUE(pc.deckAView()->isHidden());
+    EXPECT_TRUE(pc.deckBView()->isHidden());
+    // Bank focus: the fader takes no touches, the volume is every pad's.
+    EXPECT_FALSE(pc.pitchKnob()->isEnabled());
+    float const deckVolume = r.deckA().volume();
+    pc.volumeKnob()->setValue(0.3f);
+    pc.volumeKnob()->sendActionsForControlEvents(platform::ui::ControlEvent::ValueChanged);
+    EXPECT_FLOAT_EQ(r.engine().getSamplesVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(r.deckA().volume(), deckVolume);
+    // One pad: the fader is that pad's pitch, read in semitones.
+    r.panel().setFocusOnSampleIndex(4);
+    pc.updatePitchBpmLabel();
+    EXPECT_TRUE(pc.pitchKnob()->isEnabled());
+    float const pitchA = r.deckA().pitch();
+    pc.pitchKnob()->setValue(0.75f);
+    pc.pitchKnob()->sendActionsForControlEvents(platform::ui::ControlEvent::ValueChanged);
+    EXPECT_FLOAT_EQ(r.engine().getSamplePadPitch(4), 0.75f);
+    EXPECT_FLOAT_EQ(r.deckA().pitch(), pitchA);
+    r.tick();
+    EXPECT_EQ(pc.bpmLabel()->text(), "+6");
+    EXPECT_EQ(pc.pitchOrBpmLabel()->image(), platform::ui::Image::named("PitchLabel"));
+    pc.pitchKnob()->setValue(0.51f);
+    pc.updatePitchLabel();
+    r.tick();
+    EXPECT_EQ(pc.bpmLabel()->text(), "0");
+    pc.volumeKnob()->setValue(0.6f);
+    pc.volumeKnob()->sendActionsForControlEvents(platform::ui::ControlEvent::ValueChanged);
+    EXPECT_FLOAT_EQ(r.engine().getSamplePadVolume(4), 0.6f);
+    // Closing the page gives the controls back to the deck.
+    pc.onModeClose(*pc.modeCloseButton());
+    r.step(0.25);
+    EXPECT_EQ(pc.pageIndex(), -1);
+    EXPECT_TRUE(r.panel().view()->isHidden());
+    EXPECT_FALSE(pc.deckAView()->isHidden());
+    EXPECT_TRUE(pc.pitchKnob()->isEnabled());
+    EXPECT_EQ(pc.pitchOrBpmLabel()->image(), platform::ui::Image::named("BpmLabel"));
+}
+
+TEST(PortraitController, ThePadsCueImageTakesTheSideAsTheMixerDoes) {
+    SamplerPage r;
+    auto& pc = r.pc();
+    r.engine().setOutputMode(2);
+    if (r.engine().samplerHeadphoneSend() == 0)
+        r.engine().incSamplerHeadphoneSend();
+    auto image = [](UXButton& b) { return b.imageForState(platform::ui::ControlState::Normal); };
+    struct Case {
+        int side;
+        char const *button, *popup;
+    } const cases[] = {{0, "Vert_Buts_HP_A_On", "Vert_Buts_HP_B_On"},
+                       {1, "Vert_Buts_HP_B_On", "Vert_Buts_HP_A_On"},
+                       {7, "Vert_Buts_HP_B_On", "Vert_Buts_HP_A_On"},
+                       {-1, "Vert_Buts_HP_B_On", "Vert_Buts_HP_A_On"}};
+    for (auto const& c : cases) {
+        r.engine().setHpPadsDeck(c.side);
+        pc.deckHeadphonesImagesUpdate();
+        EXPECT_EQ(image(*pc.deckHeadphones()), platform::ui::Image::named(c.button)) << c.side;
+        EXPECT_EQ(image(*pc.hpPopupButton()), platform::ui::Image::named(c.popup)) << c.side;
+        EXPECT_TRUE(pc.deckHeadphones()->isEnabled());
+    }
+    r.engine().setOutputMode(1);
+    EXPECT_FALSE(pc.deckHeadphones()->isEnabled());
+    EXPECT_EQ(image(*pc.deckHeadphones()), platform::ui::Image::named("Vert_Buts_HeadphonesNoArrowOff"));
+}
+
+TEST(PortraitController, DeactivatingStopsASampleRecording) {
+    SamplerPage r;
+    auto& pc = r.pc();
+    r.engine().setInputXSyncMode(0);
+    r.panel().setFocusOnSampleIndex(2);
+    r.tap(*pc.samplerUtilsRecord());
+    ASSERT_TRUE(r.deckA().recordingSampleActive());
+    pc.setViewIsActive(false);
+    EXPECT_FALSE(r.deckA().recordingSampleActive());
+    EXPECT_EQ(pc.samplerUtilsRecord()->value(), 0.f);
+    pc.setViewIsActive(true);
 }
 
 }  // namespace
