@@ -447,6 +447,32 @@ void markerFrame(cairo_t* cr, double w, double h, double t) {
     cairo_fill(cr);
 }
 
+// The groove a fader's knob rides, with a tick at each eighth and a longer
+// one at the centre.
+void slot(cairo_t* cr, double w, double h) {
+    bool const vertical = h >= w;
+    double const len = vertical ? h : w, across = vertical ? w : h;
+    for (int i = 0; i <= 8; ++i) {
+        double const at = 4 + (len - 8) * i / 8, tick = i == 4 ? across * 0.45 : across * 0.25;
+        if (vertical)
+            cairo_move_to(cr, w / 2 - tick, at), cairo_line_to(cr, w / 2 + tick, at);
+        else
+            cairo_move_to(cr, at, h / 2 - tick), cairo_line_to(cr, at, h / 2 + tick);
+        source(cr, {0.5, 0.51, 0.55}, i == 4 ? 0.9 : 0.6);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    double const g = std::max(3.0, across * 0.16);
+    if (vertical)
+        roundedRect(cr, (w - g) / 2, 2, g, h - 4, g / 2);
+    else
+        roundedRect(cr, 2, (h - g) / 2, w - 4, g, g / 2);
+    source(cr, {0.01, 0.01, 0.012});
+    cairo_fill_preserve(cr);
+    source(cr, kBevel, 0.6);
+    cairo_stroke(cr);
+}
+
 // A ring with one bright arc, so that its turning shows.
 void glow(cairo_t* cr, double w, double h) {
     double const c = std::min(w, h) / 2;
@@ -734,6 +760,8 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
             }
         });
     }
+    if (e.kind == "slot")
+        return both(e.name, w, h, [&](cairo_t* cr) { slot(cr, w, h); });
     if (e.kind == "glow")
         return both(e.name, w, h, [&](cairo_t* cr) { glow(cr, w, h); });
     throw ManifestError("line " + std::to_string(e.line) + ": unknown kind \"" + e.kind + "\"");
