@@ -396,8 +396,9 @@ TEST(PortraitController, DrawsTheShownDecksWaveformAndPlate) {
         GTEST_SKIP() << "no GL";
     Ready r;
     r.frame();
-    // Deck A's envelope: light grey columns in the waveform strip.
+    // Deck A's envelope: light grey columns in the waveform strip, its cursor yellow at the start.
     EXPECT_GT(r.probe({0, 40, 320, 26}, {190, 190, 190}, 60), 0.3);
+    EXPECT_GT(r.probe({0, 28, 1, 50}, {255, 217, 0}, 40), 0.8);
     // The vinyl plate at the deck area's edge, left of the platter.
     EXPECT_GT(r.probe({56, 300, 4, 20}, {60, 61, 67}, 30), 0.8);
     r.center().setDigitalDeckMode(1);
