@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "screens/deck/DeckView.h"
+#include "screens/effects/PortraitPanelEffect.h"
 #include "screens/sampler/PortraitPanelSampler.h"
 #include "screens/support/AppRig.h"
 #include "screens/utils/DJGLImageRotating.h"
@@ -166,6 +167,7 @@ TEST(PortraitController, SwitchingDecksRestoresEachDecksControlsAndChangesNoMode
         EXPECT_FLOAT_EQ(s.high, d.eqHigh());
         EXPECT_FLOAT_EQ(s.volume, d.volume());
         EXPECT_NEAR(s.pitch, deck == 0 ? 0.75f : 0.25f, 1e-5);
+        EXPECT_EQ(pc.effectPanelController()->currentEffectIndex(), d.effectSelected());
         EXPECT_EQ(pc.deckAView()->isHidden(), deck != 0);
         EXPECT_EQ(pc.deckBView()->isHidden(), deck != 1);
         EXPECT_EQ(pc.waveformViewControllerA()->view()->isHidden(), deck != 0);
