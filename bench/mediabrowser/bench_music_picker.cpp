@@ -22,7 +22,7 @@
 #include "screens/shell/AppMainController.h"
 #include "screens/shell/ShellServices.h"
 #include "support/Figures.h"
-#include "support/ShellBench.h"
+#include "support/LaunchedShell.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -56,46 +56,36 @@ struct Picker {
         library->waitForScan();
         MediaLibraryModel::shared().setMediaLibrary(library.get());
 
-        platform::runloop::RunLoop::main().reset(clock);
-        AppServices s = orbel::bench::shellBenchServices();
-        auto panels = std::make_shared<PanelRegistry>();
-        MediaSelector::registerClasses(panels.get());
-        s.panels = panels;
-        AppCenter::setServices(s);
-        delegate = std::make_shared<AppDelegate>(1);
-        delegate->launch();
-        AppCenter::shared().applicationDidBecomeActive();
-        clock->advance(2.5);  // past the set-up
-        delegate->mainController()->stopDisplayLinkAnimation();
+        shell = std::make_unique<orbel::bench::LaunchedShell>(1, [](AppServices& s) {
+            auto panels = std::make_shared<PanelRegistry>();
+            MediaSelector::registerClasses(panels.get());
+            s.panels = panels;
+        });
     }
     ~Picker() {
-        delegate->mainController()->tearDown();
-        AppCenter::resetShared();
-        AppCenter::setServices({});
-        platform::runloop::RunLoop::main().reset();
+        shell.reset();
         MediaLibraryModel::shared().setMediaLibrary(nullptr);
     }
     AppEngineDeck& deck() { return *AppCenter::shared().engine()->trackA(); }
     void compose() {
-        delegate->mainWindow()->compose();
+        shell->delegate->mainWindow()->compose();
         glFinish();  // the frame counts once the renderer has finished it
     }
     // From the deck's request to the first frame with the picker in it.
     MediaSelector* open() {
         deck().showMediaPicker();
-        clock->advance(DJModalViewController::kDelay + 0.001);
+        shell->clock->advance(DJModalViewController::kDelay + 0.001);
         compose();
         return dynamic_cast<MediaSelector*>(AppCenter::shared().mediaSelector().get());
     }
     void close(MediaSelector& picker) {
         deck().didCancel(picker);
-        clock->advance(1.0);
+        shell->clock->advance(1.0);
         compose();
     }
 
-    std::shared_ptr<platform::runloop::TestClock> clock = std::make_shared<platform::runloop::TestClock>(0.0);
     std::unique_ptr<platform::media::MediaLibrary> library;
-    std::shared_ptr<AppDelegate> delegate;
+    std::unique_ptr<orbel::bench::LaunchedShell> shell;
 };
 
 Picker& picker() {
@@ -127,7 +117,7 @@ void scrollFrames(benchmark::State& state, float step) {
     Picker& p = picker();
     MediaLibraryModel::shared().commonInit();
     MediaSelector* opened = p.open();
-    p.clock->advance(1.0);  // past the slide
+    p.shell->clock->advance(1.0);  // past the slide
     p.compose();
     auto table = opened->mediaTableView()->tableView();
     float const bottom = table->contentSize().height - table->bounds().height();
@@ -136,7 +126,7 @@ void scrollFrames(benchmark::State& state, float step) {
     for (auto _ : state) {
         y = y + step > bottom ? 0 : y + step;
         table->setContentOffset({0, y});
-        p.clock->advance(1.0 / 60);
+        p.shell->clock->advance(1.0 / 60);
         p.compose();
     }
     if (table->visibleCells().size() + table->reusableCellCount() > cells + 2)
@@ -153,7 +143,7 @@ BENCHMARK(BM_PickerStillFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    orbel::bench::ShellBenchHome home("bench-picker");
+    orbel::bench::ScopedBenchHome home("bench-picker", ORBEL_BUILD_RESOURCES_DIR);
     if (!home.ok())
         return 1;
     benchmark::Initialize(&argc, argv);
