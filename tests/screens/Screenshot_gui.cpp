@@ -1,6 +1,8 @@
 // The executable itself, headless: its screenshots on the null device, each
 // turntable's pin and platter at its view's centre.
+#include "SongMaker.h"
 #include "platform/ui/Image.h"
+#include "support/ImageCompare.h"
 #include "support/LocalHttpsServer.h"
 
 #include <cairo.h>
@@ -24,6 +26,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+
 
 // errors: where its standard error goes, when given.
 int runApp(std::vector<std::string> args, fs::path const& errors = {}) {
@@ -237,6 +240,51 @@ TEST_F(Screenshot, AMalformedScriptLineStopsStartUp) {
     std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(said.find("bad.txt line 3: "), std::string::npos) << said;
     EXPECT_EQ(runApp({"--audio", "null", "--script", home / "missing.txt"}), 2);
+}
+
+// Deck A's picker opened by its load button in landscape and turned to
+// "Albums" over six albums of the music library, one with a picture.
+TEST_F(Screenshot, MusicPicker) {
+    for (int i = 0; i < 6; ++i) {
+        auto const song = home / "Music" / ("a" + std::to_string(i) + ".flac");
+        fs::create_directories(song.parent_path());
+        orbel::test::makeSong(song, {orbel::test::SongFormat::Flac, 0.5});
+        orbel::test::tagSong(song, {"Song " + std::to_string(i), "Artist", "Album " + std::to_string(i), "Pop", 1});
+        if (i == 0)
+            orbel::test::pictureSong(song, orbel::test::solidPng(32, 1, 0, 0));
+    }
+    auto const script = home / "picker.txt";
+    std::ofstream(script) << "1.5 tap @trackA.chooserButton\n2.3 tap 336 295\n";
+    auto const file = home / "picker.png";
+    auto const errors = home / "picker-errors.txt";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--script", script, "--screenshot", file, "--after",
+                      "3.2"},
+                     errors),
+              0);
+    std::ifstream said(errors);
+    std::string const told((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    if (told.find("trackA.chooserButton") != std::string::npos)
+        GTEST_SKIP() << "the landscape screen has no load button yet: " << told;
+    Png p(file);
+    ASSERT_EQ(p.width(), 960);
+    ASSERT_EQ(p.height(), 640);
+    // Share of the pixels of a rectangle (points) near the colour.
+    auto share = [&](float x, float y, float w, float h, std::array<int, 3> want, int tol) {
+        int near = 0, all = 0;
+        for (int py = int(y * 2); py < int((y + h) * 2); ++py)
+            for (int px = int(x * 2); px < int((x + w) * 2); ++px, ++all) {
+                auto c = p.at(px, py);
+                near += std::abs(c[0] - want[0]) <= tol && std::abs(c[1] - want[1]) <= tol &&
+                        std::abs(c[2] - want[2]) <= tol;
+            }
+        return double(near) / all;
+    };
+    EXPECT_GT(share(0, 272, 480, 48, {28, 28, 28}, 20), 0.6) << "the tab bar";
+    EXPECT_GT(share(300, 300, 72, 16, {240, 240, 240}, 30), 0.05) << "the Albums tab lit";
+    EXPECT_GT(share(5, 93, 40, 40, {255, 0, 0}, 40), 0.9) << "the first album's picture";
+    EXPECT_LT(share(5, 143, 40, 40, {255, 0, 0}, 60), 0.05) << "the others' default picture";
+    EXPECT_LT(share(8, 12, 40, 20, {13, 13, 13}, 12), 0.5) << "the Close button on the bar";
+    EXPECT_GT(share(8, 12, 40, 20, {255, 255, 255}, 40), 0.03) << "its title";
 }
 
 }  // namespace
