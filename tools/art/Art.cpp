@@ -362,6 +362,17 @@ void cursor(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// A deck's background panel: a dark plate tinted by c with a thin rim.
+void deckBack(cairo_t* cr, double w, double h, Rgb c) {
+    double const r = std::min(w, h) * 0.04;
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
+    source(cr, kEdge);
+    cairo_fill(cr);
+    roundedRect(cr, 1.5, 1.5, w - 3, h - 3, r - 1);
+    verticalGradient(cr, 0, h, {c.r * 1.4, c.g * 1.4, c.b * 1.4}, c);
+    cairo_fill(cr);
+}
+
 void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) {
     double const r = std::min(w, h) * 0.2;
     roundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
@@ -530,6 +541,12 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
         return both(e.name, w, h, [&](cairo_t* cr) { fader(cr, w, h); });
     if (e.kind == "cursor")
         return both(e.name, w, h, [&](cairo_t* cr) { cursor(cr, w, h); });
+    if (e.kind == "back") {
+        Rgb c{};
+        if (std::sscanf(text(e, "rgb").c_str(), "%lf,%lf,%lf", &c.r, &c.g, &c.b) != 3)
+            throw ManifestError("line " + std::to_string(e.line) + ": rgb=R,G,B");
+        return both(e.name, w, h, [&](cairo_t* cr) { deckBack(cr, w, h, c); });
+    }
     if (e.kind == "button") {
         std::string const on = text(e, "on"), glyph = text(e, "glyph", "none");
         if (on.empty())

@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "screens/deck/DeckView.h"
 #include "screens/deck/GLViewForDeckPhisics.h"
+#include "screens/landscape/LandscapeController.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/stand_in/DJScreenController.h"
 #include "widgets/alerts/UXDeferredAlert.h"
@@ -420,6 +421,7 @@ void registerShellLayoutClasses() {
     using platform::ui::LayoutRegistry;
     registerDeckLayoutClasses();
     registerScreenLayoutClasses();
+    registerLandscapeLayoutClasses();
     registerStandInPanels();
     LayoutRegistry::registerClass<AppMainController>("AppMainController");
     LayoutRegistry::registerOutlet("glView", &AppMainController::setGlView);

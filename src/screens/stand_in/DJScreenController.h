@@ -57,10 +57,5 @@ public:
     PortraitController() : DJScreenController("PortraitController") {}
 };
 
-class LandscapeController : public DJScreenController {
-public:
-    LandscapeController() : DJScreenController("LandscapeController") {}
-};
-
 // The screens' classes, outlets and actions for layout files.
 void registerScreenLayoutClasses();
