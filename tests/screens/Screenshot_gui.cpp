@@ -96,8 +96,8 @@ TEST_F(Screenshot, LandscapeShowsBothTurntables) {
     Png p(file);
     ASSERT_EQ(p.width(), 960);
     ASSERT_EQ(p.height(), 640);
-    expectDeckAt(p, 12 + 99.5f, 76 + 99.5f);
-    expectDeckAt(p, 250 + 99.5f, 76 + 99.5f);
+    expectDeckAt(p, 7 + 99.5f, 32 + 99.5f);
+    expectDeckAt(p, 270 + 99.5f, 32 + 99.5f);
 }
 
 TEST(ScreenshotOptions, BadOptionsAreRefused) {
