@@ -34,6 +34,9 @@ void LandscapeController::viewDidLoad() {
         trackA_->setControllerAndIndex(this, 0);
     if (trackB_)
         trackB_->setControllerAndIndex(this, 1);
+    // The screen's two turntables are its tracks'.
+    setDeckViewA(trackA_ ? trackA_->deck() : nullptr);
+    setDeckViewB(trackB_ ? trackB_->deck() : nullptr);
     if (trackA_ && trackA_->deck()) {
         trackA_->deck()->setDeckPhisic(center.deckPhisicA());
         trackA_->deck()->setScissorArea(kScissorA);
