@@ -5,6 +5,7 @@
 
 #include "model/deck/AppEngineDeck.h"
 #include "model/engine/AppEngine.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "screens/deck/DeckView.h"
@@ -25,8 +26,11 @@ struct LandscapeRig {
         registerDeckLayoutClasses();
         platform::ui::Screen::main().setScale(scale);
         rig.window->setOrientation(platform::ui::Orientation::LandscapeLeft);
-        gl = std::make_shared<GLViewForDeckPhisics>();
-        gl->setFrame({0, 0, 480, 480});
+        // From a layout file, as the shell has it: that gives it its GL context.
+        gl = std::dynamic_pointer_cast<GLViewForDeckPhisics>(
+            platform::ui::LayoutLoader::loadText(
+                R"(<layout><object class="GLViewForDeckPhisics" frame="0 0 480 480"/></layout>)", "gl.xml", *owner)
+                .at(0));
         screen = std::make_shared<LandscapeController>();
         screen->view()->setFrame({0, 0, 480, 320});
         gl->addSubview(screen->view());
@@ -60,6 +64,7 @@ struct LandscapeRig {
     }
 
     screen_test::ScreenRig rig;
+    std::shared_ptr<platform::ui::Object> owner = std::make_shared<platform::ui::Object>();
     std::shared_ptr<GLViewForDeckPhisics> gl;
     std::shared_ptr<LandscapeController> screen;
 };
