@@ -373,7 +373,7 @@ void deckBack(cairo_t* cr, double w, double h, Rgb c) {
     cairo_fill(cr);
 }
 
-void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) {
+void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph, std::string const& caption) {
     double const r = std::min(w, h) * 0.2;
     roundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
     source(cr, kEdge);
@@ -403,6 +403,15 @@ void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) 
         cairo_fill(cr);
     } else if (glyph != "none" && !glyph.empty()) {
         throw ManifestError("unknown glyph \"" + glyph + "\"");
+    }
+    if (!caption.empty()) {
+        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, std::min(h * 0.32, 11.0));
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, caption.c_str(), &e);
+        cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+        source(cr, ink);
+        cairo_show_text(cr, caption.c_str());
     }
 }
 
@@ -551,8 +560,9 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
         std::string const on = text(e, "on"), glyph = text(e, "glyph", "none");
         if (on.empty())
             throw ManifestError("line " + std::to_string(e.line) + ": a name for the lit face");
-        both(e.name, w, h, [&](cairo_t* cr) { button(cr, w, h, false, glyph); });
-        return both(on, w, h, [&](cairo_t* cr) { button(cr, w, h, true, glyph); });
+        std::string const caption = text(e, "text");
+        both(e.name, w, h, [&](cairo_t* cr) { button(cr, w, h, false, glyph, caption); });
+        return both(on, w, h, [&](cairo_t* cr) { button(cr, w, h, true, glyph, caption); });
     }
     throw ManifestError("line " + std::to_string(e.line) + ": unknown kind \"" + e.kind + "\"");
 }
