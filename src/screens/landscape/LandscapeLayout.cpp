@@ -5,6 +5,7 @@
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/ScrollView.h"
 #include "screens/deck/DeckView.h"
+#include "screens/effects/DeckPanelsLayout.h"
 #include "screens/landscape/LandscapeController.h"
 #include "screens/landscape/LandscapeMenuCue.h"
 #include "screens/landscape/LandscapeMenuLoop.h"
@@ -124,6 +125,7 @@ void registerLandscapeLayoutClasses() {
     // The widgets the screen's files use.
     registerUXKnobLayoutClasses();
     registerDJWidgetsLayoutClasses();
+    registerDeckPanelsLayoutClasses();
     WaveformViewController::registerLayoutClasses();
     using C = LandscapeController;
     LayoutRegistry::registerClass<C>("LandscapeController");

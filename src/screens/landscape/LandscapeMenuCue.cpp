@@ -16,7 +16,7 @@ void LandscapeMenuCue::viewDidLoad() {
 }
 
 void LandscapeMenuCue::cueSelected(platform::ui::Control& sender) {
-    AppEngineDeck* deck = engineTrack();
+    auto deck = engineTrack();
     int const t = sender.tag();
     if (!deck || t < 0 || t > 3)
         return;
@@ -37,7 +37,7 @@ void LandscapeMenuCue::cueSelected(platform::ui::Control& sender) {
 }
 
 void LandscapeMenuCue::refreshCuesStatus() {
-    AppEngineDeck* deck = engineTrack();
+    auto deck = engineTrack();
     for (int i = 0; i < 4; ++i) {
         auto const& b = cueSelect_[std::size_t(i)];
         if (!b)

@@ -43,7 +43,7 @@ void LandscapeMenuLoop::attachLoopsChooser() {
 }
 
 void LandscapeMenuLoop::onLoopDown(platform::ui::Control& sender) {
-    AppEngineDeck* deck = engineTrack();
+    auto deck = engineTrack();
     auto* button = dynamic_cast<UXButton*>(&sender);
     if (!deck || !button)
         return;
@@ -56,7 +56,7 @@ void LandscapeMenuLoop::setFamilyTag(int tag) {
 }
 
 void LandscapeMenuLoop::updateCurrentLoop() {
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         setFamilyTag(deck->loopIndex());
 }
 

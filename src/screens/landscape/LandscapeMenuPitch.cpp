@@ -55,14 +55,14 @@ void LandscapeMenuPitch::onCursorChanged() {
     if (!pitchKnob_)
         return;
     float const v = std::clamp(pitchKnob_->value(), 0.0f, 1.0f);
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         deck->setPitchInRange(std::clamp(2 * v - 1, -1.0f, 1.0f));
     if (auto track = lanscapeTrack())
         track->updatePitchLabel();
 }
 
 void LandscapeMenuPitch::updatePitchKnob() {
-    AppEngineDeck* deck = engineTrack();
+    auto deck = engineTrack();
     if (!pitchKnob_ || !deck)
         return;
     float const p = std::clamp(deck->pitchInRange(), -1.0f, 1.0f);
@@ -70,39 +70,39 @@ void LandscapeMenuPitch::updatePitchKnob() {
 }
 
 void LandscapeMenuPitch::pitchWasReset() {
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         deck->pitchRangeReset();
 }
 
 void LandscapeMenuPitch::onAdjustButtonIncStart() {
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         deck->adjustBpmAmount(1.0f);
 }
 
 void LandscapeMenuPitch::onAdjustButtonIncStop() {
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         deck->adjustBpmAmount(0.0f);
 }
 
 void LandscapeMenuPitch::onAdjustButtonDecStart() {
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         deck->adjustBpmAmount(-1.0f);
 }
 
 void LandscapeMenuPitch::onAdjustButtonDecStop() { onAdjustButtonIncStop(); }
 
 void LandscapeMenuPitch::onAdjustButtonMul2() {
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         deck->adjustBpmFactor(2.0f);
 }
 
 void LandscapeMenuPitch::onAdjustButtonDiv2() {
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         deck->adjustBpmFactor(0.5f);
 }
 
 void LandscapeMenuPitch::onAdjustButtonTap() {
-    AppEngineDeck* deck = engineTrack();
+    auto deck = engineTrack();
     if (!deck)
         return;
     deck->adjustTapTempoTap();

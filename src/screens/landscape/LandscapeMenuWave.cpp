@@ -25,7 +25,7 @@ void LandscapeMenuWave::viewDidLoad() {
 void LandscapeMenuWave::waveformSetPosition(WaveformViewController&, float position) {
     if (auto track = landscapeDeck())
         track->checkNoLoopButton();
-    if (AppEngineDeck* deck = engineTrack())
+    if (auto deck = engineTrack())
         deck->setPlaybackPosition(position);
 }
 

@@ -6,6 +6,8 @@
 // Made by the landscape screen's layout file; main thread only.
 
 #include "model/deck/AppEngineDeckDelegate.h"
+#include "screens/effects/PortraitPanelEffectDelegate.h"
+#include "screens/sampler/PortraitPanelSamplerDelegate.h"
 #include "platform/ui/Object.h"
 #include "platform/ui/Types.h"
 
@@ -20,6 +22,10 @@ class ETViewController;
 class LandscapeController;
 class LandscapeMenuChooser;
 class LandscapeMenuCue;
+class LandscapeMenuFx;
+class LandscapeMenuSampler;
+class LandscapePanelEffect;
+class LandscapePanelSampler;
 class LandscapeMenuEq;
 class LandscapeMenuInfo;
 class LandscapeMenuLoop;
@@ -44,7 +50,10 @@ class Label;
 class View;
 }  // namespace platform::ui
 
-class LandscapeTrack : public platform::ui::Object, public AppEngineDeckDelegate {
+class LandscapeTrack : public platform::ui::Object,
+                       public AppEngineDeckDelegate,
+                       public PortraitPanelSamplerDelegate,
+                       public PortraitPanelEffectDelegate {
 public:
     using ViewPtr = std::shared_ptr<platform::ui::View>;
     using LabelPtr = std::shared_ptr<platform::ui::Label>;
@@ -118,9 +127,9 @@ public:
     void onHpPopupButton() {}
 
     // --- panel delegate callbacks ---
-    void onPortraitPanelEffectLatchChanged() { updateEffectLatchDisplay(); }
-    void onPortraitPanelSamplerBankChanged();
-    void onPortraitPanelSamplerFocusChanged();
+    void onPortraitPanelEffectLatchChanged() override { updateEffectLatchDisplay(); }
+    void onPortraitPanelSamplerBankChanged() override;
+    void onPortraitPanelSamplerFocusChanged() override;
 
     // --- deck events (LandscapeTrackEvents.cpp) ---
     void onAppEngineDeckFileImportStarts(AppEngineDeck&) override;
@@ -183,13 +192,13 @@ public:
     LabelPtr const& bpmLabel() const { return bpmLabel_; }
     std::shared_ptr<platform::ui::ImageView> const& bpmUnitLabel() const { return bpmUnitLabel_; }
 
-    MenuPtr const& samplerPanelController() const { return samplerPanelController_; }
-    MenuPtr const& effectPanelController() const { return effectPanelController_; }
+    std::shared_ptr<LandscapePanelSampler> const& samplerPanelController() const { return samplerPanelController_; }
+    std::shared_ptr<LandscapePanelEffect> const& effectPanelController() const { return effectPanelController_; }
     std::shared_ptr<LandscapeMenuChooser> const& chooserPanelController() const { return chooserPanelController_; }
     std::shared_ptr<LandscapeMenuEq> const& eqMenuController() const { return eqMenuController_; }
     std::shared_ptr<LandscapeMenuCue> const& cueMenuController() const { return cueMenuController_; }
-    MenuPtr const& fxMenuController() const { return fxMenuController_; }
-    MenuPtr const& samplerMenuController() const { return samplerMenuController_; }
+    std::shared_ptr<LandscapeMenuFx> const& fxMenuController() const { return fxMenuController_; }
+    std::shared_ptr<LandscapeMenuSampler> const& samplerMenuController() const { return samplerMenuController_; }
     std::shared_ptr<LandscapeMenuPitch> const& pitchMenuController() const { return pitchMenuController_; }
     std::shared_ptr<LandscapeMenuLoop> const& loopMenuController() const { return loopMenuController_; }
     std::shared_ptr<LandscapeMenuWave> const& waveMenuController() const { return waveMenuController_; }
@@ -240,6 +249,7 @@ private:
     LandscapeController* controller_ = nullptr;
     int currentMode_ = 0;
     AppEngineDeck* engineTrack_ = nullptr;
+    std::weak_ptr<AppEngineDeck> engineTrackRef_;  // what the menus and panels are given
     AppEngine* engine_ = nullptr;
     std::shared_ptr<DeckView> deck_;
     std::shared_ptr<UXGLSwitch> motorButton_, frictionButton_;
@@ -254,11 +264,13 @@ private:
     std::shared_ptr<platform::ui::ImageView> pitchLabel_;
     std::shared_ptr<UXSwitch> subModeSelectButton_;
     std::shared_ptr<UXGLSubview> subViewModeDeck_;
-    MenuPtr samplerPanelController_, effectPanelController_;
+    std::shared_ptr<LandscapePanelSampler> samplerPanelController_;
+    std::shared_ptr<LandscapePanelEffect> effectPanelController_;
     std::shared_ptr<LandscapeMenuChooser> chooserPanelController_;
     std::shared_ptr<LandscapeMenuEq> eqMenuController_;
     std::shared_ptr<LandscapeMenuCue> cueMenuController_;
-    MenuPtr fxMenuController_, samplerMenuController_;
+    std::shared_ptr<LandscapeMenuFx> fxMenuController_;
+    std::shared_ptr<LandscapeMenuSampler> samplerMenuController_;
     std::shared_ptr<LandscapeMenuPitch> pitchMenuController_;
     std::shared_ptr<LandscapeMenuLoop> loopMenuController_;
     std::shared_ptr<LandscapeMenuWave> waveMenuController_;

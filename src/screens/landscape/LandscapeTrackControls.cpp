@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 #include "screens/deck/DeckView.h"
 #include "screens/landscape/LandscapeMenuLoop.h"
+#include "screens/sampler/LandscapePanelSampler.h"
 #include "screens/landscape/LandscapeMenuPitch.h"
 #include "screens/landscape/LandscapeStripMenus.h"
 #include "screens/utils/DJGLImageRotating.h"
@@ -28,7 +29,13 @@ namespace {
 constexpr int kPadsMode = 2;
 }
 
-LandscapeTrack::SamplerFocus LandscapeTrack::samplerFocus() const { return {}; }
+LandscapeTrack::SamplerFocus LandscapeTrack::samplerFocus() const {
+    if (!samplerPanelController_)
+        return {};
+    auto const& panel = *samplerPanelController_;
+    return {panel.focusOnSampler() && !panel.focusOnSamplerBanks(), panel.focusOnSamplerBanks(),
+            panel.focusOnSampleIndex()};
+}
 
 bool LandscapeTrack::samplerPanelShown() const {
     return samplerPanelController_ && samplerPanelController_->isViewLoaded() &&
@@ -297,6 +304,7 @@ void LandscapeTrack::onPortraitPanelSamplerFocusChanged() {
 }
 
 void LandscapeTrack::inputXSyncModeChanged() {
-    // The sampler panel hears of the input tempo mode here.
+    if (samplerPanelController_)
+        samplerPanelController_->inputXSyncModeChanged();
     ableSyncButtons();
 }

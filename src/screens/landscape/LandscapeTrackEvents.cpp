@@ -9,7 +9,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "screens/deck/DeckView.h"
+#include "screens/effects/LandscapePanelEffect.h"
 #include "screens/landscape/LandscapeMenuCue.h"
+#include "screens/landscape/LandscapeMenuFx.h"
+#include "screens/sampler/LandscapePanelSampler.h"
 #include "screens/landscape/LandscapeMenuLoop.h"
 #include "screens/landscape/LandscapeMenuPitch.h"
 #include "screens/landscape/LandscapeMenuWave.h"
@@ -34,7 +37,12 @@ void LandscapeTrack::activate() {
     updatePitchLabel();
     if (cueMenuController_)
         cueMenuController_->refreshCuesStatus();
-    // The effect menu, effect panel and sampler panel refresh here.
+    if (fxMenuController_)
+        fxMenuController_->updateCurrentEffect();
+    if (effectPanelController_)
+        effectPanelController_->effectChanged();
+    if (samplerPanelController_)
+        samplerPanelController_->updateButtonsTitlesAndStatus();
     if (engineTrack_)
         engineTrack_->updateAllStatesAndValues();
     deckHeadphonesImagesUpdate();
@@ -43,7 +51,9 @@ void LandscapeTrack::activate() {
 }
 
 void LandscapeTrack::deactivate() {
-    // The sampler panel stops a running sample recording here.
+    // A running sample recording stops when the screen goes away.
+    if (samplerPanelController_)
+        samplerPanelController_->makeSureRecordingIsOff();
 }
 
 void LandscapeTrack::setProgressLevel(float level) {
@@ -172,5 +182,6 @@ void LandscapeTrack::onAppEngineDeckCueUpdatedIndex(AppEngineDeck& deck, int ind
 }
 
 void LandscapeTrack::onAppEngineDeckEffectUpdatedXY(AppEngineDeck&) {
-    // The effect panel follows the pad's values here.
+    if (effectPanelController_)
+        effectPanelController_->updatedXY();
 }

@@ -6,6 +6,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 #include "screens/landscape/LandscapeMenuCue.h"
+#include "screens/landscape/LandscapeMenuFx.h"
+#include "screens/landscape/LandscapeMenuSampler.h"
 #include "screens/landscape/LandscapeMenuLoop.h"
 #include "screens/landscape/LandscapeMenuPitch.h"
 #include "screens/landscape/LandscapeMenuWave.h"

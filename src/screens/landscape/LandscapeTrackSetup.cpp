@@ -10,11 +10,15 @@
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/View.h"
 #include "screens/landscape/LandscapeController.h"
+#include "screens/effects/LandscapePanelEffect.h"
 #include "screens/landscape/LandscapeMenuCue.h"
+#include "screens/landscape/LandscapeMenuFx.h"
+#include "screens/landscape/LandscapeMenuSampler.h"
 #include "screens/landscape/LandscapeMenuLoop.h"
 #include "screens/landscape/LandscapeMenuPitch.h"
 #include "screens/landscape/LandscapeMenuWave.h"
 #include "screens/landscape/LandscapeStripMenus.h"
+#include "screens/sampler/LandscapePanelSampler.h"
 #include "screens/utils/DJGLImageRotating.h"
 #include "screens/utils/DJGLRowSyncBlink.h"
 #include "widgets/buttons/UXSwitches.h"
@@ -31,8 +35,12 @@ using platform::ui::Rect;
 LandscapeTrack::LandscapeTrack() = default;
 
 LandscapeTrack::~LandscapeTrack() {
-    if (engineTrack_ && engineTrack_->delegate() == this)
-        engineTrack_->setDelegate(nullptr);
+    if (auto deck = engineTrackRef_.lock(); deck && deck->delegate() == this)
+        deck->setDelegate(nullptr);
+    if (samplerPanelController_)
+        samplerPanelController_->setDelegate(nullptr);
+    if (effectPanelController_)
+        effectPanelController_->setDelegate(nullptr);
     if (pitchMenuController_)
         pitchMenuController_->setLanscapeTrack(nullptr);
     if (waveMenuController_)
@@ -54,14 +62,15 @@ void LandscapeTrack::setControllerAndIndex(LandscapeController* controller, int 
     index_ = index;
     engine_ = AppCenter::shared().engine();
     auto const tracks = engine_ ? engine_->tracks() : std::vector<std::shared_ptr<AppEngineDeck>>{};
-    engineTrack_ = index >= 0 && std::size_t(index) < tracks.size() ? tracks[std::size_t(index)].get() : nullptr;
+    engineTrackRef_ = index >= 0 && std::size_t(index) < tracks.size() ? tracks[std::size_t(index)] : nullptr;
+    engineTrack_ = engineTrackRef_.lock().get();
 
     wireControls();
     attachPanelsOverDecks();
     cueMenuController_ = std::dynamic_pointer_cast<LandscapeMenuCue>(attachStripPanel("LandscapeMenuCue"));
     eqMenuController_ = std::dynamic_pointer_cast<LandscapeMenuEq>(attachStripPanel("LandscapeMenuEq"));
-    fxMenuController_ = attachStripPanel("LandscapeMenuFx");
-    samplerMenuController_ = attachStripPanel("LandscapeMenuSampler");
+    fxMenuController_ = std::dynamic_pointer_cast<LandscapeMenuFx>(attachStripPanel("LandscapeMenuFx"));
+    samplerMenuController_ = std::dynamic_pointer_cast<LandscapeMenuSampler>(attachStripPanel("LandscapeMenuSampler"));
     pitchMenuController_ = std::dynamic_pointer_cast<LandscapeMenuPitch>(attachStripPanel("LandscapeMenuPitch"));
     loopMenuController_ = std::dynamic_pointer_cast<LandscapeMenuLoop>(attachStripPanel("LandscapeMenuLoop"));
     waveMenuController_ = std::dynamic_pointer_cast<LandscapeMenuWave>(attachStripPanel("LandscapeMenuWave"));
@@ -115,7 +124,26 @@ void LandscapeTrack::setControllerAndIndex(LandscapeController* controller, int 
     if (cueMenuController_)
         cueMenuController_->refreshCuesStatus();
 
-    // The effect and sampler panels' own wiring joins here.
+    if (fxMenuController_)
+        fxMenuController_->setEffectEditor(effectPanelController_);
+    if (samplerPanelController_ && samplerMenuController_) {
+        auto& panel = *samplerPanelController_;
+        auto const& menu = *samplerMenuController_;
+        panel.setSamplerBankSelect0(menu.samplerBankSelect0());
+        panel.setSamplerBankSelect1(menu.samplerBankSelect1());
+        panel.setSamplerBankSelect2(menu.samplerBankSelect2());
+        panel.setSamplerBankSelect3(menu.samplerBankSelect3());
+        panel.setSamplerUtilsBrowser(menu.samplerUtilsBrowser());
+        panel.setSamplerUtilsEmpty(menu.samplerUtilsEmpty());
+        panel.setSamplerUtilsLoop(menu.samplerUtilsLoop());
+        panel.setSamplerUtilsRecord(menu.samplerUtilsRecord());
+    }
+    if (samplerPanelController_) {
+        samplerPanelController_->setDelegate(this);
+        samplerPanelController_->inputXSyncModeChanged();
+    }
+    if (effectPanelController_)
+        effectPanelController_->setDelegate(this);
 
     if (pitchKnob_)
         pitchKnob_->addTarget(self, [this](platform::ui::Control&) { onSamplePitchValueChanged(); },
@@ -149,23 +177,21 @@ void LandscapeTrack::wireControls() {
 }
 
 void LandscapeTrack::attachPanelsOverDecks() {
-    auto make = [&](char const* name) -> MenuPtr {
-        if (!platform::ui::LayoutRegistry::hasClass(name))
-            return nullptr;
-        auto panel = std::dynamic_pointer_cast<ETViewController>(platform::ui::LayoutRegistry::make(name));
-        if (!panel)
-            return nullptr;
-        panel->setEngineTrack(engineTrack_);
+    auto make = [&]<class Panel>(char const* name, std::shared_ptr<Panel>& field) {
+        field = std::dynamic_pointer_cast<Panel>(platform::ui::LayoutRegistry::make(name));
+        if (!field)
+            return;
+        auto const& panel = field;
+        panel->setEngineTrack(engineTrackRef_.lock());
         auto v = panel->view();
         v->setHidden(true);
         if (subViewModeDeck_)
             v->setFrame(subViewModeDeck_->frame());
         if (auto screen = screenView())
             screen->addSubview(v);
-        return panel;
     };
-    samplerPanelController_ = make("LandscapePanelSampler");
-    effectPanelController_ = make("LandscapePanelEffect");
+    make("LandscapePanelSampler", samplerPanelController_);
+    make("LandscapePanelEffect", effectPanelController_);
 }
 
 LandscapeTrack::MenuPtr LandscapeTrack::attachStripPanel(std::string const& className) {
@@ -181,7 +207,7 @@ LandscapeTrack::MenuPtr LandscapeTrack::attachStripPanelOverButton(std::string c
     auto menu = std::dynamic_pointer_cast<ETViewController>(platform::ui::LayoutRegistry::make(className));
     if (!menu)
         return nullptr;
-    menu->setEngineTrack(engineTrack_);
+    menu->setEngineTrack(engineTrackRef_.lock());
     auto v = menu->view();
     v->setHidden(true);
     if (auto screen = screenView())

@@ -1,17 +1,23 @@
 #pragma once
-// A view controller that acts on one deck model, which it does not own.
+// A view controller that acts on one deck: the base of the deck panels and of
+// the landscape strip menus. The deck is not owned.
 
 #include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
 
 class AppEngineDeck;
 
 class ETViewController : public platform::ui::ViewController {
 public:
     using ViewController::ViewController;
+    ~ETViewController() override;
 
-    AppEngineDeck* engineTrack() const { return engineTrack_; }
-    virtual void setEngineTrack(AppEngineDeck* track) { engineTrack_ = track; }
+    // Null once the deck is gone or before one is set.
+    std::shared_ptr<AppEngineDeck> engineTrack() const { return engineTrack_.lock(); }
+    virtual void setEngineTrack(std::shared_ptr<AppEngineDeck> const& deck);
 
 private:
-    AppEngineDeck* engineTrack_ = nullptr;
+    std::weak_ptr<AppEngineDeck> engineTrack_;
 };
