@@ -6,6 +6,10 @@
 #include "platform/ui/ScrollView.h"
 #include "screens/deck/DeckView.h"
 #include "screens/effects/DeckPanelsLayout.h"
+#include "screens/effects/LandscapePanelEffect.h"
+#include "screens/landscape/LandscapeMenuFx.h"
+#include "screens/landscape/LandscapeMenuSampler.h"
+#include "screens/sampler/LandscapePanelSampler.h"
 #include "screens/landscape/LandscapeController.h"
 #include "screens/landscape/LandscapeMenuCue.h"
 #include "screens/landscape/LandscapeMenuLoop.h"
@@ -73,6 +77,12 @@ void registerTrack() {
 }
 
 void registerMenus() {
+    // The panels and strip menus a track makes by class name.
+    LayoutRegistry::registerClass<LandscapePanelSampler>("LandscapePanelSampler");
+    LayoutRegistry::registerClass<LandscapePanelEffect>("LandscapePanelEffect");
+    LayoutRegistry::registerClass<LandscapeMenuFx>("LandscapeMenuFx");
+    LayoutRegistry::registerClass<LandscapeMenuSampler>("LandscapeMenuSampler");
+
     LayoutRegistry::registerClass<LandscapeMenuEq>("LandscapeMenuEq");
     LayoutRegistry::registerOutlet("eqLow", &LandscapeMenuEq::setEqLow);
     LayoutRegistry::registerOutlet("eqMid", &LandscapeMenuEq::setEqMid);

@@ -32,9 +32,11 @@ constexpr int kPadsMode = 2;
 LandscapeTrack::SamplerFocus LandscapeTrack::samplerFocus() const {
     if (!samplerPanelController_)
         return {};
+    // Only while the panel has the focus: else the knobs are the deck's.
     auto const& panel = *samplerPanelController_;
-    return {panel.focusOnSampler() && !panel.focusOnSamplerBanks(), panel.focusOnSamplerBanks(),
-            panel.focusOnSampleIndex()};
+    if (!panel.focusOnSampler())
+        return {};
+    return {!panel.focusOnSamplerBanks(), panel.focusOnSamplerBanks(), panel.focusOnSampleIndex()};
 }
 
 bool LandscapeTrack::samplerPanelShown() const {

@@ -37,10 +37,6 @@ LandscapeTrack::LandscapeTrack() = default;
 LandscapeTrack::~LandscapeTrack() {
     if (auto deck = engineTrackRef_.lock(); deck && deck->delegate() == this)
         deck->setDelegate(nullptr);
-    if (samplerPanelController_)
-        samplerPanelController_->setDelegate(nullptr);
-    if (effectPanelController_)
-        effectPanelController_->setDelegate(nullptr);
     if (pitchMenuController_)
         pitchMenuController_->setLanscapeTrack(nullptr);
     if (waveMenuController_)

@@ -4,6 +4,7 @@
 #include "screens/landscape/LandscapeSupport.h"
 
 #include "platform/gl/Surface.h"
+#include "screens/landscape/LandscapeMenuSampler.h"
 #include "widgets/buttons/UXSwitches.h"
 #include "widgets/gl/UXGLFader.h"
 #include "widgets/knobs/UXKnob.h"
@@ -69,6 +70,18 @@ TEST(LandscapeController, ActivationRebindsTheDelegatesAndShowsChangesMadeMeanwh
     EXPECT_EQ(s.engine().delegate(), s.screen.get());
     EXPECT_FLOAT_EQ(s.trackA().volumeKnob()->value(), 0.8f);
     EXPECT_FLOAT_EQ(s.screen->crossFaderKnob()->value(), 0.7f);
+}
+
+TEST(LandscapeController, TwoDeactivationsInARowActOnce) {
+    LandscapeRig s;
+    auto const& record = s.trackA().samplerMenuController()->samplerUtilsRecord();
+    ASSERT_TRUE(record);
+    record->setValue(1);  // as if a sample were being recorded
+    s.screen->setViewIsActive(false);
+    EXPECT_EQ(record->value(), 0.0f);
+    record->setValue(1);
+    s.screen->setViewIsActive(false);
+    EXPECT_EQ(record->value(), 1.0f);
 }
 
 TEST(LandscapeController, TheRecordButtonOpensTheBrowserAndItsLightFollowsTheModel) {

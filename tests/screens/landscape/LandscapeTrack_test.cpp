@@ -5,7 +5,11 @@
 
 #include "audio/engine/DspEngine.h"
 #include "platform/runloop/RunLoop.h"
+#include "libraries/samples/DJSamplesDatabase.h"
+#include "model/center/AppCenter.h"
 #include "platform/ui/Label.h"
+#include "screens/sampler/LandscapePanelSampler.h"
+#include "widgets/knobs/UXKnob.h"
 #include "screens/landscape/LandscapeMenuLoop.h"
 #include "screens/landscape/LandscapeMenuPitch.h"
 #include "screens/landscape/LandscapeMenuWave.h"
@@ -205,6 +209,48 @@ TEST(LandscapeTrack, DeckEventsReachTheWaveMenuAndTheTurntable) {
     EXPECT_FALSE(w->waveData());
     EXPECT_FALSE(a.frictionButton()->isEnabled());
     EXPECT_FALSE(a.deck()->cueInfo(2).mReady);
+}
+
+TEST(LandscapeTrack, PadFocusSteersTheKnobsToThatPadAndBankFocusToAllSamples) {
+    LandscapeRig s;
+    ASSERT_TRUE(s.rig.model.center->samplesDatabase());
+    s.rig.model.center->samplesDatabase()->load();
+    s.engine().loadSamplerSlot(0);
+    LandscapeTrack& a = s.trackA();
+    auto& panel = *a.samplerPanelController();
+    auto& volume = *a.volumeKnob();
+    auto& pitch = *a.pitchKnob();
+    auto turn = [](UXKnob& k, float v) {
+        k.setValue(v);
+        k.sendActionsForControlEvents(platform::ui::ControlEvent::ValueChanged);
+    };
+    s.deckA().setVolume(0.5f);
+
+    panel.setFocusOnSampler(true);
+    panel.setFocusOnSampleIndex(4);
+    a.onPortraitPanelSamplerFocusChanged();
+    EXPECT_FLOAT_EQ(volume.value(), s.engine().getSamplePadVolume(4));
+    EXPECT_TRUE(pitch.isEnabled());
+    turn(volume, 0.3f);
+    turn(pitch, 0.7f);
+    EXPECT_FLOAT_EQ(s.engine().getSamplePadVolume(4), 0.3f);
+    EXPECT_FLOAT_EQ(s.engine().getSamplePadPitch(4), 0.7f);
+    EXPECT_FLOAT_EQ(s.deckA().volume(), 0.5f);
+
+    panel.setFocusOnSampleIndex(-1);  // the banks
+    a.onPortraitPanelSamplerFocusChanged();
+    EXPECT_FLOAT_EQ(volume.value(), s.engine().getSamplesVolume());
+    EXPECT_FALSE(pitch.isEnabled());
+    turn(volume, 0.6f);
+    EXPECT_FLOAT_EQ(s.engine().getSamplesVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(s.engine().getSamplePadVolume(4), 0.3f);
+
+    panel.setFocusOnSampler(false);
+    panel.setFocusOnSamplerBanks(false);
+    a.onPortraitPanelSamplerFocusChanged();
+    EXPECT_FLOAT_EQ(volume.value(), 0.5f);
+    turn(volume, 0.8f);
+    EXPECT_FLOAT_EQ(s.deckA().volume(), 0.8f);
 }
 
 }  // namespace
