@@ -88,6 +88,13 @@ protected:
             EXPECT_LT(std::abs(platter[0] - platter[2]), 30);
         }
     }
+    // The landscape screen's size and its turntables inside their scissors.
+    static void expectLandscapeDecks(Png const& p) {
+        ASSERT_EQ(p.width(), 960);
+        ASSERT_EQ(p.height(), 640);
+        expectDeckAt(p, 7 + 99.5f, 32 + 99.5f);
+        expectDeckAt(p, 270 + 99.5f, 32 + 99.5f);
+    }
     fs::path home;
 };
 
@@ -105,10 +112,7 @@ TEST_F(Screenshot, LandscapeShowsBothTurntables) {
     auto file = home / "l.png";
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "3"}), 0);
     Png p(file);
-    ASSERT_EQ(p.width(), 960);
-    ASSERT_EQ(p.height(), 640);
-    expectDeckAt(p, 7 + 99.5f, 32 + 99.5f);
-    expectDeckAt(p, 270 + 99.5f, 32 + 99.5f);
+    expectLandscapeDecks(p);
 }
 
 // The landscape screen with both demo songs loaded, kept beside the test for
@@ -117,10 +121,7 @@ TEST_F(Screenshot, LandscapeWithBothSongsLoaded) {
     auto file = fs::current_path() / "landscape.png";
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "8"}), 0);
     Png p(file);
-    ASSERT_EQ(p.width(), 960);
-    ASSERT_EQ(p.height(), 640);
-    expectDeckAt(p, 7 + 99.5f, 32 + 99.5f);
-    expectDeckAt(p, 270 + 99.5f, 32 + 99.5f);
+    expectLandscapeDecks(p);
     auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) {
         int n = 0;
         for (int y = int(y0 * 2); y < int(y1 * 2); ++y)

@@ -106,6 +106,7 @@ void registerMenus() {
 
     using P = LandscapeMenuPitch;
     LayoutRegistry::registerClass<P>("LandscapeMenuPitch");
+    LayoutRegistry::registerClass<LandscapeBendButton>("LandscapeBendButton");
     LayoutRegistry::registerOutlet("pitchKnob", &P::setPitchKnob);
     LayoutRegistry::registerOutlet("level", &P::setLevel);
     LayoutRegistry::registerOutlet("adjustSubView", &P::setAdjustSubView);

@@ -14,6 +14,11 @@
 
 namespace Event = platform::ui::ControlEvent;
 
+void LandscapeBendButton::touchesCancelled(platform::ui::Touches const& touches, platform::ui::Event const& event) {
+    UXButton::touchesCancelled(touches, event);      // the long press stops
+    platform::ui::Button::touchesCancelled(touches, event);  // TouchCancel to the targets
+}
+
 LandscapeMenuPitch::~LandscapeMenuPitch() { releaseOutlets(); }
 
 void LandscapeMenuPitch::viewDidLoad() {

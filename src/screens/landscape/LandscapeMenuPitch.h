@@ -7,15 +7,24 @@
 
 #include <memory>
 
+#include "widgets/buttons/UXButton.h"
+
 class LandscapeTrack;
 class UXBarLevel;
-class UXButton;
 class UXLevelCursorVerticalBottom;
 
 namespace platform::ui {
 class Label;
 class View;
 }  // namespace platform::ui
+
+// The bend buttons: a cancelled touch reaches their targets as TouchCancel,
+// so that a bend never outlives the finger that started it.
+class LandscapeBendButton : public UXButton {
+public:
+    using UXButton::UXButton;
+    void touchesCancelled(platform::ui::Touches const& touches, platform::ui::Event const& event) override;
+};
 
 class LandscapeMenuPitch : public ETViewController {
 public:

@@ -52,8 +52,4 @@ void UXButton::touchesEnded(Touches const& touches, Event const& event) {
     stopTimer();
 }
 
-void UXButton::touchesCancelled(Touches const& touches, Event const& event) {
-    // The cancel reaches the button's targets, which may be holding something down.
-    Button::touchesCancelled(touches, event);
-    stopTimer();
-}
+void UXButton::touchesCancelled(Touches const&, Event const&) { stopTimer(); }
