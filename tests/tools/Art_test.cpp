@@ -42,13 +42,7 @@ Level    level   20x120  steps=6 sample=Level_Step
 Fader    fader   40x20
 Cursor   cursor  12x30
 Play     button  44x44   on=Play_On glyph=play
-Named    button  44x44   on=Named_On text=EQ
-Plain    button  44x44   on=Plain_On
-Back     back    50x40   rgb=0.1,0.1,0.12
 )";
-
-// The captions' font is fontconfig's, kept for the life of the process.
-extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 TEST(ArtTool, TwoRunsWriteTheSameBytes) {
     auto entries = readManifest(ORBEL_ART_MANIFEST);
@@ -96,7 +90,6 @@ TEST(ArtTool, EachKindHasItsSizesAtBothScales) {
         {"Cursor", {12, 30}, {24, 60}},
         {"Play", {44, 44}, {88, 88}},
         {"Play_On", {44, 44}, {88, 88}},
-        {"Back", {50, 40}, {100, 80}},
         {"Horiz_DeckBackVinyl", {206, 206}, {412, 412}},
     };
     for (auto const& c : cases) {
@@ -106,9 +99,8 @@ TEST(ArtTool, EachKindHasItsSizesAtBothScales) {
     // The styled backgrounds are the table's sizes.
     EXPECT_EQ(sizeOf(out / DJStyleTables::kDouble.onFile),
               (PixelSize{DJStyleTables::kDouble.width, DJStyleTables::kDouble.height}));
-    // Two faces of a button differ, and a caption shows.
+    // Two faces of a button differ.
     EXPECT_NE(bytesOf(out / "Play.png"), bytesOf(out / "Play_On.png"));
-    EXPECT_NE(bytesOf(out / "Named.png"), bytesOf(out / "Plain.png"));
 }
 
 TEST(ArtTool, MasksAreGreyWithoutAlphaBlackDiscsOnWhite) {

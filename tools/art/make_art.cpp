@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iostream>
 
-// Fontconfig keeps the patterns of the captions' font for the life of the
-// process, which LeakSanitizer reports at exit; they are not ours.
+// Fontconfig keeps its patterns for the life of the process (the captions'
+// fonts), which LeakSanitizer reports at exit; they are not ours.
 extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
