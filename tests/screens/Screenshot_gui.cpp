@@ -91,6 +91,13 @@ protected:
             EXPECT_LT(std::abs(platter[0] - platter[2]), 30);
         }
     }
+    // The landscape screen's size and its turntables inside their scissors.
+    static void expectLandscapeDecks(Png const& p) {
+        ASSERT_EQ(p.width(), 960);
+        ASSERT_EQ(p.height(), 640);
+        expectDeckAt(p, 7 + 99.5f, 32 + 99.5f);
+        expectDeckAt(p, 270 + 99.5f, 32 + 99.5f);
+    }
     fs::path home;
 };
 
@@ -131,10 +138,30 @@ TEST_F(Screenshot, LandscapeShowsBothTurntables) {
     auto file = home / "l.png";
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "3"}), 0);
     Png p(file);
-    ASSERT_EQ(p.width(), 960);
-    ASSERT_EQ(p.height(), 640);
-    expectDeckAt(p, 12 + 99.5f, 76 + 99.5f);
-    expectDeckAt(p, 250 + 99.5f, 76 + 99.5f);
+    expectLandscapeDecks(p);
+}
+
+// The landscape screen with both demo songs loaded, kept beside the test for
+// a person to look at: both turntables, each deck's tempo and its strip.
+TEST_F(Screenshot, LandscapeWithBothSongsLoaded) {
+    auto file = fs::current_path() / "landscape.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "8"}), 0);
+    Png p(file);
+    expectLandscapeDecks(p);
+    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) {
+        int n = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x)
+                n += fits(p.at(x, y));
+        return n;
+    };
+    auto white = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 200; };
+    auto face = [](std::array<int, 3> c) { return std::max({c[0], c[1], c[2]}) > 20; };
+    for (float dx : {0.f, 263.f}) {
+        // A tempo of five characters, not the three dashes of a deck without one.
+        EXPECT_GT(count(94 + dx, 259, 132 + dx, 275, white), 120) << "tempo at " << dx;
+        EXPECT_GT(count(174 + dx, 240, 208 + dx, 276, face), 34 * 36 * 4 / 2) << "strip button at " << dx;
+    }
 }
 
 // Kept in the test's folder for a person to look at.
