@@ -5,6 +5,7 @@
 
 #include "audio/device/AudioHardware.h"
 #include "audio/device/NullAudioHardware.h"
+#include "libraries/recorderbrowser/DJRB_MainViewController.h"
 #include "model/center/AppCenter.h"
 #include "model/services/AppServices.h"
 #include "model/services/PanelService.h"
@@ -80,7 +81,9 @@ bool parse(int argc, char** argv, Options& o) {
 AppServices makeServices(Options const& o) {
     AppServices s;
     s.alerts = std::make_shared<UXAlertService>();
-    s.panels = std::make_shared<PanelRegistry>();
+    auto panels = std::make_shared<PanelRegistry>();
+    panels->registerClass(RecordingsBrowserPanel::kClassName, &DJRB_MainViewController::newPanel);
+    s.panels = panels;
     s.images = std::make_shared<ShellImageService>();
     s.artwork = std::make_shared<ShellArtworkTextureService>();
     s.statusBar = std::make_shared<StatusBarOrientation>();
