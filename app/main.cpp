@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
+#include "screens/dialogs/ModalProgressPanel.h"
 #include "screens/shell/AppDelegate.h"
 #include "screens/shell/ShellServices.h"
 #include "sharing/server/MakerServerFactories.h"
@@ -84,6 +85,7 @@ AppServices makeServices(Options const& o) {
     auto panels = std::make_shared<PanelRegistry>();
     panels->registerClass(RecordingsBrowserPanel::kClassName, &DJRB_MainViewController::newPanel);
     s.panels = panels;
+    s.progressPanel = ModalProgressPanel::shared();
     s.images = std::make_shared<ShellImageService>();
     s.artwork = std::make_shared<ShellArtworkTextureService>();
     s.statusBar = std::make_shared<StatusBarOrientation>();

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -116,6 +117,8 @@ void UXProgressView::updateProgress(float progress) {
         return;
     if (auto bar = std::dynamic_pointer_cast<platform::ui::ProgressView>(progressBar_))
         bar->setProgress(progress);
+    else if (auto slider = std::dynamic_pointer_cast<platform::ui::Slider>(progressBar_))
+        slider->setValue(progress);
 }
 
 void UXProgressView::setCancelButtonTitleTargetSelector(const std::string& title, std::weak_ptr<void> target,

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/View.h"
 #include "../../platform/ui/UiTestSupport.h"
 
@@ -105,3 +106,15 @@ TEST_F(UXProgressViewTest, DismissForgetsThePanelAndShowNeedsAHost) {
 }
 
 }  // namespace
+
+TEST_F(UXProgressViewTest, ASliderOutletTakesTheProgressAsItsValueAndAPlainViewIgnoresIt) {
+    auto panel = UXProgressView::shared();
+    ASSERT_TRUE(UXProgressView::showShared());
+    auto slider = std::make_shared<Slider>();
+    panel->setProgressBar(slider);
+    UXProgressView::updateSharedProgress(0.25f);
+    EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+    panel->setProgressBar(std::make_shared<View>());
+    UXProgressView::updateSharedProgress(0.5f);
+    EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+}
