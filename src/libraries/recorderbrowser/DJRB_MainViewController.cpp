@@ -1,10 +1,12 @@
 #include "libraries/recorderbrowser/DJRB_MainViewController.h"
 
+#include "foundation/timers/NXTargetAction.h"
 #include "foundation/timers/NXTimer.h"
 #include "libraries/converter/AudioFormatConverterController.h"
 #include "libraries/recorderbrowser/DJRB_ListItemViewController.h"
 #include "libraries/recordings/DJRecordingsDatabase.h"
 #include "platform/files/SafeRemove.h"
+#include "screens/dialogs/ModalFieldEditor.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -216,7 +218,14 @@ bool DJRB_MainViewController::doNewRecording(std::string const& text) {
     return true;
 }
 
-void DJRB_MainViewController::openNameEditor(std::string const&, bool) {}
+void DJRB_MainViewController::openNameEditor(std::string const& text, bool rename) {
+    ModalFieldEditor::registerLayoutClasses();
+    using T = DJRB_MainViewController;
+    auto cancel = rename ? nullptr : NXTargetAction::createWithTargetWithAction(self(), &T::doCancelNewRecording);
+    auto done = NXTargetAction::createWithTargetWithAction(self(), rename ? &T::doRenameRecording : &T::doNewRecording);
+    nameEditor_ = ModalFieldEditor::presentInViewDefaultTextPlaceHolderTitleCancelActionDoneActionWithNibName(
+        view(), text, kNamePlaceholder, kNameEditorTitle, cancel, done, kNameEditorLayout);
+}
 
 void DJRB_MainViewController::doCancelNewRecording() {
     if (recordButton_)

@@ -25,6 +25,7 @@ class View;
 }  // namespace platform::ui
 class AudioFormatConverterController;
 class DJRecordingsDatabase;
+class ModalFieldEditor;
 class NXTimer;
 class UXCustomTableListHelper;
 class UXRowButton;
@@ -39,6 +40,9 @@ public:
     static constexpr char const* kNotAllowedMessage = "Characters not allowed in recording name";
     static constexpr char const* kExistingMessage = "Name already existing";
     static constexpr char const* kCreateErrorMessage = "Errors creating recording";
+    static constexpr char const* kNameEditorTitle = "New recording name";
+    static constexpr char const* kNamePlaceholder = "Recording name";
+    static constexpr char const* kNameEditorLayout = "ModalFieldEditorBlack";
 
     explicit DJRB_MainViewController(std::string nibName = kClassName);
     ~DJRB_MainViewController() override;
@@ -96,6 +100,8 @@ public:
         cellRecordingTimeLabel_ = std::move(label);
     }
     bool isClosed() const { return closed_; }
+    // The name editor last opened, while it shows.
+    std::weak_ptr<ModalFieldEditor> const& nameEditor() const { return nameEditor_; }
 
     // Outlets.
     std::shared_ptr<UXCustomTableListHelper> const& list() const { return list_; }
@@ -133,6 +139,7 @@ private:
     std::shared_ptr<platform::ui::Label> cellRecordingTimeLabel_;
     std::shared_ptr<platform::runloop::Timer> delayedClose_;
     std::weak_ptr<AudioFormatConverterController> converter_;
+    std::weak_ptr<ModalFieldEditor> nameEditor_;
     int previewingElement_ = -1;
     bool isRowEditing_ = false;
     bool isRecording_ = false;

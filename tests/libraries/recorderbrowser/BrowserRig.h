@@ -10,6 +10,9 @@
 #include "libraries/recordings/DJRecordingsDatabase.h"
 #include "model/engine/AppEngine.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "screens/dialogs/ModalFieldEditor.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "screens/ShellRig.h"
@@ -69,6 +72,31 @@ struct BrowserRig {
         shell.window().touchDown(1, p);
         shell.window().touchUp(1, p);
         step(0.02);
+    }
+
+    // The browser's name editor while it shows, past its focus steps.
+    std::shared_ptr<ModalFieldEditor> editor() {
+        step(ModalFieldEditor::kFocusDelay + 0.05);
+        step(ModalFieldEditor::kAccessoryFocusDelay + 0.05);
+        auto b = last.lock();
+        auto e = b ? b->nameEditor().lock() : nullptr;
+        return e && e->isPresented() ? e : nullptr;
+    }
+    // Types the name over the editor's text and presses Return; false when
+    // no editor shows. True afterwards means it stayed open.
+    bool enterName(std::string const& text) {
+        auto e = editor();
+        if (!e)
+            return false;
+        e->accessoryEditText()->setText(text);
+        platform::ui::keyboard::keyDown(platform::ui::keyboard::Key::Return);
+        step(0.05);
+        return true;
+    }
+    bool editorShows() const {
+        auto b = last.lock();
+        auto e = b ? b->nameEditor().lock() : nullptr;
+        return e && e->isPresented();
     }
 
     // Lists a recording with a WAV of that many seconds of a constant level.

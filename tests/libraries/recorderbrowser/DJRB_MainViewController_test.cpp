@@ -24,7 +24,13 @@ TEST(DJRB_MainViewController, RecordsUnderTheTypedNameThenClosesASecondLater) {
     EXPECT_EQ(b->list()->selected(), -1) << "no current name: no row";
     r.tap(*b->recordButton());
     EXPECT_EQ(b->recordButton()->value(), 1.0f) << "lit while the name is asked";
-    ASSERT_TRUE(b->doNewRecording("Party.mix"));
+    auto e = r.editor();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->fakeTitleField()->text(), "New recording name");
+    EXPECT_EQ(e->accessoryEditText()->text(), "Recording A");
+    e.reset();
+    ASSERT_TRUE(r.enterName("Party.mix"));
+    EXPECT_FALSE(r.editorShows());
     EXPECT_TRUE(fs::exists(r.file("Party.wav")));
     EXPECT_EQ(names(r.db()), (Strings{"Party", "Zed"}));
     EXPECT_EQ(r.db().list()[0]->duration(), "00:00:00");
@@ -35,7 +41,7 @@ TEST(DJRB_MainViewController, RecordsUnderTheTypedNameThenClosesASecondLater) {
     EXPECT_FALSE(b->editToggle()->isEnabled());
     std::weak_ptr<DJRB_MainViewController> weak = b;
     b.reset();
-    r.step(DJRB_MainViewController::kCloseAfterStart - 0.05);
+    r.step(DJRB_MainViewController::kCloseAfterStart - 0.1);
     EXPECT_FALSE(weak.lock()->isClosed());
     r.step(0.1);
     EXPECT_TRUE(weak.expired() || weak.lock()->isClosed());
@@ -100,24 +106,26 @@ TEST(DJRB_MainViewController, NamesThatCannotBeRecordingsAreRefusedAndTheEditorS
         {"Recording A", DJRB_MainViewController::kExistingMessage},
         {"RECORDING A.wav", DJRB_MainViewController::kExistingMessage},
     };
+    r.tap(*b->recordButton());
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_FALSE(b->doNewRecording(c.text));
-        r.step(0.05);
+        ASSERT_TRUE(r.enterName(c.text));
         EXPECT_EQ(BrowserRig::takeAlerts(), c.alert ? Strings{c.alert} : Strings{});
+        EXPECT_TRUE(r.editorShows()) << "another try";
         EXPECT_FALSE(b->isRecording());
     }
     EXPECT_EQ(names(r.db()), Strings{"recording a"});
 
     // A folder where the WAV would go: the recorder cannot start.
     fs::create_directories(r.file("Party.wav"));
-    EXPECT_FALSE(b->doNewRecording("Party"));
-    r.step(0.05);
+    ASSERT_TRUE(r.enterName("Party"));
     EXPECT_EQ(BrowserRig::takeAlerts(), Strings{DJRB_MainViewController::kCreateErrorMessage});
+    EXPECT_TRUE(r.editorShows());
     EXPECT_EQ(names(r.db()), Strings{"recording a"});
 
     // Blanks make a name.
-    EXPECT_TRUE(b->doNewRecording("   "));
+    ASSERT_TRUE(r.enterName("   "));
+    EXPECT_FALSE(r.editorShows());
     EXPECT_EQ(names(r.db()), (Strings{"   ", "recording a"}));
     EXPECT_TRUE(fs::exists(r.file("   .wav")));
     r.tap(*b->recordButton());  // stops it
@@ -138,15 +146,20 @@ TEST(DJRB_MainViewController, RenameMovesTheFilesAndKeepsTheCurrentName) {
     EXPECT_EQ(b->list()->selected(), 0);
     EXPECT_EQ(r.db().currentName(), "Alpha");
     r.db().setCurrentName("Beta");
+    auto e = r.editor();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->accessoryEditText()->text(), "Alpha");
+    e.reset();
 
-    EXPECT_FALSE(b->doRenameRecording("alpha")) << "its own name, any case";
-    r.step(0.05);
-    EXPECT_TRUE(BrowserRig::takeAlerts().empty());
-    EXPECT_FALSE(b->doRenameRecording("it's"));
-    r.step(0.05);
+    ASSERT_TRUE(r.enterName("alpha"));
+    EXPECT_TRUE(BrowserRig::takeAlerts().empty()) << "its own name, any case: no message";
+    EXPECT_TRUE(r.editorShows());
+    ASSERT_TRUE(r.enterName("it's"));
     EXPECT_EQ(BrowserRig::takeAlerts(), Strings{DJRB_MainViewController::kNotAllowedMessage});
+    EXPECT_TRUE(r.editorShows());
 
-    ASSERT_TRUE(b->doRenameRecording("Zed & Co.mix"));
+    ASSERT_TRUE(r.enterName("Zed & Co.mix"));
+    EXPECT_FALSE(r.editorShows());
     EXPECT_EQ(names(r.db()), (Strings{"Zed & Co", "Beta"})) << "renamed where it stands";
     EXPECT_TRUE(fs::exists(r.file("Zed & Co.wav")));
     EXPECT_FALSE(fs::exists(r.file("Alpha.wav")));
@@ -192,8 +205,12 @@ TEST(DJRB_MainViewController, PreviewPlaysOneRowUntilItsEndOrTheNextAction) {
     play(0);
     r.tap(*b->recordButton());
     EXPECT_EQ(b->previewingElement(), -1) << "record stops it";
-    b->doCancelNewRecording();
-    EXPECT_EQ(b->recordButton()->value(), 0.0f);
+    auto e = r.editor();
+    ASSERT_TRUE(e);
+    e->cancelEdit();
+    r.step(0.6);
+    EXPECT_FALSE(r.editorShows());
+    EXPECT_EQ(b->recordButton()->value(), 0.0f) << "the cancel puts the button out";
     play(0);
     EXPECT_TRUE(dsp.SamplerSampleIsPlaying(9));
     r.tap(*b->backButton());
