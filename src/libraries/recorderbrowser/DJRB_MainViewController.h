@@ -100,6 +100,8 @@ public:
         cellRecordingTimeLabel_ = std::move(label);
     }
     bool isClosed() const { return closed_; }
+    // The conversion dialog of the last export, while it shows.
+    std::weak_ptr<AudioFormatConverterController> const& converterDialog() const { return converter_; }
     // The name editor last opened, while it shows.
     std::weak_ptr<ModalFieldEditor> const& nameEditor() const { return nameEditor_; }
 
