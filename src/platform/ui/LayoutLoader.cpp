@@ -1,13 +1,16 @@
 #include "platform/ui/LayoutLoader.h"
 
 #include "platform/files/Folders.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutValues.h"
 #include "platform/ui/OutletNames.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -43,6 +46,9 @@ void registerBuiltIns(Registry& r) {
     r.classes["ImageView"] = [] { return std::make_shared<ImageView>(); };
     r.classes["Label"] = [] { return std::make_shared<Label>(); };
     r.classes["ScrollView"] = [] { return std::make_shared<ScrollView>(); };
+    r.classes["NavigationBar"] = [] { return std::make_shared<NavigationBar>(); };
+    r.classes["BarButtonItem"] = [] { return std::make_shared<BarButtonItem>(); };
+    r.classes["SegmentedControl"] = [] { return std::make_shared<SegmentedControl>(); };
     r.classes["Window"] = [] { return std::make_shared<Window>(); };
     r.classes["ViewController"] = [] { return std::make_shared<ViewController>(); };
     r.outlets["rootViewController"].push_back({[](Object& o) { return dynamic_cast<Window*>(&o) != nullptr; },
