@@ -7,6 +7,7 @@
 #include "libraries/recordings/DJRecordingsDatabase.h"
 #include "platform/files/SafeRemove.h"
 #include "screens/dialogs/ModalFieldEditor.h"
+#include "sharing/exportpanel/MultiExport.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -337,7 +338,21 @@ void DJRB_MainViewController::onAudioFormatConverterCancelled(AudioFormatConvert
     removeCurrentFile(database_->pathWithName(*database_->currentName()));
 }
 
-void DJRB_MainViewController::exportCurrentRecording() {}
+void DJRB_MainViewController::exportCurrentRecording() {
+    if (!database_ || !database_->currentName())
+        return;
+    auto m4a = database_->pathWithName(*database_->currentName());
+    if (!m4a)
+        return;
+    auto chooser = sharing::exportpanel::MultiExport::createMultiExport();
+    chooser->setDelegate(std::static_pointer_cast<sharing::exportpanel::MultiExportDelegate>(self()));
+    chooser->exportPathInViewController(*m4a, self());
+}
+
+void DJRB_MainViewController::onMultiExportDone(sharing::exportpanel::MultiExport&) {
+    if (list_)
+        list_->setSelected(-1);
+}
 
 void DJRB_MainViewController::onCellDelete(int row) {
     if (!database_ || row < 0 || std::size_t(row) >= database_->list().size())

@@ -10,6 +10,7 @@
 #include "model/services/RecordingsBrowserPanel.h"
 #include "platform/ui/Control.h"
 #include "screens/panels/DJModalViewController.h"
+#include "sharing/exportpanel/MultiExportDelegate.h"
 
 #include <memory>
 #include <optional>
@@ -32,7 +33,8 @@ class UXRowButton;
 
 class DJRB_MainViewController : public DJModalViewController,
                                 public RecordingsBrowserPanel,
-                                public AudioFormatConverterDelegate {
+                                public AudioFormatConverterDelegate,
+                                public sharing::exportpanel::MultiExportDelegate {
 public:
     static constexpr double kRecordingTimeInterval = 1.0 / 3.0;
     static constexpr double kCloseAfterStart = 1.0;
@@ -91,6 +93,7 @@ public:
 
     void onAudioFormatConverterDone(AudioFormatConverterController& sender) override;
     void onAudioFormatConverterCancelled(AudioFormatConverterController& sender) override;
+    void onMultiExportDone(sharing::exportpanel::MultiExport& chooser) override;
 
     bool isRecording() const { return isRecording_; }
     bool isRowEditing() const { return isRowEditing_; }

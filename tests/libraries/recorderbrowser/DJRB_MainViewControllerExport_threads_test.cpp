@@ -19,6 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The titles of the sheets and alerts showing.
+std::vector<std::string> shownTitles() {
+    std::vector<std::string> out;
+    for (auto const& q : platform::ui::QuestionView::showing())
+        out.push_back(q->title().value_or(""));
+    return out;
+}
+using Strings = std::vector<std::string>;
+constexpr int kSheetCancel = 3;
+
 struct ExportRig : BrowserRig {
     std::shared_ptr<DJRB_MainViewController> openInEditMode() {
         auto b = open();
@@ -57,12 +67,20 @@ TEST(DJRB_MainViewControllerExport, AWavOnlyRecordingConvertsFirstAndKeepsOnlyIt
     EXPECT_EQ(r.db().currentName(), "Mix");
     std::weak_ptr<AudioFormatConverterController> weak = dialog;
     dialog.reset();
+    EXPECT_TRUE(shownTitles().empty()) << "no sheet before the conversion";
     EXPECT_TRUE(r.runDialog(weak)) << "the bar moves";
     EXPECT_TRUE(weak.expired());
     EXPECT_FALSE(fs::exists(r.file("Mix.wav")));
     EXPECT_TRUE(fs::exists(r.file("Mix.m4a")));
+    EXPECT_EQ(shownTitles(), Strings{"Export"});
+    b->list()->setSelectedNoAction(0);
+    platform::ui::QuestionView::showing().front()->pressButtonAtIndex(kSheetCancel);
+    r.step(0.1);
+    EXPECT_EQ(b->list()->selected(), -1) << "the chooser's end clears the selection";
 
-    EXPECT_FALSE(r.exportRow(*b, 0)) << "the next export goes straight on";
+    EXPECT_FALSE(r.exportRow(*b, 0)) << "the next export goes straight to the sheet";
+    EXPECT_EQ(shownTitles(), Strings{"Export"});
+    BrowserRig::dismissAlerts();
 }
 
 TEST(DJRB_MainViewControllerExport, ACancelMidWayKeepsTheWavAndLeavesNoM4a) {
@@ -84,6 +102,8 @@ TEST(DJRB_MainViewControllerExport, ACancelMidWayKeepsTheWavAndLeavesNoM4a) {
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(fs::exists(r.file("Long.wav")));
     EXPECT_FALSE(fs::exists(r.file("Long.m4a")));
+    r.step(1.0);
+    EXPECT_TRUE(shownTitles().empty()) << "nothing exported";
 }
 
 TEST(DJRB_MainViewControllerExport, FilesThatCannotConvertAreCancelledAndTheWavKept) {
@@ -107,6 +127,7 @@ TEST(DJRB_MainViewControllerExport, FilesThatCannotConvertAreCancelledAndTheWavK
         EXPECT_TRUE(weak.expired());
         EXPECT_FALSE(fs::exists(r.file(name + ".m4a")));
         EXPECT_EQ(fs::exists(r.file(name + ".wav")), name != "Gone");
+        EXPECT_TRUE(shownTitles().empty());
     }
 }
 
