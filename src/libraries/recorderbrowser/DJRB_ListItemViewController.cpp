@@ -69,15 +69,22 @@ void DJRB_ListItemViewController::elementDidLoad() {
     elementDidReload();
 }
 
-void DJRB_ListItemViewController::elementDidReload() {
+DJRecordingItem const* DJRB_ListItemViewController::item() const {
     auto b = browser();
     if (!b || !b->database())
-        return;
+        return nullptr;
     auto const& items = b->database()->list();
     int const index = elementIndex();
-    if (index < 0 || std::size_t(index) >= items.size())
+    return index >= 0 && std::size_t(index) < items.size() ? items[std::size_t(index)].get() : nullptr;
+}
+
+void DJRB_ListItemViewController::elementDidReload() {
+    auto b = browser();
+    DJRecordingItem const* listed = item();
+    if (!listed)
         return;
-    auto const& item = *items[std::size_t(index)];
+    auto const& item = *listed;
+    int const index = elementIndex();
     bool const selected = isSelected();
     bool const recording = b->isRecording();
     bool const edit = b->isRowEditing();
@@ -117,16 +124,13 @@ void DJRB_ListItemViewController::elementDidReload() {
 }
 
 void DJRB_ListItemViewController::onSelected(platform::ui::Control&) {
+    DJRecordingItem const* recording = item();
+    if (!recording)
+        return;
     auto b = browser();
-    if (!b || !b->database())
-        return;
-    auto const& items = b->database()->list();
-    int const index = elementIndex();
-    if (index < 0 || std::size_t(index) >= items.size())
-        return;
     selectCell();
-    b->database()->setCurrentName(items[std::size_t(index)]->name());
-    b->onCellSelected(index);
+    b->database()->setCurrentName(recording->name());
+    b->onCellSelected(elementIndex());
 }
 
 void DJRB_ListItemViewController::onPlay(platform::ui::Control&) {

@@ -18,6 +18,7 @@ class View;
 }  // namespace platform::ui
 class UXRowButton;
 class DJRB_MainViewController;
+class DJRecordingItem;
 
 class DJRB_ListItemViewController : public UXCustomTableElementViewController {
 public:
@@ -45,6 +46,8 @@ public:
 
     bool isEditing() const { return isEditing_; }
     std::shared_ptr<DJRB_MainViewController> browser() const;
+    // The row's recording; none for a row the list no longer holds.
+    DJRecordingItem const* item() const;
 
     // Outlets.
     std::shared_ptr<platform::ui::Label> const& fileName() const { return fileName_; }
