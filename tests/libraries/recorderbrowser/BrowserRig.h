@@ -129,9 +129,10 @@ struct BrowserRig {
         dismissAlerts();
         return out;
     }
+    // Each by its cancel button, so that no sheet starts an export.
     static void dismissAlerts() {
         for (auto const& q : platform::ui::QuestionView::showing())
-            q->pressButtonAtIndex(0);
+            q->pressButtonAtIndex(q->cancelButtonIndex().value_or(0));
     }
 
     screens_test::ShellRig shell;

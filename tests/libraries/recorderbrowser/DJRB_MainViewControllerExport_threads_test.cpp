@@ -27,7 +27,6 @@ std::vector<std::string> shownTitles() {
     return out;
 }
 using Strings = std::vector<std::string>;
-constexpr int kSheetCancel = 3;
 
 struct ExportRig : BrowserRig {
     std::shared_ptr<DJRB_MainViewController> openInEditMode() {
@@ -74,7 +73,7 @@ TEST(DJRB_MainViewControllerExport, AWavOnlyRecordingConvertsFirstAndKeepsOnlyIt
     EXPECT_TRUE(fs::exists(r.file("Mix.m4a")));
     EXPECT_EQ(shownTitles(), Strings{"Export"});
     b->list()->setSelectedNoAction(0);
-    platform::ui::QuestionView::showing().front()->pressButtonAtIndex(kSheetCancel);
+    BrowserRig::dismissAlerts();
     r.step(0.1);
     EXPECT_EQ(b->list()->selected(), -1) << "the chooser's end clears the selection";
 
