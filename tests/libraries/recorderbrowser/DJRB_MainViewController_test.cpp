@@ -93,6 +93,7 @@ TEST(DJRB_MainViewController, NamesThatCannotBeRecordingsAreRefusedAndTheEditorS
         char const* alert;  // none: refused silently
     };
     std::string const control = std::string("x") + char(1) + "y";
+    std::string const tooLong = std::string(300, 'x') + ".mix";
     Case const cases[] = {
         {"a/b", DJRB_MainViewController::kNotAllowedMessage},
         {"it's", DJRB_MainViewController::kNotAllowedMessage},
@@ -101,6 +102,7 @@ TEST(DJRB_MainViewController, NamesThatCannotBeRecordingsAreRefusedAndTheEditorS
         {control.c_str(), DJRB_MainViewController::kNotAllowedMessage},
         {"..x", DJRB_MainViewController::kNotAllowedMessage},
         {"\xC3\x28.mix", DJRB_MainViewController::kNotAllowedMessage},
+        {tooLong.c_str(), DJRB_MainViewController::kNotAllowedMessage},
         {".mix", nullptr},
         {"", nullptr},
         {"Recording A", DJRB_MainViewController::kExistingMessage},
