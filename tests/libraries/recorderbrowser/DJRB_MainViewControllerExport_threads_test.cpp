@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -18,6 +19,10 @@ using browser_test::BrowserRig;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The software renderer draws on the main thread alone: its own threads'
+// locking is not instrumented, so the race checker could not follow it.
+[[maybe_unused]] int const kOneRenderThread = ::setenv("LP_NUM_THREADS", "0", 0);
 
 // The titles of the sheets and alerts showing.
 std::vector<std::string> shownTitles() {
