@@ -7,6 +7,7 @@
 #include "audio/device/NullAudioHardware.h"
 #include "libraries/media/MediaLibraryModel.h"
 #include "libraries/mediabrowser/MediaSelector.h"
+#include "libraries/recorderbrowser/DJRB_MainViewController.h"
 #include "model/center/AppCenter.h"
 #include "model/route/MonitoredInputRoute.h"
 #include "model/services/AppServices.h"
@@ -96,6 +97,7 @@ AppServices makeServices(Options const& o) {
     s.alerts = std::make_shared<UXAlertService>();
     auto panels = std::make_shared<PanelRegistry>();
     MediaSelector::registerClasses(panels.get());
+    panels->registerClass(RecordingsBrowserPanel::kClassName, &DJRB_MainViewController::newPanel);
     s.panels = panels;
     s.progressPanel = ModalProgressPanel::shared();
     s.images = std::make_shared<ShellImageService>();

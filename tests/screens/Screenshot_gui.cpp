@@ -250,6 +250,44 @@ TEST_F(Screenshot, NewsAdvisoryShowsOverThePortraitScreen) {
     EXPECT_NEAR(shown / plainShown, 0.55, 0.08);
 }
 
+// The recordings browser opened by the screen's record button over three
+// seeded recordings, the second chosen: its row lit, every duration shown.
+// Kept in the test's folder for a person to look at.
+TEST_F(Screenshot, RecordingsBrowser) {
+    fs::create_directories(home / "data" / "performance");
+    std::ofstream(home / "data" / "performance" / "list.xml")
+        << "<performanceRecordings><list>"
+        << "<item><name>Alpha</name><duration>00:01:01</duration></item>\n"
+        << "<item><name>Beta</name><duration>01:02:05</duration></item>\n"
+        << "<item><name>Gamma</name><duration>00:00:05</duration></item>\n"
+        << "</list></performanceRecordings>";
+    auto script = home / "browser.txt";
+    // Rows of 48 points from y 44: the second row's centre is at y 116.
+    std::ofstream(script) << "1 tap @recordButton\n2.5 tap 160 116\n";
+    auto const file = fs::current_path() / "recordings.png";
+    ASSERT_EQ(
+        runApp({"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", file, "--after", "4"}), 0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+    auto share = [&](float x0, float y0, float x1, float y1, auto const& pass) {
+        int n = 0, in = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x, ++n)
+                in += pass(p.at(x, y)) ? 1 : 0;
+        return double(in) / n;
+    };
+    auto lit = [](std::array<int, 3> c) { return c[0] < 120 && c[0] > c[1] + 15 && c[0] > c[2] + 15; };
+    auto ink = [](std::array<int, 3> c) { return std::max({c[0], c[1], c[2]}) < 200; };
+    auto white = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 200; };
+    EXPECT_LT(share(150, 50, 250, 86, lit), 0.05) << "first row not lit";
+    EXPECT_GT(share(150, 98, 250, 134, lit), 0.8) << "second row lit";
+    EXPECT_LT(share(150, 146, 250, 182, lit), 0.05) << "third row not lit";
+    EXPECT_GT(share(30, 71, 110, 87, ink), 0.03) << "first duration";
+    EXPECT_GT(share(30, 119, 110, 135, white), 0.03) << "second duration, white on its lit row";
+    EXPECT_GT(share(30, 167, 110, 183, ink), 0.03) << "third duration";
+}
+
 TEST(ScreenshotOptions, BadOptionsAreRefused) {
     for (auto args : std::vector<std::vector<std::string>>{
              {"--orientation", "5"}, {"--orientation", "x"}, {"--audio", "loud"}, {"--after", "-1"}, {"--bogus"}})
