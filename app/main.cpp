@@ -5,6 +5,7 @@
 
 #include "audio/device/AudioHardware.h"
 #include "audio/device/NullAudioHardware.h"
+#include "libraries/samplebrowser/DJSB_MainViewController.h"
 #include "model/center/AppCenter.h"
 #include "model/services/AppServices.h"
 #include "model/services/PanelService.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     AppCenter::setServices(makeServices(options));
+    DJSB_MainViewController::registerClasses();
     auto delegate = std::make_shared<AppDelegate>(options.orientation);
     auto& app = platform::ui::Application::shared();
 

@@ -386,6 +386,10 @@ void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) 
         cairo_close_path(cr);
         source(cr, ink);
         cairo_fill(cr);
+    } else if (glyph == "stop") {
+        cairo_rectangle(cr, cx - g * 0.75, cy - g * 0.75, g * 1.5, g * 1.5);
+        source(cr, ink);
+        cairo_fill(cr);
     } else if (glyph == "record") {
         disc(cr, cx, cy, g * 0.8);
         source(cr, on ? kRed : kRedDim);
@@ -531,11 +535,11 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
     if (e.kind == "cursor")
         return both(e.name, w, h, [&](cairo_t* cr) { cursor(cr, w, h); });
     if (e.kind == "button") {
-        std::string const on = text(e, "on"), glyph = text(e, "glyph", "none");
+        std::string const on = text(e, "on"), glyph = text(e, "glyph", "none"), onGlyph = text(e, "onglyph", glyph);
         if (on.empty())
             throw ManifestError("line " + std::to_string(e.line) + ": a name for the lit face");
         both(e.name, w, h, [&](cairo_t* cr) { button(cr, w, h, false, glyph); });
-        return both(on, w, h, [&](cairo_t* cr) { button(cr, w, h, true, glyph); });
+        return both(on, w, h, [&](cairo_t* cr) { button(cr, w, h, true, onGlyph); });
     }
     throw ManifestError("line " + std::to_string(e.line) + ": unknown kind \"" + e.kind + "\"");
 }

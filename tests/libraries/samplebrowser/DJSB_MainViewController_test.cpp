@@ -1,0 +1,75 @@
+// The browser panel: registered by its name, a database of its own when
+// given none, previews through the delegate, and files it cannot trust.
+#include "SampleBrowserRig.h"
+
+#include "support/FileText.h"
+
+#include <gtest/gtest.h>
+
+using library_test::BrowserRig;
+using library_test::SampleSeed;
+
+TEST(DJSB_MainViewController, IsMadeByItsNameAndKeepsItselfWhileShown) {
+    BrowserRig rig;
+    DJSB_MainViewController::registerClasses();
+    auto made = DJModalViewController::createByClassName("DJSB_MainViewController");
+    ASSERT_TRUE(std::dynamic_pointer_cast<SampleBrowserPanel>(made));
+    EXPECT_TRUE(made->isPanelAutoDispose());
+    std::weak_ptr<DJSB_MainViewController> weak = rig.open(0);
+    rig.browser.reset();
+    rig.step(0.1);
+    ASSERT_FALSE(weak.expired());
+    EXPECT_EQ(weak.lock()->view()->frame(), rig.shell.main().view()->bounds());
+    weak.lock()->closeBrowser();
+    rig.step(0.5);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(DJSB_MainViewController, PreviewsGoToTheDelegate) {
+    BrowserRig rig;
+    auto b = rig.open(0);
+    EXPECT_FLOAT_EQ(b->startPreviewPath(std::string("/x/Rec 1.wav")), 1.5f);
+    EXPECT_FLOAT_EQ(b->startPreviewPath(std::nullopt), 0.0f);
+    EXPECT_EQ(rig.sampler.calls, (std::vector<std::string>{"preview /x/Rec 1.wav", "preview nil"}));
+}
+
+TEST(DJSB_MainViewController, WithoutADatabaseItLoadsOneOfItsOwnAndSavesIt) {
+    BrowserRig rig;
+    auto b = rig.open(0, -1, false);
+    ASSERT_TRUE(b->database());
+    EXPECT_NE(b->database(), rig.center().samplesDatabase());
+    EXPECT_EQ(b->database()->getBankInSlot(0)->name(), "Live Set");
+    b->database()->getBanksGroupTypeUser(true).addName("Own Bank");
+    b->closeBrowser();
+    auto again = std::make_unique<DJSamplesDatabase>();
+    again->load();
+    EXPECT_TRUE(again->getBanksGroupTypeUser(true).findNamed("Own Bank"));
+}
+
+TEST(DJSB_MainViewController, AMissingSlotBankOrPadFileOpensOnWhatTheDatabaseGives) {
+    BrowserRig rig([](SampleSeed& seed) {
+        library_test::seedThreeUserBanks(seed);
+        std::filesystem::remove(SampleSeed::userFolder() / "Rec 1.wav");
+        auto xml = orbel::test::readAll(SampleSeed::file());
+        auto at = xml.find("<slot2>My Loops</slot2>");
+        ASSERT_NE(at, std::string::npos);
+        xml.replace(at, 23, "<slot2>Gone Bank</slot2>");
+        seed.writeFile(xml);
+    });
+    auto& db = rig.database();
+    ASSERT_TRUE(db.getBankInSlot(2));
+    EXPECT_EQ(db.getBankInSlot(2)->name(), "Hoovers");  // the slot's default
+    rig.open(2);
+    EXPECT_EQ(rig.banks().segmentedButtons()->selectedSegmentIndex(), 0);
+    rig.browser->closeBrowser();
+    rig.browser.reset();
+    rig.step(0.5);
+    // Pad 4 whose file is gone: the samples screen still opens on its entry.
+    auto b = rig.open(0, 3);
+    EXPECT_EQ(rig.screensInPlace(), (std::vector<std::string>{"banks", "pads", "categories", "samples"}));
+    b->closeBrowser();
+    auto again = std::make_unique<DJSamplesDatabase>();
+    again->load();
+    EXPECT_EQ(again->getBankInSlot(2)->name(), "Hoovers");
+    EXPECT_EQ(again->getBankInSlot(0)->name(), "Live Set");
+}
