@@ -1,7 +1,7 @@
 // orbeldj: the application.
 //
 //   orbeldj [--audio null|default] [--orientation 1..4]
-//           [--screenshot FILE --after SECONDS]
+//           [--screenshot FILE --after SECONDS] [--script FILE]
 
 #include "audio/device/AudioHardware.h"
 #include "audio/device/NullAudioHardware.h"
@@ -13,7 +13,9 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputScript.h"
 #include "platform/ui/Window.h"
+#include "screens/dialogs/ModalProgressPanel.h"
 #include "screens/shell/AppDelegate.h"
 #include "screens/shell/ShellServices.h"
 #include "sharing/server/MakerServerFactories.h"
@@ -34,11 +36,13 @@ struct Options {
     int orientation = 1;
     std::string screenshot;
     double after = 3.0;
+    std::string script;
 };
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: orbeldj [--audio null|default] [--orientation 1..4] [--screenshot FILE --after SECONDS]\n");
+                 "usage: orbeldj [--audio null|default] [--orientation 1..4] [--screenshot FILE --after SECONDS]\n"
+                 "               [--script FILE]\n");
 }
 
 template <class T>
@@ -68,6 +72,10 @@ bool parse(int argc, char** argv, Options& o) {
             if (!value(v) || v.empty())
                 return false;
             o.screenshot = std::string(v);
+        } else if (a == "--script") {
+            if (!value(v) || v.empty())
+                return false;
+            o.script = std::string(v);
         } else if (a == "--after") {
             if (!value(v) || !number(v, o.after) || !(o.after >= 0))
                 return false;
@@ -82,6 +90,7 @@ AppServices makeServices(Options const& o) {
     AppServices s;
     s.alerts = std::make_shared<UXAlertService>();
     s.panels = std::make_shared<PanelRegistry>();
+    s.progressPanel = ModalProgressPanel::shared();
     s.images = std::make_shared<ShellImageService>();
     s.artwork = std::make_shared<ShellArtworkTextureService>();
     s.statusBar = std::make_shared<StatusBarOrientation>();
@@ -105,6 +114,17 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    std::vector<platform::ui::InputStep> steps;
+    if (!options.script.empty()) {
+        if (auto error = platform::ui::InputScript::parseFile(options.script, steps)) {
+            if (error->line > 0)
+                std::fprintf(stderr, "orbeldj: %s line %d: %s\n", options.script.c_str(), error->line,
+                             error->message.c_str());
+            else
+                std::fprintf(stderr, "orbeldj: %s %s\n", options.script.c_str(), error->message.c_str());
+            return 2;
+        }
+    }
     AppCenter::setServices(makeServices(options));
     DJSB_MainViewController::registerClasses();
     auto delegate = std::make_shared<AppDelegate>(options.orientation);
@@ -126,6 +146,16 @@ int main(int argc, char** argv) {
                 app.terminate();  // ends as a close of the window does
             },
             platform::runloop::Mode::Common);
+    }
+    // Times count from here, as the screenshot's does.
+    std::unique_ptr<platform::ui::InputScript> script;
+    if (!steps.empty()) {
+        script = std::make_unique<platform::ui::InputScript>(
+            std::move(steps), [delegate] { return delegate->mainWindow(); },
+            [file = options.script](platform::ui::InputStep const& step, std::string const& what) {
+                std::fprintf(stderr, "orbeldj: %s line %d: %s\n", file.c_str(), step.line, what.c_str());
+            });
+        script->start();
     }
     int result = app.run(delegate, std::vector<std::string>(argv + 1, argv + argc));
     return result != 0 ? result : status;

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,6 +13,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,14 +24,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int runApp(std::vector<std::string> args) {
+// errors: where its standard error goes, when given.
+int runApp(std::vector<std::string> args, fs::path const& errors = {}) {
     args.insert(args.begin(), ORBELDJ_BINARY);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    if (posix_spawn(&pid, ORBELDJ_BINARY, nullptr, nullptr, argv.data(), environ) != 0)
+    int spawned = posix_spawn(&pid, ORBELDJ_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)
@@ -104,6 +114,19 @@ TEST(ScreenshotOptions, BadOptionsAreRefused) {
     for (auto args : std::vector<std::vector<std::string>>{
              {"--orientation", "5"}, {"--orientation", "x"}, {"--audio", "loud"}, {"--after", "-1"}, {"--bogus"}})
         EXPECT_EQ(runApp(args), 2) << args[0];
+}
+
+TEST_F(Screenshot, AMalformedScriptLineStopsStartUp) {
+    auto script = home / "bad.txt";
+    std::ofstream(script) << "0.5 tap 10 10\n1 tap @settingsButton\n2 wiggle 3 4\n";
+    auto shot = home / "never.png";
+    auto errors = home / "errors.txt";
+    EXPECT_EQ(runApp({"--audio", "null", "--script", script, "--screenshot", shot, "--after", "1"}, errors), 2);
+    EXPECT_FALSE(fs::exists(shot));
+    std::ifstream in(errors);
+    std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("bad.txt line 3: "), std::string::npos) << said;
+    EXPECT_EQ(runApp({"--audio", "null", "--script", home / "missing.txt"}), 2);
 }
 
 }  // namespace

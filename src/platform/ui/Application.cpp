@@ -36,6 +36,7 @@ std::optional<keyboard::Key> editingKey(SDL_Keycode k) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return keyboard::Key::Return;
         case SDLK_TAB: return keyboard::Key::Tab;
+        case SDLK_ESCAPE: return keyboard::Key::Escape;
         default: return std::nullopt;
     }
 }

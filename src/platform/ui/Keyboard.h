@@ -32,7 +32,8 @@ void removeObserver(std::uint64_t id);
 Rect frame();
 void setFrame(Rect frame);
 
-enum class Key { Backspace, Delete, Left, Right, Up, Down, Home, End, Return, Tab, SelectAll };
+// Escape ends the editing: the input gives the keyboard up.
+enum class Key { Backspace, Delete, Left, Right, Up, Down, Home, End, Return, Tab, SelectAll, Escape };
 // With Shift, moves extend the selection.
 constexpr unsigned kShift = 1;
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutValues.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/OutletNames.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
@@ -366,6 +367,7 @@ std::vector<std::shared_ptr<Object>> LayoutLoader::loadText(std::string_view xml
     struct Set {
         LayoutRegistry::Outlet const* outlet;
         std::shared_ptr<Object> holder, source, value;
+        std::string name;
     };
     std::vector<Set> sets;
     for (auto const& l : b.links) {
@@ -376,6 +378,7 @@ std::vector<std::shared_ptr<Object>> LayoutLoader::loadText(std::string_view xml
         s.source = l.source.empty() ? nullptr : b.ids[l.source];
         s.value = l.value ? l.value : resolve(b, l.destination, l.line, owner, s.holder);
         s.outlet = LayoutRegistry::outlet(l.outlet, *source);
+        s.name = l.outlet;
         if (s.outlet == nullptr)
             throw LayoutError(b.file, l.line, "unknown outlet \"" + l.outlet + "\"");
         if (!s.value || !s.outlet->valueFits(*s.value))
@@ -399,8 +402,11 @@ std::vector<std::shared_ptr<Object>> LayoutLoader::loadText(std::string_view xml
         connects.push_back({*found, target, &a});
     }
 
-    for (auto const& s : sets)
-        s.outlet->set(s.source ? *s.source : owner, s.value);
+    for (auto const& s : sets) {
+        Object& target = s.source ? *s.source : owner;
+        s.outlet->set(target, s.value);
+        outlets::record(target, s.name, s.value);
+    }
     for (auto const& c : connects) {
         auto call = c.action.call;
         std::weak_ptr<Object> target = c.target;

@@ -3,6 +3,7 @@
 #include "platform/ui/LayoutValues.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform::ui {
 
@@ -160,6 +161,7 @@ void TextInputView::keyDown(keyboard::Key key, unsigned modifiers) {
                 replaceSelection("\n");
             break;
         case Key::Tab: break;
+        case Key::Escape: resignFirstResponder(); break;
     }
 }
 
@@ -227,7 +229,16 @@ bool TextInputView::setLayoutAttribute(std::string_view name, std::string_view v
         setTextColor(parseColor(value));
     else if (name == "editable")
         setEditable(parseBool(value));
-    else
+    else if (name == "textAlignment") {
+        if (value == "left")
+            setTextAlignment(TextAlignment::Left);
+        else if (value == "center")
+            setTextAlignment(TextAlignment::Center);
+        else if (value == "right")
+            setTextAlignment(TextAlignment::Right);
+        else
+            throw std::invalid_argument("not an alignment: \"" + std::string(value) + "\"");
+    } else
         return Control::setLayoutAttribute(name, value);
     return true;
 }

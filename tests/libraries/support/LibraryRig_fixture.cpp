@@ -102,7 +102,7 @@ orbel::test::RgbaPicture LibraryRig::frame() {
 double LibraryRig::probe(Rect r, std::array<int, 3> colour, int tol) {
     if (last.pixels.empty())
         frame();
-    return screen_test::probePicture(last, r, colour, tol);
+    return screen_test::probeShare(last, r, colour, tol);
 }
 
 std::vector<std::string> LibraryRig::alertMessages() {

@@ -51,6 +51,34 @@ private:
     CallLog& log_;
 };
 
+// Picks the row through the picker double and runs the road until the deck
+// can play; false when it never can.
+inline bool pickAndLoad(ModelRig& rig, AppEngineDeck& deck, int row) {
+    deck.showMediaPicker();
+    rig.chooseSong(row);
+    rig.panels->lastMediaSelector()->pick();
+    rig.step(0.2);
+    return rig.pumpUntil([&] { return deck.canPlay(); });
+}
+
+// Runs the render path of the rig's null device for `frames` frames (a
+// multiple of 4) in device requests of at most 128, the mono input taken
+// from `input` frame by frame (silence without). False when the stream does
+// not run.
+inline bool pumpDevice(ModelRig& rig, long frames, const std::function<float()>& input = {}) {
+    float in[128];
+    float out[256];
+    while (frames > 0) {
+        const int n = static_cast<int>(std::min<long>(frames, 128));
+        for (int i = 0; i < n; ++i)
+            in[i] = input ? input() : 0.0f;
+        if (!rig.hardware || !rig.hardware->Pump(n, in, 1, out))
+            return false;
+        frames -= n;
+    }
+    return true;
+}
+
 struct CenterRig {
     // prepare runs in the rig's home before the centre is made.
     explicit CenterRig(bool registerMainController = true, const std::function<void(ModelRig&)>& prepare = {}) {
@@ -80,36 +108,14 @@ struct CenterRig {
         return out;
     }
 
-    // Picks the row through the picker double and runs the road until the deck
-    // can play; false when it never can.
-    bool pickAndLoad(AppEngineDeck& deck, int row) {
-        deck.showMediaPicker();
-        rig.chooseSong(row);
-        rig.panels->lastMediaSelector()->pick();
-        rig.step(0.2);
-        return rig.pumpUntil([&] { return deck.canPlay(); });
-    }
+    // As the free functions above, on this rig.
+    bool pickAndLoad(AppEngineDeck& deck, int row) { return model_test::pickAndLoad(rig, deck, row); }
     // The same, then until the song's analysis is complete.
     bool pickAndAnalyse(AppEngineDeck& deck, int row) {
         return pickAndLoad(deck, row) && rig.pumpUntil([&] { return deck.hasFullAnalisys(); }, 120.0);
     }
 
-    // Runs the render path for `frames` frames (a multiple of 4) in device
-    // requests of at most 128, the mono input taken from `input` frame by
-    // frame (silence without). False when the stream does not run.
-    bool pump(long frames, const std::function<float()>& input = {}) {
-        float in[128];
-        float out[256];
-        while (frames > 0) {
-            const int n = static_cast<int>(std::min<long>(frames, 128));
-            for (int i = 0; i < n; ++i)
-                in[i] = input ? input() : 0.0f;
-            if (!rig.hardware || !rig.hardware->Pump(n, in, 1, out))
-                return false;
-            frames -= n;
-        }
-        return true;
-    }
+    bool pump(long frames, const std::function<float()>& input = {}) { return pumpDevice(rig, frames, input); }
 
     ModelRig rig;
     AppCenter* center = nullptr;

@@ -16,10 +16,10 @@
 
 namespace screen_test {
 
-// The share (0..1) of the pixels of r (points at the screen's scale) within
-// tol of the colour (0..255 channels) in the picture.
-double probePicture(orbel::test::RgbaPicture const& picture, platform::ui::Rect r, std::array<int, 3> colour,
-                    int tol = 24);
+// The share (0..1) of the pixels of r (window points, at the screen's scale)
+// of a composed picture within tol of the colour (0..255 channels).
+double probeShare(orbel::test::RgbaPicture const& picture, platform::ui::Rect r, std::array<int, 3> colour,
+                  int tol = 24);
 
 struct ScreenRig {
     using Point = platform::ui::Point;

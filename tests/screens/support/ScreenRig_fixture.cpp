@@ -53,10 +53,10 @@ orbel::test::RgbaPicture ScreenRig::frame() {
 double ScreenRig::probe(Rect r, std::array<int, 3> colour, int tol) {
     if (last.pixels.empty())
         frame();
-    return probePicture(last, r, colour, tol);
+    return probeShare(last, r, colour, tol);
 }
 
-double probePicture(orbel::test::RgbaPicture const& last, platform::ui::Rect r, std::array<int, 3> colour, int tol) {
+double probeShare(orbel::test::RgbaPicture const& last, platform::ui::Rect r, std::array<int, 3> colour, int tol) {
     float const s = platform::ui::Screen::main().scale();
     int const x0 = std::max(0, int(std::floor(r.x() * s))), y0 = std::max(0, int(std::floor(r.y() * s)));
     int const x1 = std::min(last.width, int(std::ceil(r.maxX() * s)));
