@@ -2,7 +2,6 @@
 
 #include "foundation/text/CNumbers.h"
 #include "libraries/samplebrowser/DJSB_MainViewController.h"
-#include "libraries/samplebrowser/DJSB_NameEditor.h"
 #include "libraries/samples/DJSamplesDatabase.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/SegmentedControl.h"
+#include "screens/dialogs/ModalFieldEditor.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 
 using namespace platform::ui;
@@ -157,7 +157,8 @@ void DJSB_BanksViewController::presentNameEditor(std::string const& text, bool r
                          : NXTargetAction::createWithTargetWithAction(self, &DJSB_BanksViewController::doAddBank);
     auto cancel =
         renaming ? NXTargetAction::createWithTargetWithAction(self, &DJSB_BanksViewController::doUnselect) : nullptr;
-    DJSB_NameEditor::present(view(), text, "Bank name", "New bank name", cancel, done);
+    ModalFieldEditor::presentInViewDefaultTextPlaceHolderTitleCancelActionDoneActionWithNibName(
+        view(), text, "Bank name", "New bank name", cancel, done, "ModalFieldEditorBlack");
 }
 
 void DJSB_BanksViewController::onAddBank() { presentNameEditor("", false); }

@@ -6,6 +6,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+#include "screens/dialogs/ModalFieldEditor.h"
 #include "support/FileText.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,25 @@ std::unique_ptr<DJSamplesDatabase> reloaded() {
     auto db = std::make_unique<DJSamplesDatabase>();
     db->load();
     return db;
+}
+
+// The field editor shown over the screen, if any.
+std::shared_ptr<ModalFieldEditor> editorOver(platform::ui::ViewController& screen) {
+    auto const& subviews = screen.view()->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (auto editor = std::dynamic_pointer_cast<ModalFieldEditor>((*it)->viewController()))
+            return editor;
+    return nullptr;
+}
+
+// Replaces the editor's text with the name and presses Return.
+void enterName(BrowserRig& rig, std::string const& name) {
+    using platform::ui::keyboard::Key;
+    rig.key(Key::SelectAll);
+    rig.key(Key::Backspace);
+    if (!name.empty())
+        rig.type(name);
+    rig.key(Key::Return);
 }
 
 }  // namespace
@@ -122,7 +143,15 @@ TEST(DJSB_BanksViewController, NamesTakenOrEmptyKeepTheEditorAndNewOnesGoToTheEn
                                            {"Rock & Roll <1>", true, false},
                                            {"Caf\xc3\xa9", true, false}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(banks.doAddBank(c.name), c.closes);
+        if (!editorOver(banks)) {
+            rig.tapCentre(*banks.addBankButton());
+            rig.step(0.7);
+        }
+        auto editor = editorOver(banks);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->fakeTitleField()->text(), "New bank name");
+        enterName(rig, c.name);
+        EXPECT_EQ(editor->isPresented(), !c.closes);
         auto alerts = rig.alertMessages();
         EXPECT_EQ(alerts, c.alert ? std::vector<std::string>{kTaken} : std::vector<std::string>{});
         if (!alerts.empty())
@@ -144,6 +173,22 @@ TEST(DJSB_BanksViewController, NamesTakenOrEmptyKeepTheEditorAndNewOnesGoToTheEn
     EXPECT_TRUE(again->getBanksGroupTypeUser(true).findNamed("Caf\xc3\xa9"));
 }
 
+TEST(DJSB_BanksViewController, AddedBanksScrollIntoTheMiddleOfALongList) {
+    BrowserRig rig;
+    auto& users = rig.database().getBanksGroupTypeUser(true);
+    for (int i = 1; i <= 15; ++i)
+        users.addName("Bank " + std::to_string(100 + i));
+    rig.open(0);
+    auto& banks = rig.banks();
+    EXPECT_TRUE(banks.doAddBank("Bank 200"));
+    rig.step(0.5);
+    auto const table = banks.tableView();
+    int const row = users.indexForName("Bank 200");
+    EXPECT_EQ(row, 18);
+    float const bottom = table->rectForRowAtIndexPath({0, row}).maxY();
+    EXPECT_NEAR(bottom, table->bounds().maxY(), 1);  // the last row: as near the middle as it goes
+}
+
 TEST(DJSB_BanksViewController, RenamingRefusesAnyTakenNameItsOwnIncluded) {
     BrowserRig rig;
     rig.open(0);
@@ -154,14 +199,20 @@ TEST(DJSB_BanksViewController, RenamingRefusesAnyTakenNameItsOwnIncluded) {
     EXPECT_FALSE(banks.addBankButton()->isEnabled());
     EXPECT_FALSE(banks.backButton()->isEnabled());
     rig.tapRow(*banks.tableView(), 1);  // "My Loops": asks for a name, chooses nothing
+    rig.step(0.7);
     EXPECT_EQ(rig.database().getBankInSlot(0)->name(), "Live Set");
     EXPECT_TRUE(rig.sampler.calls.empty());
+    auto editor = editorOver(banks);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->accessoryEditText()->text(), "My Loops");
     for (std::string taken : {"My Loops", "Live Set", "Electro FX", ""}) {
-        EXPECT_FALSE(banks.doEditBank(taken));
+        enterName(rig, taken);
+        EXPECT_TRUE(editor->isPresented()) << taken;
         EXPECT_EQ(rig.alertMessages().size(), taken.empty() ? 0u : 1u) << taken;
         rig.pressAlert();
     }
-    EXPECT_TRUE(banks.doEditBank("Night Loops"));
+    enterName(rig, "Night Loops");
+    EXPECT_FALSE(editor->isPresented());
     EXPECT_FALSE(banks.isRowEditing());
     EXPECT_EQ(banks.editToggle()->title(), "Edit");
     EXPECT_EQ(rig.selectedRow(*banks.tableView()), std::nullopt);
@@ -170,6 +221,16 @@ TEST(DJSB_BanksViewController, RenamingRefusesAnyTakenNameItsOwnIncluded) {
               (std::vector<std::string>{"Live Set", "Night Loops", "Zed Bank"}));
     rig.step(0.6);
     EXPECT_EQ(banks.tableView()->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "Night Loops");
+
+    // Escape cancels a rename: no row stays selected.
+    rig.tapCentre(*banks.editToggle());
+    rig.tapRow(*banks.tableView(), 2);
+    rig.step(0.7);
+    EXPECT_EQ(rig.selectedRow(*banks.tableView()), 2);
+    rig.key(platform::ui::keyboard::Key::Escape);
+    rig.step(0.1);
+    EXPECT_EQ(rig.selectedRow(*banks.tableView()), std::nullopt);
+    EXPECT_EQ(names(rig.database().getBanksGroupTypeUser(true)).back(), "Zed Bank");
 }
 
 TEST(DJSB_BanksViewController, DeletingTheSlotsUserBankGivesTheSlotItsDefaultAtTheClose) {
