@@ -18,18 +18,10 @@ namespace {
 constexpr const char* kNameTaken = "Bank name already existing. Please choose another.";
 }
 
-DJSB_BanksViewController::~DJSB_BanksViewController() { unlinkSubobjects(); }
-
 void DJSB_BanksViewController::registerLayoutClasses() {
     using Self = DJSB_BanksViewController;
-    if (!LayoutRegistry::hasClass("TableView"))
-        LayoutRegistry::registerClass<TableView>("TableView");
-    LayoutRegistry::registerOutlet<Self, TableView>("tableView", &Self::setTableView);
-    LayoutRegistry::registerOutlet<Self, NavigationBar>("navigationBar", &Self::setNavigationBar);
     LayoutRegistry::registerOutlet<Self, BarButtonItem>("editToggle", &Self::setEditToggle);
     LayoutRegistry::registerOutlet<Self, BarButtonItem>("addBankButton", &Self::setAddBankButton);
-    LayoutRegistry::registerOutlet<Self, BarButtonItem>("backButton", &Self::setBackButton);
-    LayoutRegistry::registerOutlet<Self, Label>("listTitle", &Self::setListTitle);
     LayoutRegistry::registerOutlet<Self, SegmentedControl>("segmentedButtons", &Self::setSegmentedButtons);
     LayoutRegistry::registerOutlet<Self, Label>("moreInfo", &Self::setMoreInfo);
     LayoutRegistry::registerAction<Self>("onSegmentedButton", &Self::onSegmentedButton);
@@ -38,22 +30,10 @@ void DJSB_BanksViewController::registerLayoutClasses() {
     LayoutRegistry::registerAction<Self>("onCloseBrowser", &Self::onCloseBrowser);
 }
 
-void DJSB_BanksViewController::setTableView(std::shared_ptr<TableView> v) {
-    tableView_ = std::move(v);
-    if (!tableView_)
-        return;
-    auto self = std::static_pointer_cast<DJSB_BanksViewController>(shared_from_this());
-    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
-    tableView_->setTableDelegate(std::static_pointer_cast<TableViewDelegate>(self));
-}
-
 void DJSB_BanksViewController::unlinkSubobjects() {
-    tableView_.reset();
-    navigationBar_.reset();
+    DJSB_BrowserScreen::unlinkSubobjects();
     editToggle_.reset();
     addBankButton_.reset();
-    backButton_.reset();
-    listTitle_.reset();
     segmentedButtons_.reset();
     moreInfo_.reset();
 }
@@ -63,11 +43,11 @@ int DJSB_BanksViewController::segment() const {
 }
 
 DJSamplesBanksGroup& DJSB_BanksViewController::shownGroup() const {
-    return database_->getBanksGroupTypeUser(segment() == 1);
+    return database()->getBanksGroupTypeUser(segment() == 1);
 }
 
 std::shared_ptr<DJSamplesBank> DJSB_BanksViewController::bankAtRow(int row) const {
-    if (!database_)
+    if (!database())
         return nullptr;
     auto const& banks = shownGroup().banks();
     return row >= 0 && row < int(banks.size()) ? banks[std::size_t(row)] : nullptr;
@@ -76,15 +56,15 @@ std::shared_ptr<DJSamplesBank> DJSB_BanksViewController::bankAtRow(int row) cons
 void DJSB_BanksViewController::viewDidLoad() {
     auto browser = browserMainViewController();
     int const slot = browser ? browser->currentSlot() : 0;
-    if (listTitle_)
-        listTitle_->setText(CXText::FormatC("Bank Slot %d", slot + 1));
-    auto bank = database_ ? database_->getBankInSlot(slot) : nullptr;
+    if (listTitle())
+        listTitle()->setText(CXText::FormatC("Bank Slot %d", slot + 1));
+    auto bank = database() ? database()->getBankInSlot(slot) : nullptr;
     defaultBank_ = bank;
-    bool const user = bank && &database_->getBanksGroupForBank(bank) == &database_->getBanksGroupTypeUser(true);
+    bool const user = bank && &database()->getBanksGroupForBank(bank) == &database()->getBanksGroupTypeUser(true);
     if (segmentedButtons_)
         segmentedButtons_->setSelectedSegmentIndex(user ? 1 : 0);
-    if (tableView_)
-        tableView_->reloadData();
+    if (tableView())
+        tableView()->reloadData();
     updateDefaultRawSelected();
     updateButtons();
     updateMoreInfo();
@@ -92,21 +72,21 @@ void DJSB_BanksViewController::viewDidLoad() {
 }
 
 void DJSB_BanksViewController::reloadList() {
-    if (tableView_)
-        tableView_->reloadData();
+    if (tableView())
+        tableView()->reloadData();
 }
 
 void DJSB_BanksViewController::updateDefaultRawSelected() {
-    if (!tableView_ || !database_)
+    if (!tableView() || !database())
         return;
     auto const bank = defaultBank_.lock();
     auto const& banks = shownGroup().banks();
     for (std::size_t i = 0; bank && i < banks.size(); ++i)
         if (banks[i] == bank) {
-            tableView_->selectRowAtIndexPath(IndexPath{0, int(i)}, false, TableViewScrollPosition::Middle);
+            tableView()->selectRowAtIndexPath(IndexPath{0, int(i)}, false, TableViewScrollPosition::Middle);
             return;
         }
-    tableView_->selectRowAtIndexPath(std::nullopt, false, TableViewScrollPosition::None);
+    tableView()->selectRowAtIndexPath(std::nullopt, false, TableViewScrollPosition::None);
 }
 
 void DJSB_BanksViewController::updateButtons() {
@@ -123,8 +103,8 @@ void DJSB_BanksViewController::updateMoreInfo() {
 }
 
 void DJSB_BanksViewController::doUnselect() {
-    if (tableView_)
-        tableView_->selectRowAtIndexPath(std::nullopt, false, TableViewScrollPosition::None);
+    if (tableView())
+        tableView()->selectRowAtIndexPath(std::nullopt, false, TableViewScrollPosition::None);
 }
 
 void DJSB_BanksViewController::onSegmentedButton() {
@@ -140,14 +120,14 @@ void DJSB_BanksViewController::onEditToggle() {
     isRowEditing_ = !isRowEditing_;
     if (addBankButton_)
         addBankButton_->setEnabled(!isRowEditing_);
-    if (backButton_)
-        backButton_->setEnabled(!isRowEditing_);
+    if (backButton())
+        backButton()->setEnabled(!isRowEditing_);
     if (editToggle_)
         editToggle_->setTitle(isRowEditing_ ? "Done" : "Edit");
-    if (tableView_) {
+    if (tableView()) {
         // The accessories follow the editing state.
         reloadList();
-        tableView_->setEditing(isRowEditing_, true);
+        tableView()->setEditing(isRowEditing_, true);
     }
 }
 
@@ -164,15 +144,15 @@ void DJSB_BanksViewController::presentNameEditor(std::string const& text, bool r
 void DJSB_BanksViewController::onAddBank() { presentNameEditor("", false); }
 
 bool DJSB_BanksViewController::doAddBank(std::string name) {
-    if (name.empty() || !database_)
+    if (name.empty() || !database())
         return false;
-    auto& users = database_->getBanksGroupTypeUser(true);
-    if (!database_->findBankNamed(name) && users.addName(name)) {
+    auto& users = database()->getBanksGroupTypeUser(true);
+    if (!database()->findBankNamed(name) && users.addName(name)) {
         reloadList();
-        if (tableView_) {
+        if (tableView()) {
             int const row = users.indexForName(name);
             if (segment() == 1 && row >= 0)
-                tableView_->scrollToRowAtIndexPath(IndexPath{0, row}, TableViewScrollPosition::Middle, true);
+                tableView()->scrollToRowAtIndexPath(IndexPath{0, row}, TableViewScrollPosition::Middle, true);
         }
         return true;
     }
@@ -181,13 +161,13 @@ bool DJSB_BanksViewController::doAddBank(std::string name) {
 }
 
 bool DJSB_BanksViewController::doEditBank(std::string name) {
-    if (name.empty() || !database_ || !tableView_)
+    if (name.empty() || !database() || !tableView())
         return false;
-    auto const selected = tableView_->indexPathForSelectedRow();
+    auto const selected = tableView()->indexPathForSelectedRow();
     auto bank = selected ? bankAtRow(selected->row) : nullptr;
     if (!bank)
         return true;  // nothing to rename any more: let the editor go
-    if (database_->findBankNamed(name)) {
+    if (database()->findBankNamed(name)) {
         UXDeferredAlert::showWithMessage(kNameTaken);
         return false;
     }
@@ -211,7 +191,7 @@ void DJSB_BanksViewController::onCloseBrowser() {
 }
 
 int DJSB_BanksViewController::tableViewNumberOfRowsInSection(TableView&, int) {
-    return database_ ? int(shownGroup().banks().size()) : 0;
+    return database() ? int(shownGroup().banks().size()) : 0;
 }
 
 std::shared_ptr<TableViewCell> DJSB_BanksViewController::tableViewCellForRowAtIndexPath(TableView& table,
@@ -235,7 +215,7 @@ void DJSB_BanksViewController::tableViewDidSelectRowAtIndexPath(TableView&, Inde
     if (!bank || !browser)
         return;
     if (!isRowEditing_) {
-        database_->setBankInSlot(bank, browser->currentSlot());
+        database()->setBankInSlot(bank, browser->currentSlot());
         browser->closeBrowser();
     } else if (segment() == 1) {
         presentNameEditor(bank->name(), true);
@@ -252,13 +232,13 @@ void DJSB_BanksViewController::tableViewAccessoryButtonTappedForRowWithIndexPath
     auto browser = browserMainViewController();
     if (!bank || !browser)
         return;
-    database_->setBankInSlot(bank, browser->currentSlot());
+    database()->setBankInSlot(bank, browser->currentSlot());
     browser->showPadsInBankInGroup(bank, shownGroup());
 }
 
 void DJSB_BanksViewController::tableViewCommitEditingStyleForRowAtIndexPath(TableView& table, int style,
                                                                             IndexPath path) {
-    if (style != TableViewCellEditingStyle::Delete || !database_)
+    if (style != TableViewCellEditingStyle::Delete || !database())
         return;
     auto& banks = shownGroup().banks();
     if (path.row < 0 || path.row >= int(banks.size()))

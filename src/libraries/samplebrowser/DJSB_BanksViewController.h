@@ -4,26 +4,20 @@
 // banks are added, renamed and deleted here and their pads opened. Saving is
 // left to the browser's close.
 
+#include "libraries/samplebrowser/DJSB_BrowserScreen.h"
 #include "libraries/samplebrowser/DJSB_TableViewCell.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
 
 namespace platform::ui {
-class BarButtonItem;
-class Control;
-class Label;
-class NavigationBar;
 class SegmentedControl;
-}  // namespace platform::ui
+}
 class DJSamplesBank;
 class DJSamplesBanksGroup;
-class DJSamplesDatabase;
-class DJSB_MainViewController;
 
-class DJSB_BanksViewController : public platform::ui::ViewController,
+class DJSB_BanksViewController : public DJSB_BrowserScreen,
                                  public platform::ui::TableViewDataSource,
                                  public DJSB_TableViewCellDelegate,
                                  public platform::ui::TableViewDelegate {
@@ -32,8 +26,7 @@ public:
     using IndexPath = platform::ui::IndexPath;
     static constexpr double kReloadAfterRename = 0.5;
 
-    using ViewController::ViewController;
-    ~DJSB_BanksViewController() override;
+    using DJSB_BrowserScreen::DJSB_BrowserScreen;
 
     void viewDidLoad() override;
     void onSegmentedButton();
@@ -64,30 +57,17 @@ public:
     void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView& table, IndexPath path) override;
     int tableViewEditingStyleForRowAtIndexPath(TableView&, IndexPath) override;
 
-    // Outlets.
-    std::shared_ptr<TableView> const& tableView() const { return tableView_; }
-    void setTableView(std::shared_ptr<TableView> v);
-    std::shared_ptr<platform::ui::NavigationBar> const& navigationBar() const { return navigationBar_; }
-    void setNavigationBar(std::shared_ptr<platform::ui::NavigationBar> v) { navigationBar_ = std::move(v); }
+    // Outlets beside the shared ones (the back button closes the browser).
     std::shared_ptr<platform::ui::BarButtonItem> const& editToggle() const { return editToggle_; }
     void setEditToggle(std::shared_ptr<platform::ui::BarButtonItem> v) { editToggle_ = std::move(v); }
     std::shared_ptr<platform::ui::BarButtonItem> const& addBankButton() const { return addBankButton_; }
     void setAddBankButton(std::shared_ptr<platform::ui::BarButtonItem> v) { addBankButton_ = std::move(v); }
-    std::shared_ptr<platform::ui::BarButtonItem> const& backButton() const { return backButton_; }
-    void setBackButton(std::shared_ptr<platform::ui::BarButtonItem> v) { backButton_ = std::move(v); }
-    std::shared_ptr<platform::ui::Label> const& listTitle() const { return listTitle_; }
-    void setListTitle(std::shared_ptr<platform::ui::Label> v) { listTitle_ = std::move(v); }
     std::shared_ptr<platform::ui::SegmentedControl> const& segmentedButtons() const { return segmentedButtons_; }
     void setSegmentedButtons(std::shared_ptr<platform::ui::SegmentedControl> v) { segmentedButtons_ = std::move(v); }
     std::shared_ptr<platform::ui::Label> const& moreInfo() const { return moreInfo_; }
     void setMoreInfo(std::shared_ptr<platform::ui::Label> v) { moreInfo_ = std::move(v); }
-    void unlinkSubobjects();
+    void unlinkSubobjects() override;
 
-    // Set by the browser, not owned.
-    DJSamplesDatabase* database() const { return database_; }
-    void setDatabase(DJSamplesDatabase* d) { database_ = d; }
-    std::shared_ptr<DJSB_MainViewController> browserMainViewController() const { return browser_.lock(); }
-    void setBrowserMainViewController(std::weak_ptr<DJSB_MainViewController> b) { browser_ = std::move(b); }
     bool isRowEditing() const { return isRowEditing_; }
     std::shared_ptr<DJSamplesBank> defaultBank() const { return defaultBank_.lock(); }
 
@@ -99,13 +79,9 @@ private:
     std::shared_ptr<DJSamplesBank> bankAtRow(int row) const;
     void presentNameEditor(std::string const& text, bool renaming);
 
-    std::shared_ptr<TableView> tableView_;
-    std::shared_ptr<platform::ui::NavigationBar> navigationBar_;
-    std::shared_ptr<platform::ui::BarButtonItem> editToggle_, addBankButton_, backButton_;
-    std::shared_ptr<platform::ui::Label> listTitle_, moreInfo_;
+    std::shared_ptr<platform::ui::BarButtonItem> editToggle_, addBankButton_;
+    std::shared_ptr<platform::ui::Label> moreInfo_;
     std::shared_ptr<platform::ui::SegmentedControl> segmentedButtons_;
-    DJSamplesDatabase* database_ = nullptr;
-    std::weak_ptr<DJSB_MainViewController> browser_;
     bool isRowEditing_ = false;
     std::weak_ptr<DJSamplesBank> defaultBank_;  // the slot's bank at load
 };

@@ -26,8 +26,7 @@ void DJSB_MainViewController::registerClasses() {
         DJModalViewController::registerClass<DJSB_MainViewController>(kClassName);
         platform::ui::LayoutRegistry::registerClass<DJSB_ScreenView>("DJSB_ScreenView");
         DJSB_BanksViewController::registerLayoutClasses();
-        DJSB_PadsViewController::registerLayoutClasses();
-        DJSB_UpperScreen::registerLayoutClasses();
+        DJSB_BrowserScreen::registerLayoutClasses();
         return true;
     }();
     (void)done;

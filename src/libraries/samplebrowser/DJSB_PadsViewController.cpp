@@ -6,7 +6,6 @@
 #include "libraries/samples/DJSamplesBank.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/NavigationBar.h"
 
 using namespace platform::ui;
@@ -15,49 +14,21 @@ DJSB_PadsViewController::~DJSB_PadsViewController() {
     if (pendingTimer_)
         pendingTimer_->invalidate();
     stopBlink();
-    unlinkSubobjects();
-}
-
-void DJSB_PadsViewController::registerLayoutClasses() {
-    using Self = DJSB_PadsViewController;
-    if (!LayoutRegistry::hasClass("TableView"))
-        LayoutRegistry::registerClass<TableView>("TableView");
-    LayoutRegistry::registerOutlet<Self, TableView>("tableView", &Self::setTableView);
-    LayoutRegistry::registerOutlet<Self, NavigationBar>("navigationBar", &Self::setNavigationBar);
-    LayoutRegistry::registerOutlet<Self, Label>("listTitle", &Self::setListTitle);
-    LayoutRegistry::registerOutlet<Self, BarButtonItem>("backButton", &Self::setBackButton);
-    LayoutRegistry::registerAction<Self>("onBack", &Self::onBack);
-}
-
-void DJSB_PadsViewController::setTableView(std::shared_ptr<TableView> v) {
-    tableView_ = std::move(v);
-    if (!tableView_)
-        return;
-    auto self = std::static_pointer_cast<DJSB_PadsViewController>(shared_from_this());
-    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
-    tableView_->setTableDelegate(std::static_pointer_cast<TableViewDelegate>(self));
-}
-
-void DJSB_PadsViewController::unlinkSubobjects() {
-    tableView_.reset();
-    navigationBar_.reset();
-    listTitle_.reset();
-    backButton_.reset();
 }
 
 void DJSB_PadsViewController::selectRow(std::optional<int> row) {
-    if (!tableView_)
+    if (!tableView())
         return;
     if (row)
-        tableView_->selectRowAtIndexPath(IndexPath{0, *row}, false, TableViewScrollPosition::None);
+        tableView()->selectRowAtIndexPath(IndexPath{0, *row}, false, TableViewScrollPosition::None);
     else
-        tableView_->selectRowAtIndexPath(std::nullopt, false, TableViewScrollPosition::None);
+        tableView()->selectRowAtIndexPath(std::nullopt, false, TableViewScrollPosition::None);
 }
 
 void DJSB_PadsViewController::reloadList() {
     view();  // the outlets come with the view
-    if (tableView_)
-        tableView_->reloadData();
+    if (tableView())
+        tableView()->reloadData();
     selectRow(openedPad_);
 }
 
@@ -68,8 +39,8 @@ void DJSB_PadsViewController::setBank(std::shared_ptr<DJSamplesBank> const& bank
     auto browser = browserMainViewController();
     if (browser && browser->padBrowseMode()) {
         view();
-        if (backButton_)
-            backButton_->setTitle("Close");
+        if (backButton())
+            backButton()->setTitle("Close");
         openedPad_ = browser->currentPad();
     }
     reloadList();
@@ -116,8 +87,8 @@ void DJSB_PadsViewController::delayedAssignToCurrentPath(std::shared_ptr<DJSampl
         return;
     int const pad = *openedPad_;
     bank->copyEntryAtIndex(*entry, pad);
-    if (tableView_)
-        tableView_->reloadData();
+    if (tableView())
+        tableView()->reloadData();
     selectRow(std::nullopt);
     stopBlink();
     blinkPhase_ = 0;

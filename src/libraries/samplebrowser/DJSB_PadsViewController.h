@@ -5,26 +5,18 @@
 // selected under the upper screens, reloads included, so the sample goes to
 // the pad the user opened.
 
+#include "libraries/samplebrowser/DJSB_BrowserScreen.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <optional>
 
-namespace platform::ui {
-class BarButtonItem;
-class Control;
-class Label;
-class NavigationBar;
-}  // namespace platform::ui
 class DJSamplesBank;
-class DJSamplesDatabase;
 class DJSamplesEntry;
-class DJSB_MainViewController;
 class NXTimer;
 
-class DJSB_PadsViewController : public platform::ui::ViewController,
+class DJSB_PadsViewController : public DJSB_BrowserScreen,
                                 public platform::ui::TableViewDataSource,
                                 public platform::ui::TableViewDelegate {
 public:
@@ -36,7 +28,7 @@ public:
     static constexpr platform::ui::Color kFilledText{0, 0, 0, 1};
     static constexpr platform::ui::Color kEmptyText{1.f / 3, 1.f / 3, 1.f / 3, 1};
 
-    using ViewController::ViewController;
+    using DJSB_BrowserScreen::DJSB_BrowserScreen;
     ~DJSB_PadsViewController() override;
 
     void setBank(std::shared_ptr<DJSamplesBank> const& bank);
@@ -48,8 +40,8 @@ public:
     bool hasPendingAssign() const { return pendingEntry_ != nullptr; }
     void blinkTick();
     void stopBlink();
-    void onBack();
-    void onBack(platform::ui::Control&) { onBack(); }
+    using DJSB_BrowserScreen::onBack;
+    void onBack() override;
     // Reloads the rows, keeping the opened pad's row selected.
     void reloadList();
     // The pad the user opened, else none.
@@ -61,35 +53,13 @@ public:
     void tableViewDidSelectRowAtIndexPath(TableView& table, IndexPath path) override;
     int tableViewEditingStyleForRowAtIndexPath(TableView&, IndexPath) override;
 
-    std::shared_ptr<TableView> const& tableView() const { return tableView_; }
-    void setTableView(std::shared_ptr<TableView> v);
-    std::shared_ptr<platform::ui::NavigationBar> const& navigationBar() const { return navigationBar_; }
-    void setNavigationBar(std::shared_ptr<platform::ui::NavigationBar> v) { navigationBar_ = std::move(v); }
-    std::shared_ptr<platform::ui::Label> const& listTitle() const { return listTitle_; }
-    void setListTitle(std::shared_ptr<platform::ui::Label> v) { listTitle_ = std::move(v); }
-    std::shared_ptr<platform::ui::BarButtonItem> const& backButton() const { return backButton_; }
-    void setBackButton(std::shared_ptr<platform::ui::BarButtonItem> v) { backButton_ = std::move(v); }
-    void unlinkSubobjects();
-
-    DJSamplesDatabase* database() const { return database_; }
-    void setDatabase(DJSamplesDatabase* d) { database_ = d; }
-    std::shared_ptr<DJSB_MainViewController> browserMainViewController() const { return browser_.lock(); }
-    void setBrowserMainViewController(std::weak_ptr<DJSB_MainViewController> b) { browser_ = std::move(b); }
     std::shared_ptr<NXTimer> const& blinkTimer() const { return blinkTimer_; }
     int blinkPhase() const { return blinkPhase_; }
     std::optional<IndexPath> blinkSelect() const { return blinkSelect_; }
 
-    static void registerLayoutClasses();
-
 private:
     void selectRow(std::optional<int> row);
 
-    std::shared_ptr<TableView> tableView_;
-    std::shared_ptr<platform::ui::NavigationBar> navigationBar_;
-    std::shared_ptr<platform::ui::Label> listTitle_;
-    std::shared_ptr<platform::ui::BarButtonItem> backButton_;
-    DJSamplesDatabase* database_ = nullptr;
-    std::weak_ptr<DJSB_MainViewController> browser_;
     std::weak_ptr<DJSamplesBank> bank_;
     std::shared_ptr<NXTimer> blinkTimer_;
     int blinkPhase_ = 0;
