@@ -94,9 +94,7 @@ void DJSB_MainViewController::checkForPadMode() {
         return;  // no such pad: the banks screen stays on top
     auto const pad = bank->entries()[std::size_t(currentPad_)];
     auto& categories = database_->getCategoriesGroupTypeUser(pad && database_->isCategoryNameInUserGroup(pad->categoryName()));
-    pads_->setBank(bank);
-    if (pads_->listTitle())
-        pads_->listTitle()->setText(bank->name());
+    showBankOnPads(bank);
     padsAnimator_->setVisibleAnimating(true, false);
     auto category = pad ? categories.findNamed(pad->categoryName()) : nullptr;
     if (!category)
@@ -111,12 +109,16 @@ void DJSB_MainViewController::checkForPadMode() {
     samplesAnimator_->setVisibleAnimating(true, false);
 }
 
-void DJSB_MainViewController::showPadsInBankInGroup(std::shared_ptr<DJSamplesBank> const& bank,
-                                                    DJSamplesBanksGroup& group) {
-    currentBanksGroup_ = &group;
+void DJSB_MainViewController::showBankOnPads(std::shared_ptr<DJSamplesBank> const& bank) {
     pads_->setBank(bank);
     if (pads_->listTitle())
         pads_->listTitle()->setText(bank ? bank->name() : std::string());
+}
+
+void DJSB_MainViewController::showPadsInBankInGroup(std::shared_ptr<DJSamplesBank> const& bank,
+                                                    DJSamplesBanksGroup& group) {
+    currentBanksGroup_ = &group;
+    showBankOnPads(bank);
     if (padsAnimator_)
         padsAnimator_->show();
 }
@@ -138,9 +140,7 @@ void DJSB_MainViewController::showCategoriesForBankPadIndex(std::shared_ptr<DJSa
             entry = bank->entries()[std::size_t(pad)];
             currentBanksGroup_ = &database_->getBanksGroupTypeUser(true);
             currentPad_ = pad;
-            pads_->setBank(bank);
-            if (pads_->listTitle())
-                pads_->listTitle()->setText(bank->name());
+            showBankOnPads(bank);
         }
     }
     auto& categories = database_->getCategoriesGroupTypeUser(entry && entry->userGroup());
@@ -190,10 +190,7 @@ void DJSB_MainViewController::assignSampleToCurrentPad(std::shared_ptr<DJSamples
     if (currentBanksGroup_ && !currentBanksGroup_->userGroup()) {
         database_->cloneFactorySlotToUser(currentSlot_);
         currentBanksGroup_ = &database_->getBanksGroupTypeUser(true);
-        auto bank = database_->getBankInSlot(currentSlot_);
-        pads_->setBank(bank);
-        if (pads_->listTitle())
-            pads_->listTitle()->setText(bank ? bank->name() : std::string());
+        showBankOnPads(database_->getBankInSlot(currentSlot_));
     }
     if (samplesAnimator_)
         samplesAnimator_->setVisibleAnimating(false, true);

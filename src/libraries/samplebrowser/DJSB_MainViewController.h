@@ -92,6 +92,8 @@ private:
     template <class Screen>
     std::shared_ptr<Screen> makeScreen(std::string const& name);
     void delayedHideCategories();
+    // The pads screen shows the bank, titled with its name.
+    void showBankOnPads(std::shared_ptr<DJSamplesBank> const& bank);
     void releaseAnimators();
 
     std::shared_ptr<DJSamplesDatabase> database_;
