@@ -1,6 +1,7 @@
 // The executable itself, headless: its screenshot after three seconds on the
 // null device shows both decks, each pin and platter at its view's centre.
 #include "platform/ui/Image.h"
+#include "support/LocalHttpsServer.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -108,6 +109,58 @@ TEST_F(Screenshot, LandscapeShowsBothTurntables) {
     ASSERT_EQ(p.height(), 640);
     expectDeckAt(p, 12 + 99.5f, 76 + 99.5f);
     expectDeckAt(p, 250 + 99.5f, 76 + 99.5f);
+}
+
+// The news from a local server, 20 s into a run: the advisory's box with its
+// two buttons over the portrait screen, dimmed around it.
+TEST_F(Screenshot, NewsAdvisoryShowsOverThePortraitScreen) {
+    auto const plain = home / "plain.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", plain, "--after", "3"}), 0);
+    std::string const reply =
+        "<expdate>20000101</expdate><exptime>0000</exptime><advisories><advisory><title>News</title>"
+        "<message>Hello</message><closebutton>Close</closebutton><urlbutton>Read</urlbutton>"
+        "<url>OPENQUICKUSERMANUAL</url></advisory></advisories>";
+    orbel::test::LocalHttpsServer server([&](auto const&, httplib::Response& r) { r.set_content(reply, "text/xml"); });
+    fs::create_directories(home / "config");
+    std::ofstream(home / "config" / "defaults.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        << "<key>makerServerHost</key><string>" << server.host() << "</string>"
+        << "<key>makerServerCAFile</key><string>" << orbel::test::TestCertificates::shared().caFile.string()
+        << "</string></dict></plist>\n";
+    auto const file = home / "news.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", file, "--after", "20"}), 0);
+    ASSERT_EQ(server.targets().size(), 1u);
+    Png p(file), q(plain);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+
+    // Down a column inside the box's buttons: the box, then two button bands.
+    auto near = [](std::array<int, 3> c, std::array<int, 3> want) {
+        return std::abs(c[0] - want[0]) < 14 && std::abs(c[1] - want[1]) < 14 && std::abs(c[2] - want[2]) < 14;
+    };
+    int boxTop = -1, bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < p.height(); ++y) {
+        auto const c = p.at(40 * 2, y);
+        if (boxTop < 0 && near(c, {31, 41, 71}))
+            boxTop = y;
+        bool const band = near(c, {87, 97, 122}) || near(c, {56, 66, 92});
+        bands += band && !inBand;
+        inBand = band;
+    }
+    ASSERT_GT(boxTop, 100);
+    EXPECT_EQ(bands, 2);
+
+    // Above the box the screen shows through the dimming.
+    double shown = 0, plainShown = 0;
+    for (int y = 0; y < boxTop - 8; ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            auto const a = p.at(x, y), b = q.at(x, y);
+            shown += a[0] + a[1] + a[2];
+            plainShown += b[0] + b[1] + b[2];
+        }
+    ASSERT_GT(plainShown, 0);
+    EXPECT_NEAR(shown / plainShown, 0.55, 0.08);
 }
 
 TEST(ScreenshotOptions, BadOptionsAreRefused) {

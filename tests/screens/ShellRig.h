@@ -22,14 +22,18 @@
 namespace screens_test {
 
 struct ShellRig {
-    // prepare runs in the rig's home before anything is made.
-    explicit ShellRig(int orientation = 1, std::function<void(model_test::ModelRig&)> const& prepare = {}) {
+    // prepare runs in the rig's home before anything is made; adjust may
+    // put real services in place of the rig's doubles.
+    explicit ShellRig(int orientation = 1, std::function<void(model_test::ModelRig&)> const& prepare = {},
+                      std::function<void(AppServices&)> const& adjust = {}) {
         platform::ui::Screen::main().setScale(2);
         if (prepare)
             prepare(rig);
         AppServices s = rig.services();
         s.images = std::make_shared<ShellImageService>();
         s.artwork = std::make_shared<ShellArtworkTextureService>();
+        if (adjust)
+            adjust(s);
         AppCenter::setServices(s);
         delegate = std::make_shared<AppDelegate>(orientation);
         launched = delegate->launch();

@@ -399,6 +399,96 @@ void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) 
     }
 }
 
+// ---- effect pad and sampler pads
+
+// The effect pad's puck: a red lit ring with a bright centre, or a grey one.
+void puck(cairo_t* cr, double s, bool on) {
+    double const c = s / 2;
+    if (on) {
+        cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, 0, c, c, c);
+        cairo_pattern_add_color_stop_rgba(glow, 0, kRed.r, kRed.g, kRed.b, 0.9);
+        cairo_pattern_add_color_stop_rgba(glow, 1, kRed.r, kRed.g, kRed.b, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+    }
+    disc(cr, c, c, s * 0.3);
+    source(cr, on ? kRed : Rgb{0.55, 0.56, 0.6});
+    cairo_set_line_width(cr, s * 0.08);
+    cairo_stroke(cr);
+    disc(cr, c, c, s * 0.1);
+    source(cr, on ? Rgb{1, 0.85, 0.8} : Rgb{0.4, 0.41, 0.45});
+    cairo_fill(cr);
+}
+
+// A grid mask: dark where the grid shows (lines and frame), white elsewhere.
+void gridMask(cairo_t* cr, double w, double h, int cells) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
+    for (int k = 0; k <= cells; ++k) {
+        double const x = std::min(w - 0.5, 0.5 + k * (w - 1) / cells), y = std::min(h - 0.5, 0.5 + k * (h - 1) / cells);
+        cairo_move_to(cr, x, 0), cairo_line_to(cr, x, h);
+        cairo_move_to(cr, 0, y), cairo_line_to(cr, w, y);
+    }
+    cairo_stroke(cr);
+}
+
+// A sampler pad: a dark rubber square, lit red when on.
+void pad(cairo_t* cr, double w, double h, bool on) {
+    double const r = 6;
+    roundedRect(cr, 1.5, 1.5, w - 3, h - 3, r);
+    source(cr, kEdge);
+    cairo_fill(cr);
+    roundedRect(cr, 3, 3, w - 6, h - 6, r - 1);
+    if (on)
+        verticalGradient(cr, 0, h, {0.85, 0.16, 0.1}, {0.45, 0.05, 0.04});
+    else
+        verticalGradient(cr, 0, h, kFaceTop, kFaceBottom);
+    cairo_fill(cr);
+    roundedRect(cr, 3.5, 3.5, w - 7, h - 7, r - 1);
+    source(cr, on ? Rgb{1, 0.45, 0.35} : kBevel, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// A wave shape as a light stroke on transparency: the stutter's gate shapes.
+void waveShape(cairo_t* cr, double w, double h, std::string const& shape) {
+    double const top = h * 0.2, bottom = h * 0.8, mid = h / 2;
+    int const n = 64;
+    auto y = [&](double t) {  // t in 0..2 periods
+        double const f = t - std::floor(t);
+        if (shape == "sine")
+            return mid - std::sin(t * 2 * kPi) * (bottom - mid);
+        if (shape == "triangle")
+            return f < 0.5 ? bottom - f * 2 * (bottom - top) : top + (f - 0.5) * 2 * (bottom - top);
+        if (shape == "saw")
+            return bottom - f * (bottom - top);
+        if (shape == "rectangle")
+            return f < 0.5 ? top : bottom;
+        throw ManifestError("unknown shape \"" + shape + "\"");
+    };
+    if (shape == "random") {
+        static constexpr double kSteps[] = {0.3, 0.9, 0.1, 0.6, 0.8, 0.2, 0.7, 0.4};
+        for (int k = 0; k < 8; ++k) {
+            double const x0 = w * 0.05 + k * w * 0.9 / 8, x1 = x0 + w * 0.9 / 8;
+            double const v = top + kSteps[k] * (bottom - top);
+            k == 0 ? cairo_move_to(cr, x0, v) : cairo_line_to(cr, x0, v);
+            cairo_line_to(cr, x1, v);
+        }
+    } else {
+        for (int i = 0; i <= n; ++i) {
+            double const x = w * 0.05 + i * w * 0.9 / n, v = y(2.0 * i / n - (i == n ? 1e-9 : 0));
+            i == 0 ? cairo_move_to(cr, x, v) : cairo_line_to(cr, x, v);
+        }
+    }
+    cairo_set_source_rgb(cr, 0.85, 0.86, 0.9);
+    cairo_set_line_width(cr, std::max(1.0, h * 0.1));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 // ---- writing
 
 // A drawing surface freed however the drawing ends (a bad parameter throws).
@@ -493,6 +583,15 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
     if (e.kind == "mask")
         return both(
             e.name, w, h, [&](cairo_t* cr) { mask(cr, w, h); }, true);
+    if (e.kind == "puck")
+        return both(e.name, w, h, [&](cairo_t* cr) { puck(cr, std::min(w, h), text(e, "lit") == "1"); });
+    if (e.kind == "grid")
+        return both(
+            e.name, w, h, [&](cairo_t* cr) { gridMask(cr, w, h, count(e, "cells", 4)); }, true);
+    if (e.kind == "pad")
+        return both(e.name, w, h, [&](cairo_t* cr) { pad(cr, w, h, text(e, "lit") == "1"); });
+    if (e.kind == "shape")
+        return both(e.name, w, h, [&](cairo_t* cr) { waveShape(cr, w, h, text(e, "wave")); });
     std::string const sample = text(e, "sample");
     if (e.kind == "knob") {
         int const n = count(e, "frames", 64), columns = count(e, "columns", 8);

@@ -8,7 +8,9 @@
 // Kinds: styled (look=off|on), platter, holes, bullets (count=N), arm,
 // dot (rgb=R,G,B), pin, mask, knob (frames=N columns=C sample=NAME),
 // meter (segments=N sample=NAME), level (steps=N sample=NAME), fader,
-// cursor, button (on=NAME glyph=none|play|stop|record [onglyph=... for the lit face]). Same manifest, same bytes.
+// cursor, button (on=NAME glyph=none|play|stop|record [onglyph=GLYPH of the lit face]), puck (lit=0|1),
+// grid (cells=N; a mask), pad (lit=0|1), shape (wave=sine|triangle|saw|random|rectangle).
+// Same manifest, same bytes.
 
 #include <filesystem>
 #include <map>

@@ -58,19 +58,9 @@ bool copyBytes(int in, int out) {
     }
 }
 
-}  // namespace
-
-bool RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& error) {
-    error.clear();
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    error = lastError();
-    if (errno == EINVAL || errno == ENOSYS)
-        return linkThenUnlink(from, to, error);
-    return false;
-}
-
-bool CopyNoReplace(const fs::path& from, const fs::path& to, std::error_code& error) {
+// The copy under a hidden temporary name, then the claim of the destination:
+// without replace only when it is free, with replace over what is there.
+bool copyThenClaim(const fs::path& from, const fs::path& to, bool replace, std::error_code& error) {
     error.clear();
     if (to.filename().empty()) {
         error = std::make_error_code(std::errc::is_a_directory);
@@ -98,13 +88,38 @@ bool CopyNoReplace(const fs::path& from, const fs::path& to, std::error_code& er
         error = lastError();
     ::close(in);
     // Renamed while still open, so the lock keeps clean-ups off it.
-    if (ok)
+    if (ok && replace) {
+        ok = ::rename(tmp.c_str(), to.c_str()) == 0;
+        if (!ok)
+            error = lastError();
+    } else if (ok) {
         ok = RenameNoReplace(tmp, to, error);
+    }
     if (!ok)
         ::unlink(tmp.c_str());
     if (::close(out) != 0 && ok)
         error = lastError();  // after fsync and the rename the copy stands
     return ok;
+}
+
+}  // namespace
+
+bool RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& error) {
+    error.clear();
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    error = lastError();
+    if (errno == EINVAL || errno == ENOSYS)
+        return linkThenUnlink(from, to, error);
+    return false;
+}
+
+bool CopyNoReplace(const fs::path& from, const fs::path& to, std::error_code& error) {
+    return copyThenClaim(from, to, false, error);
+}
+
+bool CopyReplacing(const fs::path& from, const fs::path& to, std::error_code& error) {
+    return copyThenClaim(from, to, true, error);
 }
 
 bool MoveNoReplace(const fs::path& from, const fs::path& to, std::error_code& error) {

@@ -1,7 +1,7 @@
 #pragma once
 // Moves and copies that never replace an existing file: the destination's
 // name is claimed in one step, so a file that appears there meanwhile is not
-// written over either.
+// written over either. One copy replaces on purpose, and only when whole.
 
 #include <filesystem>
 #include <system_error>
@@ -16,6 +16,9 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 // syncs it, then claims the destination's name. On failure nothing is left
 // behind and an existing destination is untouched.
 bool CopyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+// The same copy, renamed over whatever is at the destination once whole: on
+// failure the older file there is untouched.
+bool CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 
 // RenameNoReplace, or across file systems a CopyNoReplace and then the
 // source's removal.

@@ -17,8 +17,10 @@
 #include "platform/ui/Window.h"
 #include "screens/deck/DeckView.h"
 #include "screens/deck/GLViewForDeckPhisics.h"
+#include "screens/effects/DeckPanelsLayout.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/stand_in/DJScreenController.h"
+#include "sharing/mail/MailComposer.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 #include "widgets/buttons/UXSwitches.h"
 
@@ -115,6 +117,7 @@ void AppMainController::delayedViewDidLoad() {
             NXTargetAction::createWithTargetWithAction(self(), &AppMainController::openHelpPanel));
     }
     SimplifiedDelay::performSelectorAfterDelay(self(), &AppMainController::delayedCheckNews, kNewsDelay);
+    MailComposer::setSharedParentViewController(self());
 
     center.loadSettings();
     // The sample database's one load; the pads follow it from bank slot 0.
@@ -421,6 +424,7 @@ void registerShellLayoutClasses() {
     registerDeckLayoutClasses();
     registerScreenLayoutClasses();
     registerStandInPanels();
+    registerDeckPanelsLayoutClasses();
     LayoutRegistry::registerClass<AppMainController>("AppMainController");
     LayoutRegistry::registerOutlet("glView", &AppMainController::setGlView);
     LayoutRegistry::registerOutlet("portraitController", &AppMainController::setPortraitController);

@@ -1,0 +1,93 @@
+#include "sharing/wifidialog/WiFiDialogViewController.h"
+
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/LayoutLoader.h"
+
+namespace sharing::wifidialog {
+
+using namespace platform::ui;
+
+WiFiDialogViewController::WiFiDialogViewController(std::string nibName) : ViewController(std::move(nibName)) {}
+
+WiFiDialogViewController::~WiFiDialogViewController() { releaseOutlets(); }
+
+void WiFiDialogViewController::registerLayoutClasses() {
+    if (!LayoutRegistry::hasClass("ProgressView"))
+        ProgressView::registerLayoutClass();
+    if (!LayoutRegistry::hasClass("TextView"))
+        LayoutRegistry::registerClass<TextView>("TextView");
+    using D = WiFiDialogViewController;
+    LayoutRegistry::registerOutlet<D, Button>("doneButton", &D::setDoneButton);
+    LayoutRegistry::registerOutlet<D, TextView>("connectUrl", &D::setConnectUrl);
+    LayoutRegistry::registerOutlet<D, ProgressView>("progressView", &D::setProgressView);
+    LayoutRegistry::registerOutlet<D, TextView>("description", &D::setDescription);
+    LayoutRegistry::registerOutlet<D, View>("innerView", &D::setInnerView);
+    LayoutRegistry::registerAction<D>("onDoneHit", &D::onDoneHitAction);
+}
+
+void WiFiDialogViewController::holdSelf() {
+    self_ = std::static_pointer_cast<WiFiDialogViewController>(shared_from_this());
+}
+
+void WiFiDialogViewController::releaseSelf() {
+    // Moved out first: the reset may end this object.
+    auto self = std::move(self_);
+    self.reset();
+}
+
+void WiFiDialogViewController::showDialogWithAddress(std::string const& address) {
+    if (!targetView_)
+        return;
+    auto v = view();
+    targetView_->addSubview(v);
+    v->setFrame(targetView_->bounds());
+    if (connectUrl_)
+        connectUrl_->setText(address);
+    if (progressView_)
+        progressView_->setAlpha(0);
+    v->setAlpha(0.1f);
+    if (innerView_) {
+        innerView_->setCenter(v->bounds().center());
+        innerView_->setAlpha(0);
+        innerView_->setTransform(AffineTransform::scale(0.5f, 0.5f));
+    }
+    auto weak = std::weak_ptr<WiFiDialogViewController>(
+        std::static_pointer_cast<WiFiDialogViewController>(shared_from_this()));
+    MoreAnimations::animatePerformSelectorWithDuration(
+        [weak] {
+            if (auto self = weak.lock())
+                self->animateShowDialog();
+        },
+        float(kShowSeconds));
+    targetView_.reset();
+}
+
+void WiFiDialogViewController::animateShowDialog() {
+    view()->setAlpha(1);
+    if (innerView_) {
+        innerView_->setAlpha(1);
+        innerView_->setTransform(AffineTransform::identity());
+    }
+}
+
+void WiFiDialogViewController::removeDialogView() {
+    if (isViewLoaded())
+        view()->removeFromSuperview();
+    targetView_.reset();
+}
+
+void WiFiDialogViewController::releaseLater(std::shared_ptr<void> object) {
+    if (object)
+        platform::runloop::RunLoop::main().post([object = std::move(object)]() mutable { object.reset(); });
+}
+
+void WiFiDialogViewController::releaseOutlets() {
+    doneButton_.reset();
+    connectUrl_.reset();
+    progressView_.reset();
+    description_.reset();
+    innerView_.reset();
+}
+
+}  // namespace sharing::wifidialog

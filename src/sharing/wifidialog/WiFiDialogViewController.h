@@ -1,0 +1,69 @@
+#pragma once
+// The part the Wi-Fi export and import dialogs share: their layout's outlets,
+// the show over a target view (a fade from 0.1 and a grow from half size of
+// the inner panel over 0.25 s) and the hold each keeps on itself from its
+// creation until it closes. Main thread only.
+#include "platform/ui/Button.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace sharing::wifidialog {
+
+class WiFiDialogViewController : public platform::ui::ViewController {
+public:
+    static constexpr double kShowSeconds = 0.25;
+
+    explicit WiFiDialogViewController(std::string nibName);
+    ~WiFiDialogViewController() override;
+
+    // The layout classes, outlets and the Done action of both dialogs.
+    static void registerLayoutClasses();
+
+    virtual void onDoneHit() = 0;
+    void onDoneHitAction(platform::ui::Control&) { onDoneHit(); }
+    void animateShowDialog();
+    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+
+    std::shared_ptr<platform::ui::View> const& targetView() const { return targetView_; }
+    std::shared_ptr<platform::ui::Button> const& doneButton() const { return doneButton_; }
+    std::shared_ptr<platform::ui::TextView> const& connectUrl() const { return connectUrl_; }
+    std::shared_ptr<platform::ui::ProgressView> const& progressView() const { return progressView_; }
+    std::shared_ptr<platform::ui::TextView> const& description() const { return description_; }
+    std::shared_ptr<platform::ui::View> const& innerView() const { return innerView_; }
+    void setDoneButton(std::shared_ptr<platform::ui::Button> v) { doneButton_ = std::move(v); }
+    void setConnectUrl(std::shared_ptr<platform::ui::TextView> v) { connectUrl_ = std::move(v); }
+    void setProgressView(std::shared_ptr<platform::ui::ProgressView> v) { progressView_ = std::move(v); }
+    void setDescription(std::shared_ptr<platform::ui::TextView> v) { description_ = std::move(v); }
+    void setInnerView(std::shared_ptr<platform::ui::View> v) { innerView_ = std::move(v); }
+
+protected:
+    // Made by the creators, which hand out the dialog already holding itself.
+    void holdSelf();
+    // The last step of a close: may destroy the dialog.
+    void releaseSelf();
+    void setTargetView(std::shared_ptr<platform::ui::View> v) { targetView_ = std::move(v); }
+    // Shows the dialog over the target view with the address, once: the
+    // target is cleared, so later calls do nothing.
+    void showDialogWithAddress(std::string const& address);
+    void removeDialogView();
+    // Objects whose own call may be on the stack (a server telling of its
+    // end) are let go once the current event is over.
+    static void releaseLater(std::shared_ptr<void> object);
+
+private:
+    void releaseOutlets();
+
+    std::shared_ptr<platform::ui::View> targetView_;
+    std::shared_ptr<platform::ui::Button> doneButton_;
+    std::shared_ptr<platform::ui::TextView> connectUrl_;
+    std::shared_ptr<platform::ui::ProgressView> progressView_;
+    std::shared_ptr<platform::ui::TextView> description_;
+    std::shared_ptr<platform::ui::View> innerView_;
+    std::shared_ptr<WiFiDialogViewController> self_;
+};
+
+}  // namespace sharing::wifidialog
