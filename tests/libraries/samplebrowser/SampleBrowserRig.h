@@ -36,6 +36,14 @@ public:
 
 struct BrowserRig : LibraryRig {
     using LibraryRig::LibraryRig;
+    // A browser still shown keeps itself (as it does in the application):
+    // the test hides it and lets its slide end, so nothing outlives the rig.
+    ~BrowserRig() {
+        if (browser && browser->isPanelVisible())
+            browser->hidePanel();
+        browser.reset();
+        step(0.6);
+    }
 
     // Shown and slid in; pad < 0 opens on the bank.
     std::shared_ptr<DJSB_MainViewController> open(int slot, int pad = -1, bool withDatabase = true) {
