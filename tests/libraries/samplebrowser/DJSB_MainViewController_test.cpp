@@ -2,6 +2,7 @@
 // given none, previews through the delegate, and files it cannot trust.
 #include "SampleBrowserRig.h"
 
+#include "platform/ui/NavigationBar.h"
 #include "support/FileText.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +73,19 @@ TEST(DJSB_MainViewController, AMissingSlotBankOrPadFileOpensOnWhatTheDatabaseGiv
     again->load();
     EXPECT_EQ(again->getBankInSlot(2)->name(), "Hoovers");
     EXPECT_EQ(again->getBankInSlot(0)->name(), "Live Set");
+}
+
+TEST(DJSB_MainViewController, InLandscapeTheBarAndTheListFillTheWidthAndTheRestKeepsToTheMiddle) {
+    BrowserRig rig(library_test::seedThreeUserBanks, 3);
+    auto b = rig.open(0);
+    auto& banks = *b->browserBanksViewController();
+    float const w = b->view()->bounds().width();
+    ASSERT_EQ(w, 480);
+    banks.view()->layoutIfNeeded();
+    EXPECT_EQ(banks.navigationBar()->frame().width(), w);
+    EXPECT_EQ(banks.tableView()->frame().width(), w);
+    EXPECT_FLOAT_EQ(banks.segmentedButtons()->frame().midX(), w / 2);
+    // Its place in the bar (70 + 136 / 2 at 320 wide), moved by half the growth.
+    EXPECT_FLOAT_EQ(banks.listTitle()->frame().midX(), 138 + 80);
+    EXPECT_FLOAT_EQ(banks.addBankButton()->frame().maxX(), w - platform::ui::NavigationBar::kMargin);
 }
