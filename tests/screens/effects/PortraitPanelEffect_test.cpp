@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 using namespace platform::ui;
 
@@ -263,9 +265,10 @@ protected:
 };
 
 TEST_F(FxChooser, AChoiceSetsTheDecksEffectAndRefreshesThePad) {
-    EXPECT_EQ(LandscapeMenuFx::effectCaptions(),
-              (std::array<char const*, 12>{"LOW PASS", "BAND PASS", "HIGH PASS", "DELAY", "STUTTER", "PHAZER",
-                                           "FLANGER", "COMP", "FUZZY", "REVERB", "AUTO WAH", "CRUSH"}));
+    auto const& captions = LandscapeMenuFx::effectCaptions();
+    EXPECT_EQ(std::vector<std::string>(captions.begin(), captions.end()),
+              (std::vector<std::string>{"LOW PASS", "BAND PASS", "HIGH PASS", "DELAY", "STUTTER", "PHAZER",
+                                        "FLANGER", "COMP", "FUZZY", "REVERB", "AUTO WAH", "CRUSH"}));
     auto const& buttons = menu->fxContents()->subviews();
     ASSERT_EQ(buttons.size(), 12u);
     for (int i = 0; i < 12; ++i) {

@@ -41,7 +41,9 @@ public:
     int currentSlot() const override { return slot; }
     void setPadBrowseMode(bool on) override { padMode = on; }
     void setCurrentPad(int p) override { pad = p; }
+    // Kept alive while "shown", as the browser keeps itself.
     void showPanel() override {
+        held = std::static_pointer_cast<BrowserStandIn>(shared_from_this());
         last = this;
         ++shown;
         if (onShow)
@@ -53,6 +55,7 @@ public:
     int slot = -1, pad = -1;
     bool padMode = false;
     static inline BrowserStandIn* last = nullptr;
+    static inline std::shared_ptr<BrowserStandIn> held;
     static inline int shown = 0;
     static inline std::function<void(BrowserStandIn&)> onShow;
 };
@@ -90,6 +93,7 @@ protected:
         for (auto const& q : QuestionView::showing())
             q->pressButtonAtIndex(0);
         BrowserStandIn::onShow = nullptr;
+        BrowserStandIn::held.reset();
     }
     DJSamplesDatabase& database() { return *AppCenter::shared().samplesDatabase(); }
     SamplerSingleButton& pad(int i) { return *panel->buttonsList()[std::size_t(i)]; }
@@ -204,16 +208,23 @@ TEST_F(SamplerPanel, UtilitiesWithBankFocusGoBackToOffWithTheAlert) {
 }
 
 TEST_F(SamplerPanel, TheSelectedBankDoesNotReloadAndAnotherReloadsLater) {
-    setLoopedPad(0, true);
-    tap(face(0));
-    ASSERT_TRUE(engine->samplerPadIsPlaying(0));
-    ASSERT_TRUE(pad(0).pressedStatus());
+    // A pad that is looped in slot 2's bank as well, so its poll runs after the reload.
+    auto const next = database().getBankInSlot(2);
+    ASSERT_TRUE(next);
+    int p = 0;
+    while (p < 9 && !next->entries()[std::size_t(p)]->looped())
+        ++p;
+    ASSERT_LT(p, 9) << "slot 2's bank has a looped pad";
+    setLoopedPad(p, true);
+    tap(face(p));
+    ASSERT_TRUE(engine->samplerPadIsPlaying(p));
+    ASSERT_TRUE(pad(p).pressedStatus());
     showBanks();
     int const focusBefore = host.focus;
     tap(bank(0));
     rig.step(0.3);
-    EXPECT_TRUE(engine->samplerPadIsPlaying(0)) << "no reload";
-    EXPECT_TRUE(pad(0).pressedStatus());
+    EXPECT_TRUE(engine->samplerPadIsPlaying(p)) << "no reload";
+    EXPECT_TRUE(pad(p).pressedStatus());
     EXPECT_TRUE(panel->focusOnSamplerBanks());
     EXPECT_TRUE(bank(0).bankHighlighted());
     EXPECT_GT(host.focus, focusBefore);
@@ -224,14 +235,12 @@ TEST_F(SamplerPanel, TheSelectedBankDoesNotReloadAndAnotherReloadsLater) {
     EXPECT_TRUE(bank(2).bankSelected() && bank(2).bankHighlighted() && !bank(0).bankSelected());
     rig.step(0.011);
     EXPECT_EQ(engine->currentSamplerSlot(), 2);
-    EXPECT_FALSE(engine->samplerPadIsPlaying(0));
+    EXPECT_FALSE(engine->samplerPadIsPlaying(p));
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(pad(i).descriptionLabel()->text(), engine->getSamplePadTitle(i).value_or(""));
-    // A looped pad stopped by the reload turns off at the next poll.
-    if (pad(0).loopedMode()) {
-        rig.step(0.1);
-        EXPECT_FALSE(pad(0).pressedStatus());
-    }
+        EXPECT_EQ(pad(i).descriptionLabel()->text(), next->entries()[std::size_t(i)]->title());
+    EXPECT_TRUE(pad(p).loopedMode());
+    rig.step(0.1);
+    EXPECT_FALSE(pad(p).pressedStatus()) << "off at the next poll";
 }
 
 TEST_F(SamplerPanel, AOneShotPadPlaysOnlyWhileHeld) {
