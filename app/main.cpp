@@ -7,6 +7,7 @@
 #include "audio/device/NullAudioHardware.h"
 #include "libraries/samplebrowser/DJSB_MainViewController.h"
 #include "model/center/AppCenter.h"
+#include "model/route/MonitoredInputRoute.h"
 #include "model/services/AppServices.h"
 #include "model/services/PanelService.h"
 #include "platform/files/Folders.h"
@@ -102,6 +103,9 @@ AppServices makeServices(Options const& o) {
         };
     else
         s.makeAudioHardware = [post]() { return AudioHardware::Create(post); };
+    // The null device stands for no sound hardware at all: no route either.
+    if (!o.nullAudio)
+        s.inputRoute = std::make_shared<MonitoredInputRoute>();
     installMakerServerFactories(s);
     return s;
 }

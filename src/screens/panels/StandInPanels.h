@@ -1,16 +1,9 @@
 #pragma once
-// The five long-lived panels, bare until their own screens arrive: each
+// The long-lived panels still bare until their own screens arrive: each
 // shows its layout file of the same name.
 
 #include "screens/panels/DJModalViewController.h"
-
-class SettingsViewController : public DJModalViewController {
-public:
-    using DJModalViewController::DJModalViewController;
-    bool isPanelBelowTopBar() const override { return true; }
-    // The settings panel shows live meters and the top bar: full rate.
-    void didEndModalViewShowSequence() override;
-};
+#include "screens/panels/SettingsViewController.h"
 
 class HelpViewController : public DJModalViewController {
 public:
