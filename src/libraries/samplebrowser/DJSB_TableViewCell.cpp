@@ -10,8 +10,11 @@ using namespace platform::ui;
 DJSB_TableViewCell::DJSB_TableViewCell(std::string identifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(identifier)) {}
 
-std::shared_ptr<DJSB_TableViewCell> DJSB_TableViewCell::initDJSBCellWithIdentifier(std::string const& identifier) {
+std::shared_ptr<DJSB_TableViewCell> DJSB_TableViewCell::initDJSBCellWithIdentifier(std::string const& identifier,
+                                                                                   Size size) {
     auto cell = std::make_shared<DJSB_TableViewCell>(identifier);
+    cell->setFrame(Rect{0, 0, size.width, size.height});
+    cell->layoutIfNeeded();  // the content view takes the size
     cell->textLabel()->setText("-");
     cell->makeButtons();
     return cell;
@@ -21,7 +24,7 @@ std::shared_ptr<DJSB_TableViewCell> DJSB_TableViewCell::initOrReuseForTableViewF
                                                                                             IndexPath path) {
     auto cell = std::dynamic_pointer_cast<DJSB_TableViewCell>(table.dequeueReusableCellWithIdentifier(kIdentifier));
     if (!cell)
-        cell = initDJSBCellWithIdentifier(kIdentifier);
+        cell = initDJSBCellWithIdentifier(kIdentifier, Size{table.bounds().width(), table.rowHeight()});
     cell->setRowIndexPath(path);
     cell->setRowTableView(std::static_pointer_cast<TableView>(table.shared_from_this()));
     return cell;

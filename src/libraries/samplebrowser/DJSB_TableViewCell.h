@@ -36,9 +36,12 @@ public:
 
     explicit DJSB_TableViewCell(std::string identifier = kIdentifier);
 
-    // A free cell of the table, else a new one; its table and row set each time.
+    // A free cell of the table, else a new one as wide as the table and as
+    // high as its rows; its table and row set each time.
     static std::shared_ptr<DJSB_TableViewCell> initOrReuseForTableViewForIndexPath(TableView& table, IndexPath path);
-    static std::shared_ptr<DJSB_TableViewCell> initDJSBCellWithIdentifier(std::string const& identifier);
+    // The buttons are placed from the size the cell is made at.
+    static std::shared_ptr<DJSB_TableViewCell> initDJSBCellWithIdentifier(
+        std::string const& identifier, platform::ui::Size size = {320, 44});
 
     std::shared_ptr<TableView> rowTableView() const { return rowTableView_.lock(); }
     void setRowTableView(std::weak_ptr<TableView> table) { rowTableView_ = std::move(table); }

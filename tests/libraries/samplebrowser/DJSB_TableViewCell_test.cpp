@@ -38,21 +38,27 @@ public:
 
 TEST(DJSB_TableViewCell, ButtonsArePlacedFromTheRowAndKeepTheirLeftEdges) {
     LibraryRig rig;
-    auto cell = DJSB_TableViewCell::initDJSBCellWithIdentifier("Cell");
-    EXPECT_EQ(cell->reuseIdentifier(), "Cell");
-    EXPECT_EQ(cell->textLabel()->text(), "-");
-    float const W = cell->contentView()->bounds().width(), H = cell->contentView()->bounds().height();
-    EXPECT_EQ(cell->rowDeleteButton()->frame(), (Rect{W - 75, H / 2 - 18.5f, 65, 35}));
-    EXPECT_EQ(cell->rowPlayButton()->frame(), (Rect{W - 70, H / 2 - 21, 40, 40}));
-    EXPECT_EQ(cell->rowExportButton()->frame(), (Rect{W - 174, H / 2 - 20, 72, 40}));
-    EXPECT_TRUE(cell->rowDeleteButton()->isHidden());
-    EXPECT_TRUE(cell->rowPlayButton()->isHidden());
-    EXPECT_TRUE(cell->rowExportButton()->isHidden());
-    EXPECT_EQ(cell->rowExportButton()->titleForState(ControlState::Normal), "Export");
-    cell->setFrame(Rect{0, 0, 480, 60});
-    cell->layoutIfNeeded();
-    EXPECT_EQ(cell->rowDeleteButton()->frame().x(), W - 75);
-    EXPECT_EQ(cell->rowExportButton()->frame().x(), W - 174);
+    for (Size made : {Size{320, 44}, Size{480, 60}}) {
+        SCOPED_TRACE(made.width);
+        auto cell = DJSB_TableViewCell::initDJSBCellWithIdentifier("Cell", made);
+        EXPECT_EQ(cell->reuseIdentifier(), "Cell");
+        EXPECT_EQ(cell->textLabel()->text(), "-");
+        float const W = cell->contentView()->bounds().width(), H = cell->contentView()->bounds().height();
+        EXPECT_EQ(W, made.width);
+        EXPECT_EQ(H, made.height);
+        EXPECT_EQ(cell->rowDeleteButton()->frame(), (Rect{W - 75, H / 2 - 18.5f, 65, 35}));
+        EXPECT_EQ(cell->rowPlayButton()->frame(), (Rect{W - 70, H / 2 - 21, 40, 40}));
+        EXPECT_EQ(cell->rowExportButton()->frame(), (Rect{W - 174, H / 2 - 20, 72, 40}));
+        EXPECT_TRUE(cell->rowDeleteButton()->isHidden());
+        EXPECT_TRUE(cell->rowPlayButton()->isHidden());
+        EXPECT_TRUE(cell->rowExportButton()->isHidden());
+        EXPECT_EQ(cell->rowExportButton()->titleForState(ControlState::Normal), "Export");
+        // A wider row: the buttons keep their left edges.
+        cell->setFrame(Rect{0, 0, made.width + 200, made.height});
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->rowDeleteButton()->frame().x(), W - 75);
+        EXPECT_EQ(cell->rowExportButton()->frame().x(), W - 174);
+    }
 }
 
 TEST(DJSB_TableViewCell, AButtonForwardsOnceAHundredthLaterOnlyToADelegateThatAnswers) {
@@ -67,6 +73,7 @@ TEST(DJSB_TableViewCell, AButtonForwardsOnceAHundredthLaterOnlyToADelegateThatAn
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->rowIndexPath().row, 2);
     EXPECT_EQ(cell->rowTableView(), table);
+    EXPECT_EQ(cell->rowPlayButton()->frame().x(), 320 - 70);  // made at the table's width
     rig.tapCentre(*cell->rowDeleteButton());
     EXPECT_TRUE(rows->calls.empty());
     rig.step(0.011);
