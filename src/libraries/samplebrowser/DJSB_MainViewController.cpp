@@ -76,6 +76,9 @@ void DJSB_MainViewController::setViewFrame(Rect frame) {
         a->setVisibleAnimating(false, false);
     };
     banks_->view()->setFrame(panelView->bounds());
+    // The list now has the panel's height: the slot's row is centred in that.
+    banks_->view()->layoutIfNeeded();
+    banks_->updateDefaultRawSelected();
     slide(pads_, padsAnimator_);
     slide(categories_, categoriesAnimator_);
     slide(samples_, samplesAnimator_);

@@ -77,6 +77,10 @@ TEST(DJSB_MainViewController, AMissingSlotBankOrPadFileOpensOnWhatTheDatabaseGiv
 
 TEST(DJSB_MainViewController, InLandscapeTheBarAndTheListFillTheWidthAndTheRestKeepsToTheMiddle) {
     BrowserRig rig(library_test::seedThreeUserBanks, 3);
+    auto& users = rig.database().getBanksGroupTypeUser(true);
+    for (int i = 1; i <= 15; ++i)
+        users.addName("Bank " + std::to_string(100 + i));
+    rig.database().setBankInSlot(users.findNamed("Bank 108"), 0);
     auto b = rig.open(0);
     auto& banks = *b->browserBanksViewController();
     float const w = b->view()->bounds().width();
@@ -88,4 +92,8 @@ TEST(DJSB_MainViewController, InLandscapeTheBarAndTheListFillTheWidthAndTheRestK
     // Its place in the bar (70 + 136 / 2 at 320 wide), moved by half the growth.
     EXPECT_FLOAT_EQ(banks.listTitle()->frame().midX(), 138 + 80);
     EXPECT_FLOAT_EQ(banks.addBankButton()->frame().maxX(), w - platform::ui::NavigationBar::kMargin);
+    // The slot's row in the middle of the shorter list.
+    auto const table = banks.tableView();
+    auto const rect = table->rectForRowAtIndexPath({0, users.indexForName("Bank 108")});
+    EXPECT_NEAR(rect.midY() - table->bounds().y(), table->bounds().height() / 2, 1);
 }
