@@ -112,6 +112,10 @@ AppServices makeServices(Options const& o) {
 
 }  // namespace
 
+// Fontconfig keeps its patterns for the life of the process (Pango holds its
+// configuration), which LeakSanitizer reports at exit; they are not ours.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {

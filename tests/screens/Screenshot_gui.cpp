@@ -1,5 +1,5 @@
-// The executable itself, headless: its screenshot after three seconds on the
-// null device shows both decks, each pin and platter at its view's centre.
+// The executable itself, headless: its screenshots on the null device, each
+// turntable's pin and platter at its view's centre.
 #include "platform/ui/Image.h"
 #include "support/LocalHttpsServer.h"
 
@@ -91,14 +91,37 @@ protected:
     fs::path home;
 };
 
-TEST_F(Screenshot, PortraitShowsBothTurntables) {
-    auto file = home / "p.png";
-    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", file, "--after", "3"}), 0);
+// The portrait screen with deck A's demo song: its waveform (light grey
+// columns over black), the play switch enabled (its triangle at full
+// brightness, not the disabled face's 60 %), the page chooser's captions and
+// the turntable in the deck area. Kept beside the test for a person to look at.
+TEST_F(Screenshot, PortraitShowsDeckAWithItsSong) {
+    auto file = home / "portrait.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", file, "--after", "8"}), 0);
     Png p(file);
     ASSERT_EQ(p.width(), 640);
     ASSERT_EQ(p.height(), 960);
-    expectDeckAt(p, 60 + 99.5f, 36 + 99.5f);
-    expectDeckAt(p, 60 + 99.5f, 260 + 99.5f);
+    auto count = [&](int x0, int y0, int x1, int y1, auto&& pick) {
+        int n = 0;
+        for (int y = y0 * 2; y < y1 * 2; ++y)
+            for (int x = x0 * 2; x < x1 * 2; ++x)
+                n += pick(p.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto grey = [](std::array<int, 3> c) { return c[0] > 120 && std::abs(c[0] - c[2]) < 20; };
+    EXPECT_GT(count(0, 40, 320, 66, grey), 320 * 2 * 26 * 2 / 4) << "the waveform";
+    // The play triangle (frictionButtonA, 32 x 30 at 232, 387).
+    int brightest = 0;
+    for (int y = 387 * 2; y < 417 * 2; ++y)
+        for (int x = 232 * 2; x < 264 * 2; ++x)
+            brightest = std::max(brightest, p.at(x, y)[0]);
+    EXPECT_GT(brightest, 160) << "the play switch is enabled";
+    // The EQ chooser button's caption (76 x 40 at 4, 112).
+    EXPECT_GT(count(4, 112, 80, 152, [](std::array<int, 3> c) { return c[0] > 170 && c[2] > 170; }), 20)
+        << "the page chooser";
+    expectDeckAt(p, 61 + 99.5f, 215 + 99.5f);
+    if (char const* kept = std::getenv("ORBEL_TEST_BINARY_DIR"))
+        fs::copy_file(file, fs::path(kept) / "portrait.png", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(Screenshot, LandscapeShowsBothTurntables) {

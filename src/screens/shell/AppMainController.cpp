@@ -19,6 +19,7 @@
 #include "screens/deck/GLViewForDeckPhisics.h"
 #include "screens/effects/DeckPanelsLayout.h"
 #include "screens/panels/StandInPanels.h"
+#include "screens/portrait/PortraitController.h"
 #include "screens/stand_in/DJScreenController.h"
 #include "sharing/mail/MailComposer.h"
 #include "widgets/alerts/UXDeferredAlert.h"
