@@ -1,10 +1,8 @@
-// The sampler panel's BROWSE opens the real browser by its class name, and
+// The portrait sampler page's BROWSE opens the real browser by its class name, and
 // the browser's close puts the slot's bank back on the sampler's pads.
 #include "SampleBrowserRig.h"
 
-#include "model/deck/AppEngineDeck.h"
-#include "screens/effects/DeckPanelsLayout.h"
-#include "screens/landscape/LandscapeMenuSampler.h"
+#include "screens/portrait/PortraitController.h"
 #include "screens/sampler/PortraitPanelSampler.h"
 #include "screens/utils/DJBankSelectButton.h"
 #include "screens/utils/SamplerSingleButton.h"
@@ -16,33 +14,17 @@ using library_test::LibraryRig;
 
 namespace {
 
-struct Host : PortraitPanelSamplerDelegate {
-    void onPortraitPanelSamplerBankChanged() override {}
-    void onPortraitPanelSamplerFocusChanged() override {}
-};
-
+// The portrait screen's sampler page, opened from its mode chooser.
 struct SamplerRig : LibraryRig {
     SamplerRig() {
-        registerDeckPanelsLayoutClasses();
         DJSB_MainViewController::registerClasses();
-        auto main = shell.main().view();
-        menu = std::make_shared<LandscapeMenuSampler>();
-        menu->view()->setFrame({240, 40, 74, 200});
-        main->addSubview(menu->view());
-        panel = std::make_shared<PortraitPanelSampler>();
-        panel->view()->setFrame({10, 30, 213, 211});
-        main->addSubview(panel->view());
-        panel->setEngineTrack(center().engine()->trackA());
-        panel->setSamplerBankSelect0(menu->samplerBankSelect0());
-        panel->setSamplerBankSelect1(menu->samplerBankSelect1());
-        panel->setSamplerBankSelect2(menu->samplerBankSelect2());
-        panel->setSamplerBankSelect3(menu->samplerBankSelect3());
-        panel->setSamplerUtilsBrowser(menu->samplerUtilsBrowser());
-        panel->setSamplerUtilsEmpty(menu->samplerUtilsEmpty());
-        panel->setSamplerUtilsLoop(menu->samplerUtilsLoop());
-        panel->setSamplerUtilsRecord(menu->samplerUtilsRecord());
-        panel->setDelegate(&host);
+        for (auto const& b : portrait().modeChooserView()->subviews())
+            if (b->tag() == 4)
+                tapCentre(*b);
+        step(0.15);
     }
+    PortraitController& portrait() const { return shell.portrait(); }
+    PortraitPanelSampler& panel() const { return *portrait().samplerPanelController(); }
     // The browser the sampler opened, on the main view.
     std::shared_ptr<DJSB_MainViewController> shownBrowser() {
         for (auto const& v : shell.main().view()->subviews())
@@ -51,23 +33,17 @@ struct SamplerRig : LibraryRig {
                     return b;
         return nullptr;
     }
-    Host host;
-    std::shared_ptr<LandscapeMenuSampler> menu;
-    std::shared_ptr<PortraitPanelSampler> panel;
 };
 
 }  // namespace
 
 TEST(SamplerToBrowser, BrowseOnTheThirdSlotAndChoosingAFactoryBankReloadsThePads) {
     SamplerRig rig;
-    if (rig.menu->samplerMenuSwitch()->value() == 0)
-        rig.tapCentre(*rig.menu->samplerMenuSwitch());
-    rig.tapCentre(*rig.menu->samplerBankSelect2());
+    ASSERT_FALSE(rig.panel().view()->isHidden());
+    rig.tapCentre(*rig.portrait().samplerBankSelect2());
     rig.step(0.1);
-    ASSERT_EQ(rig.panel->currentSlot(), 2);
-    if (rig.menu->samplerMenuSwitch()->value() != 0)
-        rig.tapCentre(*rig.menu->samplerMenuSwitch());
-    rig.tapCentre(*rig.menu->samplerUtilsBrowser());
+    ASSERT_EQ(rig.panel().currentSlot(), 2);
+    rig.tapCentre(*rig.portrait().samplerUtilsBrowser());
     rig.step(0.5);
     auto browser = rig.shownBrowser();
     ASSERT_TRUE(browser);
@@ -84,7 +60,7 @@ TEST(SamplerToBrowser, BrowseOnTheThirdSlotAndChoosingAFactoryBankReloadsThePads
     auto const& bank = rig.database().getBankInSlot(2);
     EXPECT_EQ(bank->name(), "Classic FX");
     EXPECT_EQ(rig.center().engine()->getSamplePadTitle(0), bank->entries()[0]->title());
-    EXPECT_EQ(rig.panel->buttonsList()[0]->descriptionLabel()->text(), bank->entries()[0]->title());
+    EXPECT_EQ(rig.panel().buttonsList()[0]->descriptionLabel()->text(), bank->entries()[0]->title());
     rig.step(0.5);
     EXPECT_FALSE(rig.shownBrowser());
 }
