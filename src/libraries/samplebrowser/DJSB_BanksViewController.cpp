@@ -174,7 +174,8 @@ bool DJSB_BanksViewController::doEditBank(std::string name) {
     bank->setName(std::move(name));
     doUnselect();
     onEditToggle();
-    std::weak_ptr<DJSB_BanksViewController> weak = std::static_pointer_cast<DJSB_BanksViewController>(shared_from_this());
+    std::weak_ptr<DJSB_BanksViewController> weak =
+        std::static_pointer_cast<DJSB_BanksViewController>(shared_from_this());
     platform::runloop::RunLoop::main().scheduleTimer(
         kReloadAfterRename, false,
         [weak] {

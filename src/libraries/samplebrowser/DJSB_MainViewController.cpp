@@ -96,7 +96,8 @@ void DJSB_MainViewController::checkForPadMode() {
     if (currentPad_ < 0 || currentPad_ >= DJSamplesBank::kPads)
         return;  // no such pad: the banks screen stays on top
     auto const pad = bank->entries()[std::size_t(currentPad_)];
-    auto& categories = database_->getCategoriesGroupTypeUser(pad && database_->isCategoryNameInUserGroup(pad->categoryName()));
+    auto& categories =
+        database_->getCategoriesGroupTypeUser(pad && database_->isCategoryNameInUserGroup(pad->categoryName()));
     showBankOnPads(bank);
     padsAnimator_->setVisibleAnimating(true, false);
     auto category = pad ? categories.findNamed(pad->categoryName()) : nullptr;

@@ -94,7 +94,8 @@ void DJSB_PadsViewController::delayedAssignToCurrentPath(std::shared_ptr<DJSampl
     blinkPhase_ = 0;
     blinkSelect_ = IndexPath{0, pad};
     auto self = std::static_pointer_cast<DJSB_PadsViewController>(shared_from_this());
-    blinkTimer_ = NXTimer::createOnTargetSelectorWithInterval(self, &DJSB_PadsViewController::blinkTick, kBlinkInterval);
+    blinkTimer_ =
+        NXTimer::createOnTargetSelectorWithInterval(self, &DJSB_PadsViewController::blinkTick, kBlinkInterval);
     blinkTimer_->runInRunLoopCommonModes();
 }
 
@@ -123,9 +124,8 @@ std::shared_ptr<TableViewCell> DJSB_PadsViewController::tableViewCellForRowAtInd
     if (!cell)
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "Cell");
     auto bank = bank_.lock();
-    auto const& entry = bank && path.row >= 0 && path.row < DJSamplesBank::kPads
-                            ? bank->entries()[std::size_t(path.row)]
-                            : nullptr;
+    auto const& entry =
+        bank && path.row >= 0 && path.row < DJSamplesBank::kPads ? bank->entries()[std::size_t(path.row)] : nullptr;
     auto const& label = cell->textLabel();
     if (!entry || entry->title().empty()) {
         label->setText(CXText::FormatC("Pad %d Empty", path.row + 1));

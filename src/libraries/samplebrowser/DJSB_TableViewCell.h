@@ -40,8 +40,8 @@ public:
     // high as its rows; its table and row set each time.
     static std::shared_ptr<DJSB_TableViewCell> initOrReuseForTableViewForIndexPath(TableView& table, IndexPath path);
     // The buttons are placed from the size the cell is made at.
-    static std::shared_ptr<DJSB_TableViewCell> initDJSBCellWithIdentifier(
-        std::string const& identifier, platform::ui::Size size = {320, 44});
+    static std::shared_ptr<DJSB_TableViewCell> initDJSBCellWithIdentifier(std::string const& identifier,
+                                                                          platform::ui::Size size = {320, 44});
 
     std::shared_ptr<TableView> rowTableView() const { return rowTableView_.lock(); }
     void setRowTableView(std::weak_ptr<TableView> table) { rowTableView_ = std::move(table); }

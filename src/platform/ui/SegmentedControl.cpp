@@ -149,8 +149,8 @@ void SegmentedControl::drawRect(cairo_t* cr, Rect) {
         Color ink = lit || bar ? Color{1, 1, 1, 1} : Color{0.3f, 0.3f, 0.3f, 1};
         if (!isEnabled())
             ink.a *= 0.4f;
-        text::draw(cr, titles_[std::size_t(i)], Font::boldSystemFontOfSize(bar ? 12 : 14), r.inset(EdgeInsets{0, 3, 0, 3}),
-                   TextAlignment::Center, ink);
+        text::draw(cr, titles_[std::size_t(i)], Font::boldSystemFontOfSize(bar ? 12 : 14),
+                   r.inset(EdgeInsets{0, 3, 0, 3}), TextAlignment::Center, ink);
     }
     cairo_restore(cr);
     bar_drawing::roundedRect(cr, b, radius);

@@ -158,8 +158,8 @@ TEST(DJSB_BanksViewController, NamesTakenOrEmptyKeepTheEditorAndNewOnesGoToTheEn
             rig.pressAlert();
     }
     auto& users = rig.database().getBanksGroupTypeUser(true);
-    EXPECT_EQ(names(users), (std::vector<std::string>{"Live Set", "My Loops", "Zed Bank", "Rock & Roll <1>",
-                                                      "Caf\xc3\xa9"}));
+    EXPECT_EQ(names(users),
+              (std::vector<std::string>{"Live Set", "My Loops", "Zed Bank", "Rock & Roll <1>", "Caf\xc3\xa9"}));
     EXPECT_EQ(banks.tableView()->numberOfRowsInSection(0), 5);
     auto const& cafe = users.banks().back();
     EXPECT_FLOAT_EQ(cafe->volume(), DJSamplesBank::kDefaultVolume);

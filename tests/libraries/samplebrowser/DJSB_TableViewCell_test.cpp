@@ -27,8 +27,12 @@ public:
 
 class AnsweringRows : public Rows, public DJSB_TableViewCellDelegate {
 public:
-    void tableViewDeleteIndexPath(TableView&, IndexPath p) override { calls.push_back("delete " + std::to_string(p.row)); }
-    void tableViewExportIndexPath(TableView&, IndexPath p) override { calls.push_back("export " + std::to_string(p.row)); }
+    void tableViewDeleteIndexPath(TableView&, IndexPath p) override {
+        calls.push_back("delete " + std::to_string(p.row));
+    }
+    void tableViewExportIndexPath(TableView&, IndexPath p) override {
+        calls.push_back("export " + std::to_string(p.row));
+    }
     bool answersTableViewDeleteIndexPath() const override { return true; }
     bool answersTableViewExportIndexPath() const override { return true; }
     std::vector<std::string> calls;

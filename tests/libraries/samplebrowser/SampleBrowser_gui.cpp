@@ -1,13 +1,11 @@
 // The executable itself, headless: the sample browser opened from the
 // sampler page by a script, on slot 1 holding one of three user banks.
 #include "libraries/support/SampleSeed.h"
+#include "support/RunApp.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,31 +15,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-int runApp(std::vector<std::string> args, fs::path const& errors) {
-    args.insert(args.begin(), ORBELDJ_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, ORBELDJ_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Png {
     cairo_surface_t* s;
@@ -82,8 +58,10 @@ TEST(Screenshot, SampleBrowserBanks) {
                              "1.0 tap @modeChooserView 121 74\n"
                              "1.6 tap @samplerUtilsBrowser\n";
     fs::path const shot = home / "browser.png", errors = home / "errors.txt";
-    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", shot, "--after", "3"},
-                     errors),
+    ASSERT_EQ(orbel::test::runApp(
+                  ORBELDJ_BINARY,
+                  {"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", shot, "--after", "3"},
+                  errors),
               0);
     Png p(shot);
     ASSERT_EQ(p.width(), 640);
