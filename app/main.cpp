@@ -8,6 +8,7 @@
 #include "libraries/media/MediaLibraryModel.h"
 #include "libraries/mediabrowser/MediaSelector.h"
 #include "libraries/recorderbrowser/DJRB_MainViewController.h"
+#include "libraries/samplebrowser/DJSB_MainViewController.h"
 #include "model/center/AppCenter.h"
 #include "model/route/MonitoredInputRoute.h"
 #include "model/services/AppServices.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     }
     MediaLibraryModel::shared().setMediaLibrary(library.get());
     AppCenter::setServices(makeServices(options));
+    DJSB_MainViewController::registerClasses();
     auto delegate = std::make_shared<AppDelegate>(options.orientation);
     auto& app = platform::ui::Application::shared();
 

@@ -3,6 +3,7 @@
 #include "SongMaker.h"
 #include "platform/ui/Image.h"
 #include "support/ImageCompare.h"
+#include "support/RunApp.h"
 #include "support/LocalHttpsServer.h"
 
 #include <cairo.h>
@@ -27,27 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // errors: where its standard error goes, when given.
 int runApp(std::vector<std::string> args, fs::path const& errors = {}) {
-    args.insert(args.begin(), ORBELDJ_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errors.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, ORBELDJ_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return orbel::test::runApp(ORBELDJ_BINARY, std::move(args), errors);
 }
 
 struct Png {

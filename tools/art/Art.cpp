@@ -386,6 +386,10 @@ void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) 
         cairo_close_path(cr);
         source(cr, ink);
         cairo_fill(cr);
+    } else if (glyph == "stop") {
+        cairo_rectangle(cr, cx - g * 0.75, cy - g * 0.75, g * 1.5, g * 1.5);
+        source(cr, ink);
+        cairo_fill(cr);
     } else if (glyph == "record") {
         disc(cr, cx, cy, g * 0.8);
         source(cr, on ? kRed : kRedDim);
@@ -788,13 +792,13 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
     if (e.kind == "album")
         return both(e.name, w, h, [&](cairo_t* cr) { defaultAlbum(cr, w, h); });
     if (e.kind == "button") {
-        std::string const on = text(e, "on"), glyph = text(e, "glyph", "none");
+        std::string const on = text(e, "on"), glyph = text(e, "glyph", "none"), onGlyph = text(e, "onglyph", glyph);
         if (on.empty())
             throw ManifestError("line " + std::to_string(e.line) + ": a name for the lit face");
         std::string const label = text(e, "label");
         double const size = number(e, "textSize", std::min(h * 0.45, 13.0));
         auto face = [&](cairo_t* cr, bool lit) {
-            button(cr, w, h, lit, glyph);
+            button(cr, w, h, lit, lit ? onGlyph : glyph);
             if (!label.empty())
                 centredText(cr, w, h, label, size, lit ? kRed : Rgb{0.8, 0.8, 0.82});
         };
