@@ -302,7 +302,7 @@ TEST_F(Screenshot, MusicPicker) {
             orbel::test::pictureSong(song, orbel::test::solidPng(32, 1, 0, 0));
     }
     auto const script = home / "picker.txt";
-    std::ofstream(script) << "1.5 tap @trackA.chooserButton\n2.3 tap 336 295\n";
+    std::ofstream(script) << "1.5 tap @trackA.songBrowserButton\n2.3 tap 336 295\n";
     auto const file = home / "picker.png";
     auto const errors = home / "picker-errors.txt";
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--script", script, "--screenshot", file, "--after",
@@ -311,7 +311,7 @@ TEST_F(Screenshot, MusicPicker) {
               0);
     std::ifstream said(errors);
     std::string const told((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
-    if (told.find("trackA.chooserButton") != std::string::npos)
+    if (told.find("trackA.songBrowserButton") != std::string::npos)
         GTEST_SKIP() << "the landscape screen has no load button yet: " << told;
     Png p(file);
     ASSERT_EQ(p.width(), 960);
