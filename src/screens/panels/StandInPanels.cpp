@@ -11,8 +11,4 @@ void SettingsViewController::didEndModalViewShowSequence() {
 
 void registerStandInPanels() {
     DJModalViewController::registerClass<SettingsViewController>("SettingsViewController");
-    DJModalViewController::registerClass<HelpViewController>("HelpViewController");
-    DJModalViewController::registerClass<InfoViewController>("InfoViewController");
-    DJModalViewController::registerClass<InfoLegalViewController>("InfoLegalViewController");
-    DJModalViewController::registerClass<WebAccountController>("WebAccountController");
 }

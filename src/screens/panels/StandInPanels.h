@@ -1,6 +1,6 @@
 #pragma once
-// The five long-lived panels, bare until their own screens arrive: each
-// shows its layout file of the same name.
+// The settings panel, bare until its own screen arrives: it shows its
+// layout file of the same name.
 
 #include "screens/panels/DJModalViewController.h"
 
@@ -10,31 +10,6 @@ public:
     bool isPanelBelowTopBar() const override { return true; }
     // The settings panel shows live meters and the top bar: full rate.
     void didEndModalViewShowSequence() override;
-};
-
-class HelpViewController : public DJModalViewController {
-public:
-    using DJModalViewController::DJModalViewController;
-};
-
-class InfoViewController : public DJModalViewController {
-public:
-    using DJModalViewController::DJModalViewController;
-};
-
-class InfoLegalViewController : public DJModalViewController {
-public:
-    using DJModalViewController::DJModalViewController;
-};
-
-class WebAccountController : public DJModalViewController {
-public:
-    using DJModalViewController::DJModalViewController;
-    void openUrlPage(std::string const& url) { lastUrl_ = url; }
-    std::string const& lastUrl() const { return lastUrl_; }
-
-private:
-    std::string lastUrl_;
 };
 
 void registerStandInPanels();

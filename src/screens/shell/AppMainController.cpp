@@ -18,6 +18,7 @@
 #include "screens/deck/DeckView.h"
 #include "screens/deck/GLViewForDeckPhisics.h"
 #include "screens/effects/DeckPanelsLayout.h"
+#include "screens/panels/HelpPanels.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/stand_in/DJScreenController.h"
 #include "sharing/mail/MailComposer.h"
@@ -424,6 +425,7 @@ void registerShellLayoutClasses() {
     registerDeckLayoutClasses();
     registerScreenLayoutClasses();
     registerStandInPanels();
+    registerHelpPanels();
     registerDeckPanelsLayoutClasses();
     LayoutRegistry::registerClass<AppMainController>("AppMainController");
     LayoutRegistry::registerOutlet("glView", &AppMainController::setGlView);
