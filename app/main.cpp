@@ -6,6 +6,7 @@
 #include "audio/device/AudioHardware.h"
 #include "audio/device/NullAudioHardware.h"
 #include "model/center/AppCenter.h"
+#include "model/route/MonitoredInputRoute.h"
 #include "model/services/AppServices.h"
 #include "model/services/PanelService.h"
 #include "platform/files/Folders.h"
@@ -101,6 +102,9 @@ AppServices makeServices(Options const& o) {
         };
     else
         s.makeAudioHardware = [post]() { return AudioHardware::Create(post); };
+    // The null device stands for no sound hardware at all: no route either.
+    if (!o.nullAudio)
+        s.inputRoute = std::make_shared<MonitoredInputRoute>();
     installMakerServerFactories(s);
     return s;
 }

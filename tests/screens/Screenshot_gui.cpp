@@ -111,6 +111,40 @@ TEST_F(Screenshot, LandscapeShowsBothTurntables) {
     expectDeckAt(p, 250 + 99.5f, 76 + 99.5f);
 }
 
+// Kept in the test's folder for a person to look at.
+TEST_F(Screenshot, SettingsPanelOpensBelowTheTopBar) {
+    auto script = home / "settings.txt";
+    std::ofstream(script) << "1 tap @settingsButton\n";
+    auto const file = fs::current_path() / "settings.png";
+    ASSERT_EQ(
+        runApp({"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", file, "--after", "6"}), 0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+    // The share of pixels of a rectangle (points) that pass.
+    auto share = [&](float x0, float y0, float x1, float y1, auto const& pass) {
+        int n = 0, in = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x, ++n)
+                in += pass(p.at(x, y)) ? 1 : 0;
+        return double(in) / n;
+    };
+    auto panel = [](std::array<int, 3> c) { return std::abs(c[0] - 31) < 8 && std::abs(c[2] - 36) < 8; };
+    // The headphone row is drawn at half strength outside the DJ output mode.
+    auto light = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 100; };
+    // The top bar stays, its settings switch lit; the panel starts below it.
+    EXPECT_LT(share(0, 0, 320, 26, panel), 0.9);
+    EXPECT_GT(share(5, 3, 60, 23, [](std::array<int, 3> c) { return c[0] > 200 && c[2] < 120; }), 0.5);
+    EXPECT_GT(share(0, 27, 320, 40, panel), 0.9);
+    // Three sliders with their cursors in the middle (0 dB) and their labels.
+    for (float top : {122.f, 200.f, 278.f}) {
+        EXPECT_GT(share(112, top + 2, 124, top + 22, light), 0.3) << "cursor at " << top;
+        EXPECT_GT(share(50, top + 10, 100, top + 13, [](std::array<int, 3> c) { return c[0] > 70; }), 0.3)
+            << "track at " << top;
+        EXPECT_GT(share(290, top - 20, 308, top - 4, light), 0.05) << "value label at " << top;
+    }
+}
+
 // The news from a local server, 20 s into a run: the advisory's box with its
 // two buttons over the portrait screen, dimmed around it.
 TEST_F(Screenshot, NewsAdvisoryShowsOverThePortraitScreen) {

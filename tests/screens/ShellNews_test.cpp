@@ -102,8 +102,8 @@ TEST_F(ShellNews, AdvisoriesShowFiveSecondsApartAndFollowTheirLinks) {
     auto news = std::dynamic_pointer_cast<ServerNews>(s->center().serverNews());
     ASSERT_TRUE(news);
     s->step(AppMainController::kDelayedLoad + AppMainController::kNewsDelay + 0.01);
-    ASSERT_TRUE(s->rig.pumpUntil([&] { return news->messagesQueue().size() == 4; }, 10))
-        << news->newsFetched() << " " << server.targets().size() << " " << news->serverInteractions();
+    ASSERT_TRUE(s->rig.pumpUntil([&] { return news->messagesQueue().size() == 4; }))
+        << "asked " << news->newsFetched() << ", requests " << server.targets().size();
 
     s->step(4.9);
     EXPECT_TRUE(QuestionView::showing().empty());
@@ -130,7 +130,7 @@ TEST_F(ShellNews, AdvisoriesShowFiveSecondsApartAndFollowTheirLinks) {
 
     tapButton(*s, "Open");
     ASSERT_TRUE(s->rig.pumpUntil([&] { return !opened().empty(); }));
-    s->step(10);
+    s->step(ServerNews::kUnrollDelay + 1);
     EXPECT_EQ(opened(), "https://example.org/a b?x=1&y=2\n");
     EXPECT_TRUE(QuestionView::showing().empty()) << "the chain stops at a web link";
     EXPECT_EQ(news->messagesQueue().size(), 1u);

@@ -263,6 +263,10 @@ void AnalyzeFile::ReadBeats(Pymo::AudioFile& file, bool fed) {
                 } while (pos < N && Running());
             }
         }
+        // A detector fed during the waveform pass reads no chunk here, so a
+        // pause asked for at the start of this pass is honoured before the
+        // extraction, the heaviest step.
+        WaitWhilePaused();
         mProgress.store(0.5f, std::memory_order_relaxed);
         mExtracting.store(true, std::memory_order_relaxed);
         std::vector<int> beats;

@@ -154,6 +154,8 @@ float DJSongsDatabase::songBpmForMediaItem(const platform::media::MediaItem* ite
 
 bool DJSongsDatabase::backupZipCreate() {
     flush();
+    // Documents is not made at start on the desktop: the first backup makes it.
+    SomeFileManagerUtils::createDirectoryAtPath(SomeFileManagerUtils::appDocumentsPath());
     return songs::CreateBackup(withoutTrailingSeparator(songsDataPath()), backupZipPath());
 }
 

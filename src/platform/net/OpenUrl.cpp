@@ -38,22 +38,29 @@ bool IsWebAddress(std::string_view url) {
     return true;
 }
 
-bool OpenUrl(std::string_view url) {
-    if (!IsWebAddress(url))
-        return false;
-    std::string program = "xdg-open";
-    std::string argument(url);
-    char* argv[] = {program.data(), argument.data(), nullptr};
-
+int StartProgram(std::vector<std::string> args) {
+    if (args.empty())
+        return -1;
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // The browser gets none of our sockets or files.
+    // The helper gets none of our sockets or files.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    int const failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    int const failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
+    return failed == 0 ? pid : -1;
+}
+
+bool OpenUrl(std::string_view url) {
+    if (!IsWebAddress(url))
+        return false;
+    pid_t const pid = StartProgram({"xdg-open", std::string(url)});
+    if (pid < 0)
         return false;
     std::thread([pid] {
         int status = 0;

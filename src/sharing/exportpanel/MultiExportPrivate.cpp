@@ -1,6 +1,7 @@
 #include "sharing/exportpanel/MultiExportPrivate.h"
 
 #include "foundation/paths/SomeFileManagerUtils.h"
+#include "platform/files/Names.h"
 #include "platform/files/Rename.h"
 #include "platform/files/SafeRemove.h"
 #include "platform/ui/ActionSheet.h"
@@ -66,7 +67,7 @@ void MultiExportPrivate::doExportFileSharing() {
     // Written beside the older copy and renamed over it once whole, so a
     // failed copy leaves the older one as it was and no partial file.
     std::error_code error;
-    bool const copied = !leaf.empty() && platform::files::CreateFolder(documents) &&
+    bool const copied = platform::files::IsValidLeafName(leaf) && platform::files::CreateFolder(documents) &&
                         platform::files::CopyReplacing(pathToExport_, documents / leaf, error);
     UXDeferredAlert::showWithMessage(copied ? kShared : kNotShared);
     closeAndRelease();

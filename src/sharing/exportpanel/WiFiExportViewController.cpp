@@ -24,11 +24,7 @@ void WiFiExportViewController::registerLayoutClasses() {
 void WiFiExportViewController::setDefaultPort(std::uint16_t port) { gPort = port; }
 
 std::shared_ptr<WiFiExportViewController> WiFiExportViewController::createExportViewController() {
-    registerLayoutClasses();
-    auto dialog = std::make_shared<WiFiExportViewController>();
-    dialog->view();
-    dialog->holdSelf();
-    return dialog;
+    return makeHoldingItself<WiFiExportViewController>();
 }
 
 void WiFiExportViewController::runPublishPathInView(std::string const& path, std::shared_ptr<platform::ui::View> view) {
@@ -74,10 +70,7 @@ void WiFiExportViewController::close() {
     auto server = std::move(webExport_);
     server->stop();
     server->setDelegate(nullptr);
-    // Its own timer may be what called us.
-    releaseLater(std::move(server));
-    removeDialogView();
-    releaseSelf();
+    finishClose(std::move(server));
 }
 
 }  // namespace sharing::exportpanel

@@ -1,6 +1,5 @@
 #include "sharing/importpanel/WiFiImportViewController.h"
 
-#include "platform/ui/Animation.h"
 #include "platform/ui/LayoutLoader.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 
@@ -25,11 +24,7 @@ void WiFiImportViewController::registerLayoutClasses() {
 void WiFiImportViewController::setDefaultPort(std::uint16_t port) { gPort = port; }
 
 std::shared_ptr<WiFiImportViewController> WiFiImportViewController::createImportViewController() {
-    registerLayoutClasses();
-    auto dialog = std::make_shared<WiFiImportViewController>();
-    dialog->view();
-    dialog->holdSelf();
-    return dialog;
+    return makeHoldingItself<WiFiImportViewController>();
 }
 
 void WiFiImportViewController::runInView(std::shared_ptr<platform::ui::View> view) {
@@ -48,10 +43,7 @@ void WiFiImportViewController::close() {
     auto server = std::move(webImport_);
     server->stop();
     server->setDelegate(nullptr);
-    // The server may be telling us of its end from inside its own call.
-    releaseLater(std::move(server));
-    removeDialogView();
-    releaseSelf();
+    finishClose(std::move(server));
 }
 
 void WiFiImportViewController::onDoneHit() {
@@ -80,14 +72,7 @@ void WiFiImportViewController::transferProgress(float percent) {
 }
 
 void WiFiImportViewController::transferEnds() {
-    auto weak = std::weak_ptr<WiFiImportViewController>(
-        std::static_pointer_cast<WiFiImportViewController>(shared_from_this()));
-    MoreAnimations::animatePerformSelectorWithDuration(
-        [weak] {
-            if (auto self = weak.lock())
-                self->animateProgressOff();
-        },
-        float(kProgressOffSeconds));
+    animateWithDuration(kProgressOffSeconds, &WiFiImportViewController::animateProgressOff);
     if (auto const& bar = progressView())
         bar->setProgress(1);
 }

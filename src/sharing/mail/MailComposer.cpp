@@ -1,23 +1,22 @@
 #include "sharing/mail/MailComposer.h"
 
 #include "platform/files/Folders.h"
+#include "platform/files/Names.h"
 #include "platform/files/Rename.h"
 #include "platform/files/SafeRemove.h"
+#include "platform/net/OpenUrl.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -29,6 +28,12 @@ std::weak_ptr<platform::ui::ViewController>& sharedParent() {
 }
 
 constexpr double kReapPollSeconds = 0.25;
+
+// Each composer while its xdg-email runs.
+std::vector<std::shared_ptr<MailComposer>>& running() {
+    static std::vector<std::shared_ptr<MailComposer>> composers;
+    return composers;
+}
 
 }  // namespace
 
@@ -51,6 +56,8 @@ void MailComposer::setSharedParentViewController(std::weak_ptr<platform::ui::Vie
 std::shared_ptr<platform::ui::ViewController> MailComposer::sharedParentViewController() {
     return sharedParent().lock();
 }
+
+std::size_t MailComposer::runningCount() { return running().size(); }
 
 bool MailComposer::canSendMail() {
     char const* path = std::getenv("PATH");
@@ -96,36 +103,26 @@ fs::path MailComposer::attachmentFolder() { return platform::files::DesktopFolde
 
 void MailComposer::generateMailWithAudioFile(std::shared_ptr<platform::ui::ViewController>, std::string const& path) {
     // The desktop's composer is a program of its own: no parent presents it.
-    auto const leaf = fs::path(path).filename().string();
+    auto const name = cleanAttachmentName(fs::path(path).filename().string());
     auto const folder = attachmentFolder();
+    auto const copy = folder / name;
     std::error_code error;
-    bool attached = !leaf.empty() && platform::files::CreateFolder(folder.parent_path(), 0700) &&
-                    platform::files::CreateFolder(folder, 0700);
-    auto const copy = folder / cleanAttachmentName(leaf);
-    attached = attached && platform::files::CopyReplacing(path, copy, error);
+    bool const attached = platform::files::IsValidLeafName(name) &&
+                          platform::files::CreateFolder(folder.parent_path(), 0700) &&
+                          platform::files::CreateFolder(folder, 0700) &&
+                          platform::files::CopyReplacing(path, copy, error);
     if (!attached) {
         UXDeferredAlert::showWithMessage(kCannotAttach);
         return;
     }
 
-    std::vector<std::string> args = {kProgram, "--subject", kSubject, "--body", kBody, "--attach", copy.string()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The mail program gets none of our sockets or files.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int const failed = posix_spawnp(&pid, kProgram, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
+    int const pid = platform::net::StartProgram(
+        {kProgram, "--subject", kSubject, "--body", kBody, "--attach", copy.string()});
+    if (pid < 0) {
         UXDeferredAlert::showWithMessage(kNotConfigured);
         return;
     }
-    self_ = shared_from_this();
+    running().push_back(shared_from_this());
     watchChild(pid);
 }
 
@@ -172,5 +169,10 @@ void MailComposer::mailComposeControllerDidFinishWithResultError(int) {
         ::close(pidfd_);
     pidfd_ = -1;
     // Whatever the result, no message follows; the last step may end this.
-    auto self = std::move(self_);
+    auto& all = running();
+    auto const it = std::find_if(all.begin(), all.end(), [this](auto const& c) { return c.get() == this; });
+    if (it == all.end())
+        return;
+    auto self = std::move(*it);
+    all.erase(it);
 }

@@ -3,8 +3,9 @@
 // started without a shell, with the subject, the body and a copy of the file
 // kept under mail/ in the application's temporary folder (the mail program
 // may read it after xdg-email is gone; the copies go at the next start). The
-// composer holds itself until xdg-email ends, reaped on the main run loop.
-// Main thread only.
+// composer lives, listed among the running ones, until xdg-email ends, reaped
+// on the main run loop. Main thread only.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ public:
                                                 std::string const& path);
     // xdg-email is on PATH.
     static bool canSendMail();
+    // The composers whose xdg-email has not ended yet.
+    static std::size_t runningCount();
 
     // Copies the file under mail/ and starts xdg-email with it.
     void generateMailWithAudioFile(std::shared_ptr<platform::ui::ViewController> parent, std::string const& path);
@@ -62,5 +65,4 @@ private:
     int pidfd_ = -1;
     std::shared_ptr<platform::runloop::DescriptorSource> watch_;
     std::shared_ptr<platform::runloop::Timer> poll_;
-    std::shared_ptr<MailComposer> self_;  // while xdg-email runs
 };

@@ -1,7 +1,6 @@
 #include "sharing/wifidialog/WiFiDialogViewController.h"
 
 #include "platform/runloop/RunLoop.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/LayoutLoader.h"
 
 namespace sharing::wifidialog {
@@ -26,16 +25,6 @@ void WiFiDialogViewController::registerLayoutClasses() {
     LayoutRegistry::registerAction<D>("onDoneHit", &D::onDoneHitAction);
 }
 
-void WiFiDialogViewController::holdSelf() {
-    self_ = std::static_pointer_cast<WiFiDialogViewController>(shared_from_this());
-}
-
-void WiFiDialogViewController::releaseSelf() {
-    // Moved out first: the reset may end this object.
-    auto self = std::move(self_);
-    self.reset();
-}
-
 void WiFiDialogViewController::showDialogWithAddress(std::string const& address) {
     if (!targetView_)
         return;
@@ -52,14 +41,7 @@ void WiFiDialogViewController::showDialogWithAddress(std::string const& address)
         innerView_->setAlpha(0);
         innerView_->setTransform(AffineTransform::scale(0.5f, 0.5f));
     }
-    auto weak = std::weak_ptr<WiFiDialogViewController>(
-        std::static_pointer_cast<WiFiDialogViewController>(shared_from_this()));
-    MoreAnimations::animatePerformSelectorWithDuration(
-        [weak] {
-            if (auto self = weak.lock())
-                self->animateShowDialog();
-        },
-        float(kShowSeconds));
+    animateWithDuration(kShowSeconds, &WiFiDialogViewController::animateShowDialog);
     targetView_.reset();
 }
 
@@ -71,15 +53,13 @@ void WiFiDialogViewController::animateShowDialog() {
     }
 }
 
-void WiFiDialogViewController::removeDialogView() {
+void WiFiDialogViewController::finishClose(std::shared_ptr<void> server) {
+    if (server)
+        platform::runloop::RunLoop::main().post([server = std::move(server)]() mutable { server.reset(); });
     if (isViewLoaded())
         view()->removeFromSuperview();
     targetView_.reset();
-}
-
-void WiFiDialogViewController::releaseLater(std::shared_ptr<void> object) {
-    if (object)
-        platform::runloop::RunLoop::main().post([object = std::move(object)]() mutable { object.reset(); });
+    auto self = std::move(self_);  // the last step: may end this object
 }
 
 void WiFiDialogViewController::releaseOutlets() {

@@ -3,6 +3,7 @@
 // the show over a target view (a fade from 0.1 and a grow from half size of
 // the inner panel over 0.25 s) and the hold each keeps on itself from its
 // creation until it closes. Main thread only.
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TextView.h"
@@ -41,18 +42,35 @@ public:
     void setInnerView(std::shared_ptr<platform::ui::View> v) { innerView_ = std::move(v); }
 
 protected:
-    // Made by the creators, which hand out the dialog already holding itself.
-    void holdSelf();
-    // The last step of a close: may destroy the dialog.
-    void releaseSelf();
+    // A new dialog of type D from its layout, holding itself until it closes.
+    template <class D>
+    static std::shared_ptr<D> makeHoldingItself() {
+        static bool const registered = (D::registerLayoutClasses(), true);
+        (void)registered;
+        auto dialog = std::make_shared<D>();
+        dialog->view();
+        dialog->self_ = dialog;
+        return dialog;
+    }
+    // The close's last steps: the server let go once the current event is
+    // over (its own call may be on the stack), the view removed, the hold
+    // given up, which may end the dialog.
+    void finishClose(std::shared_ptr<void> server);
+    // Runs step on the dialog, if it still lives, inside an animation block.
+    template <class D>
+    void animateWithDuration(double seconds, void (D::*step)()) {
+        std::weak_ptr<D> weak = std::static_pointer_cast<D>(shared_from_this());
+        MoreAnimations::animatePerformSelectorWithDuration(
+            [weak, step] {
+                if (auto self = weak.lock())
+                    ((*self).*step)();
+            },
+            float(seconds));
+    }
     void setTargetView(std::shared_ptr<platform::ui::View> v) { targetView_ = std::move(v); }
     // Shows the dialog over the target view with the address, once: the
     // target is cleared, so later calls do nothing.
     void showDialogWithAddress(std::string const& address);
-    void removeDialogView();
-    // Objects whose own call may be on the stack (a server telling of its
-    // end) are let go once the current event is over.
-    static void releaseLater(std::shared_ptr<void> object);
 
 private:
     void releaseOutlets();

@@ -47,6 +47,17 @@ std::string CurlGet(std::string const& url) {
     return rc == CURLE_OK ? body : "error " + std::string(curl_easy_strerror(rc));
 }
 
+// The first view of type T under v, depth first.
+template <class T>
+T* FindView(platform::ui::View& v) {
+    if (auto* t = dynamic_cast<T*>(&v))
+        return t;
+    for (auto const& sub : v.subviews())
+        if (auto* t = FindView<T>(*sub))
+            return t;
+    return nullptr;
+}
+
 // A listening socket on 127.0.0.1, so the port is taken.
 struct TakenPort {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -112,8 +123,9 @@ TEST(MultiExport, RoadsThatEndAtOnceTellOneDoneAtThePress) {
          }) {
         SCOPED_TRACE(std::string(c.button) + (c.mailProgram ? "" : " without mail"));
         DialogRig rig;
+        fs::path mailLog;
         if (c.mailProgram)
-            rig.addRecordingProgram("xdg-email");
+            mailLog = rig.addRecordingProgram("xdg-email");
         else
             ::setenv("PATH", rig.bin().c_str(), 1);  // no xdg-email anywhere
         auto chooser = MultiExport::createMultiExport();
@@ -131,6 +143,10 @@ TEST(MultiExport, RoadsThatEndAtOnceTellOneDoneAtThePress) {
         EXPECT_EQ(DialogRig::messages(), c.alerts);
         rig.step(1);
         EXPECT_EQ(log->done, 1);
+        if (std::string(c.button) == "E-Mail" && c.mailProgram) {  // its end, before the home goes
+            EXPECT_TRUE(rig.pumpUntil([&] { return MailComposer::runningCount() == 0; }));
+            EXPECT_EQ(DialogRig::runsIn(mailLog).size(), 1u);
+        }
     }
 }
 
@@ -141,6 +157,7 @@ TEST_F(MultiExportTest, MailStartsXdgEmailWithTheSubjectBodyAndAnExactCopy) {
     open(file);
     rig.tapButton("E-Mail");
     ASSERT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(args).size() == 1; }));
+    EXPECT_TRUE(rig.pumpUntil([&] { return MailComposer::runningCount() == 0; })) << "xdg-email reaped";
     auto const attached = MailComposer::attachmentFolder() / "Friday mix.wav";
     EXPECT_EQ(DialogRig::runsIn(args)[0],
               (std::vector<std::string>{"--subject", "My Velmora Audio File", "--body",
@@ -163,11 +180,13 @@ TEST_F(MultiExportTest, MailAttachmentNamesStayOneArgument) {
         {"tab\there's.wav", "tab_here_s.wav"},
         {"--attach.m4a", "--attach.m4a"},
     };
-    for (auto const& c : cases) {
-        open(recording(c.name, c.name));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        open(recording(cases[i].name, cases[i].name));
         rig.tapButton("E-Mail");
+        // One at a time: the stand-ins share their log.
+        ASSERT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(args).size() == i + 1; }));
     }
-    ASSERT_TRUE(rig.pumpUntil([&] { return DialogRig::runsIn(args).size() == cases.size(); }));
+    EXPECT_TRUE(rig.pumpUntil([&] { return MailComposer::runningCount() == 0; }));
     auto const runs = DialogRig::runsIn(args);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -176,6 +195,18 @@ TEST_F(MultiExportTest, MailAttachmentNamesStayOneArgument) {
         EXPECT_EQ(runs[i][5], attached.string());
         EXPECT_EQ(ReadBytes(attached), cases[i].name);
     }
+}
+
+TEST_F(MultiExportTest, MailOfAFileGoneMeanwhileStartsNothing) {
+    auto const args = rig.addRecordingProgram("xdg-email");
+    auto const file = recording("gone.m4a");
+    open(file);
+    fs::remove(file);
+    rig.tapButton("E-Mail");
+    EXPECT_EQ(DialogRig::messages(), std::vector<std::string>{MailComposer::kCannotAttach});
+    EXPECT_EQ(MailComposer::runningCount(), 0u);
+    EXPECT_FALSE(fs::exists(args));
+    EXPECT_EQ(log->done, 1);
 }
 
 TEST_F(MultiExportTest, MailCopiesOfAnEarlierRunGoAtTheNextStart) {
@@ -214,8 +245,9 @@ TEST_F(MultiExportTest, WiFiServesTheFileUntilDone) {
     auto chooser = open(file);
     rig.tapButton("Wi-Fi");
     EXPECT_EQ(log->done, 0);
-    EXPECT_TRUE(rig.host->view()->subviews().empty());
-    rig.step(0.5);
+    rig.step(0.45);
+    EXPECT_TRUE(rig.host->view()->subviews().empty()) << "the address comes 0.5 s after the start";
+    rig.step(0.05);
     ASSERT_EQ(rig.host->view()->subviews().size(), 1u);
     auto const dialogView = rig.host->view()->subviews()[0];
     EXPECT_EQ(dialogView->frame(), rig.host->view()->bounds());
@@ -224,7 +256,10 @@ TEST_F(MultiExportTest, WiFiServesTheFileUntilDone) {
     EXPECT_FLOAT_EQ(dialogView->presentation().alpha, 1);
 
     // The address the dialog shows serves the file.
-    auto* url = dynamic_cast<platform::ui::TextView*>(dialogView->subviews()[0]->subviews()[2].get());
+    platform::ui::TextView* url = nullptr;
+    for (auto const& sub : dialogView->subviews()[0]->subviews())
+        if (auto* t = dynamic_cast<platform::ui::TextView*>(sub.get()); t && t->text().rfind("http", 0) == 0)
+            url = t;
     ASSERT_TRUE(url);
     ASSERT_EQ(url->text().rfind("http://127.0.0.1:", 0), 0u) << url->text();
     ASSERT_EQ(url->text().back(), '/');
@@ -234,7 +269,7 @@ TEST_F(MultiExportTest, WiFiServesTheFileUntilDone) {
     EXPECT_EQ(log->done, 0);
     EXPECT_FALSE(chooser.expired());
 
-    auto* done = dynamic_cast<platform::ui::Button*>(dialogView->subviews()[0]->subviews()[4].get());
+    auto* done = FindView<platform::ui::Button>(*dialogView);
     ASSERT_TRUE(done);
     rig.tapCentreOf(*done);
     EXPECT_EQ(log->done, 1);

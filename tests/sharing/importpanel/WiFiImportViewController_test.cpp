@@ -59,6 +59,10 @@ class WiFiImportTest : public ::testing::Test {
 protected:
     void SetUp() override { WiFiImportViewController::setDefaultPort(0); }
     void TearDown() override {
+        // An open dialog holds itself and its server, which would hear the
+        // next test's uploads.
+        if (dialog)
+            dialog->close();
         WiFiImportViewController::setDefaultPort(sharing::webimport::WebImport::kPort);
         platform::UserDefaults::standardUserDefaults().removeObjectForKey("webImportUploadLimit");
     }
@@ -170,7 +174,7 @@ TEST_F(WiFiImportTest, RefusedUploadsAlertAndTheDialogStays) {
         SCOPED_TRACE(c.name);
         auto const file = sample("upload", c.size);
         rig.whilePumping([&] { return CurlUpload(url(), file, c.name); });
-        ASSERT_EQ(DialogRig::messages().size(), 1u);
+        ASSERT_EQ(DialogRig::messages().size(), 1u) << testing::PrintToString(DialogRig::messages());
         EXPECT_EQ(DialogRig::top()->title(), "Error");
         DialogRig::top()->pressButtonAtIndex(0);
     }
