@@ -4,6 +4,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/View.h"
+#include "screens/panels/PanelBar.h"
 #include "screens/shell/AppMainController.h"
 
 #include <cmath>
@@ -66,14 +67,8 @@ void HelpViewController::setViewFrame(Rect frame) {
     // The bar across the top, the dots along the bottom, the pages between.
     float const w = frame.width(), h = frame.height();
     float const bar = topBar_ ? topBar_->frame().height() : 0;
-    if (topBar_) {
-        topBar_->setFrame({0, 0, w, bar});
-        for (auto const& b : topBar_->subviews())
-            if (b->tag() == 1)  // the close button keeps to the right edge
-                b->setFrame({w - b->frame().width() - 6, b->frame().y(), b->frame().width(), b->frame().height()});
-            else if (b->tag() == 2)  // the title stays centred
-                b->setFrame({(w - b->frame().width()) / 2, b->frame().y(), b->frame().width(), b->frame().height()});
-    }
+    if (topBar_)
+        stretchPanelBar(*topBar_, w);
     float const dots = pageControl_ ? pageControl_->frame().height() : 0;
     float const dotsBand = dots * 3;
     if (pageControl_)

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/View.h"
+#include "screens/panels/PanelBar.h"
 #include "screens/panels/WebLink.h"
 
 using namespace platform::ui;
@@ -56,12 +57,8 @@ void WebAccountController::setViewFrame(Rect frame) {
     // The toolbar across the top, the page and its cover under it.
     float const w = frame.width(), h = frame.height();
     float const bar = closeToolbar_ ? closeToolbar_->frame().height() : 0;
-    if (closeToolbar_) {
-        closeToolbar_->setFrame({0, 0, w, bar});
-        for (auto const& b : closeToolbar_->subviews())
-            if (b->tag() == 1)  // the close button keeps to the right edge
-                b->setFrame({w - b->frame().width() - 6, b->frame().y(), b->frame().width(), b->frame().height()});
-    }
+    if (closeToolbar_)
+        stretchPanelBar(*closeToolbar_, w);
     for (auto const& v : {std::static_pointer_cast<View>(webView_), waitingBlack_})
         if (v)
             v->setFrame({0, bar, w, h - bar});
