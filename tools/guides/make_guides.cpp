@@ -186,6 +186,10 @@ bool writeGuide(std::filesystem::path const& file, double W, double H, bool land
 
 }  // namespace
 
+// Fontconfig keeps its patterns for the life of the process, which
+// LeakSanitizer reports at exit; they are not ours.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s RESOURCES_FOLDER\n", argv[0]);
