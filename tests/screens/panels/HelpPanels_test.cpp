@@ -34,15 +34,16 @@ using screens_test::ShellRig;
 
 namespace {
 
-// A stand-in xdg-open first on PATH: each call appends its argument count,
-// then its arguments, one a line.
+// A stand-in xdg-open first on PATH: each call writes its argument count,
+// then its arguments, one a line, into a file of its own (calls run at once).
 class RecordingLauncher {
 public:
-    RecordingLauncher() : bin_("xdg-bin"), record_(bin_ / "argv.txt") {
+    RecordingLauncher() : bin_("xdg-bin"), calls_(bin_ / "calls") {
+        fs::create_directories(calls_);
         {
             std::ofstream script(bin_ / "xdg-open");
-            script << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '"
-                   << record_.string() << "'\n";
+            script << "#!/bin/sh\nt=$(mktemp '" << calls_.string() << "/XXXXXX') || exit 1\n"
+                   << "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$t\" && mv \"$t\" \"$t.call\"\n";
         }
         fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
         oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -56,12 +57,8 @@ public:
     // The calls so far, once `expected` have arrived (or a few seconds have
     // passed), sorted: browsers started close together finish in any order.
     std::vector<std::vector<std::string>> calls(std::size_t expected) const {
-        for (int i = 0; i < 300; ++i) {
-            auto got = read();
-            if (got.size() >= expected)
-                break;
+        for (int i = 0; i < 300 && read().size() < expected; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(60));  // room for a stray extra call
         auto got = read();
         std::sort(got.begin(), got.end());
@@ -71,9 +68,13 @@ public:
 private:
     static void usePath(std::string const& p) { ::setenv("PATH", p.c_str(), 1); }
     std::vector<std::vector<std::string>> read() const {
-        std::ifstream in(record_);
         std::vector<std::vector<std::string>> out;
-        for (std::string count; std::getline(in, count);) {
+        for (auto const& e : fs::directory_iterator(calls_)) {
+            if (e.path().extension() != ".call")
+                continue;
+            std::ifstream in(e.path());
+            std::string count;
+            std::getline(in, count);
             out.emplace_back();
             int n = std::atoi(count.c_str());
             for (std::string a; n > 0 && std::getline(in, a); --n)
@@ -82,7 +83,7 @@ private:
         return out;
     }
     orbel::test::TempFolder bin_;
-    fs::path record_;
+    fs::path calls_;
     std::string oldPath_;
 };
 
