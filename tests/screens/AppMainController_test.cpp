@@ -208,7 +208,7 @@ TEST(AppMainController, PanelTogglesKeepOneOfSettingsInfoAndHelp) {
     s.step(0.4);
     EXPECT_FALSE(m.infoViewController()->isVisiblePanel());
     EXPECT_TRUE(m.webAccountController()->isVisiblePanel());
-    EXPECT_EQ(m.webAccountController()->lastUrl(), s.rig.server->openUserSupportUrl());
+    EXPECT_FALSE(m.webAccountController()->pendingOpenUrl()) << "taken up once shown";
     m.webAccountController()->hidePanel();
     s.step(0.4);
     EXPECT_EQ(s.center().panelOpenCounter(), 0);

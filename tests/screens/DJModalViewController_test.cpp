@@ -9,9 +9,9 @@ using screens_test::ShellRig;
 
 namespace {
 
-class AutoDisposePanel : public DJModalViewController {
+// An information panel that disposes of itself, its layout file's outlets being its own.
+class AutoDisposePanel : public InfoViewController {
 public:
-    AutoDisposePanel() : DJModalViewController("InfoViewController") {}
     bool isPanelAutoDispose() const override { return true; }
 };
 

@@ -233,6 +233,36 @@ TEST_F(Screenshot, NewsAdvisoryShowsOverThePortraitScreen) {
     EXPECT_NEAR(shown / plainShown, 0.55, 0.08);
 }
 
+// The help button, then "Quick Start Guide": the portrait guide's first page
+// (its orange title) with four page dots, the first one lit. Kept in the
+// test's folder for a person to look at.
+TEST_F(Screenshot, QuickStartGuideShowsItsFirstPortraitPage) {
+    auto const script = home / "help.txt";
+    std::ofstream(script) << "1 tap @helpButton\n2 alert Quick Start Guide\n";
+    auto const file = fs::current_path() / "help.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", file, "--after",
+                      "6"}),
+              0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+    int title = 0;
+    for (int y = 2 * 50; y < 2 * 80; ++y)
+        for (int x = 2 * 14; x < 2 * 200; ++x) {
+            auto c = p.at(x, y);
+            title += c[0] > 200 && c[1] > 110 && c[1] < 190 && c[2] < 90;
+        }
+    EXPECT_GT(title, 200) << "the first page's title";
+    // Dots 8 points wide, 12 apart, centred; the panel's bottom band.
+    auto dot = [&](int i) { return p.at(2 * (142 + 12 * i), 2 * 468); };
+    EXPECT_GT(dot(0)[1], 230) << "the current page's dot is white";
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_LT(dot(i)[1], 200) << i;
+        EXPECT_GT(dot(i)[1], 90) << i;
+    }
+    EXPECT_LT(p.at(2 * (142 + 12 * 4), 2 * 468)[1], 60) << "four pages, no fifth dot";
+}
+
 // The recordings browser opened by the screen's record button over three
 // seeded recordings, the second chosen: its row lit, every duration shown.
 // Kept in the test's folder for a person to look at.

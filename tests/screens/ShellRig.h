@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "screens/deck/DeckView.h"
 #include "screens/deck/GLViewForDeckPhisics.h"
+#include "screens/panels/HelpPanels.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/shell/AppDelegate.h"
 #include "screens/shell/AppMainController.h"

@@ -5,8 +5,4 @@
 
 void registerStandInPanels() {
     DJModalViewController::registerClass<SettingsViewController>("SettingsViewController");
-    DJModalViewController::registerClass<HelpViewController>("HelpViewController");
-    DJModalViewController::registerClass<InfoViewController>("InfoViewController");
-    DJModalViewController::registerClass<InfoLegalViewController>("InfoLegalViewController");
-    DJModalViewController::registerClass<WebAccountController>("WebAccountController");
 }

@@ -19,6 +19,7 @@
 #include "screens/deck/GLViewForDeckPhisics.h"
 #include "screens/effects/DeckPanelsLayout.h"
 #include "screens/landscape/LandscapeController.h"
+#include "screens/panels/HelpPanels.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/portrait/PortraitController.h"
 #include "screens/stand_in/DJScreenController.h"
@@ -427,6 +428,7 @@ void registerShellLayoutClasses() {
     registerScreenLayoutClasses();
     registerLandscapeLayoutClasses();
     registerStandInPanels();
+    registerHelpPanels();
     registerDeckPanelsLayoutClasses();
     LayoutRegistry::registerClass<AppMainController>("AppMainController");
     LayoutRegistry::registerOutlet("glView", &AppMainController::setGlView);
