@@ -52,9 +52,15 @@ function(orbel_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   # gtest_discover_tests cannot pass list-valued properties, so labels and
   # environment are applied by a script CTest runs after the tests are defined.
+  # The executable's screenshots run on wall time: they run alone, so the
+  # other tests' load cannot make them miss their moment.
+  set(serial "")
+  if("gui" IN_LIST ARG_LABELS)
+    set(serial " RUN_SERIAL TRUE")
+  endif()
   set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${label_script}
-    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES TIMEOUT 300 LABELS \"${ARG_LABELS}\" ENVIRONMENT \"ORBEL_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR};ORBEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\nendif()\n")
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES TIMEOUT 300${serial} LABELS \"${ARG_LABELS}\" ENVIRONMENT \"ORBEL_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR};ORBEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
