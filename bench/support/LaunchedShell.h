@@ -18,6 +18,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -51,7 +52,8 @@ private:
 };
 
 struct LaunchedShell {
-    explicit LaunchedShell(int orientation = 1) {
+    // more adds to the services before the shell starts.
+    explicit LaunchedShell(int orientation = 1, std::function<void(AppServices&)> const& more = {}) {
         platform::runloop::RunLoop::main().reset(clock);
         AppServices s;
         s.images = std::make_shared<ShellImageService>();
@@ -65,6 +67,8 @@ struct LaunchedShell {
             hardware = made.get();
             return made;
         };
+        if (more)
+            more(s);
         AppCenter::setServices(s);
         delegate = std::make_shared<AppDelegate>(orientation);
         delegate->launch();

@@ -386,6 +386,10 @@ void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) 
         cairo_close_path(cr);
         source(cr, ink);
         cairo_fill(cr);
+    } else if (glyph == "stop") {
+        cairo_rectangle(cr, cx - g * 0.75, cy - g * 0.75, g * 1.5, g * 1.5);
+        source(cr, ink);
+        cairo_fill(cr);
     } else if (glyph == "record") {
         disc(cr, cx, cy, g * 0.8);
         source(cr, on ? kRed : kRedDim);
@@ -596,6 +600,67 @@ void waveShape(cairo_t* cr, double w, double h, std::string const& shape) {
     cairo_stroke(cr);
 }
 
+// ---- music picker
+
+// A tab's picture: a light glyph on clear, drawn in a square of side s.
+void pickerTab(cairo_t* cr, double s, std::string const& glyph) {
+    source(cr, {0.85, 0.87, 0.9});
+    cairo_set_line_width(cr, s * 0.08);
+    double const c = s / 2;
+    if (glyph == "playlist") {
+        for (int i = 0; i < 3; ++i) {
+            cairo_rectangle(cr, s * 0.15, s * (0.22 + 0.22 * i), s * 0.12, s * 0.1);
+            cairo_rectangle(cr, s * 0.35, s * (0.22 + 0.22 * i), s * 0.5, s * 0.1);
+        }
+        cairo_fill(cr);
+    } else if (glyph == "songs") {
+        disc(cr, s * 0.32, s * 0.74, s * 0.14);
+        disc(cr, s * 0.72, s * 0.64, s * 0.14);
+        cairo_fill(cr);
+        cairo_rectangle(cr, s * 0.4, s * 0.16, s * 0.07, s * 0.6);
+        cairo_rectangle(cr, s * 0.8, s * 0.08, s * 0.07, s * 0.58);
+        cairo_fill(cr);
+        cairo_move_to(cr, s * 0.4, s * 0.16), cairo_line_to(cr, s * 0.87, s * 0.08);
+        cairo_line_to(cr, s * 0.87, s * 0.2), cairo_line_to(cr, s * 0.4, s * 0.28);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (glyph == "artist") {
+        disc(cr, c, s * 0.32, s * 0.18);
+        cairo_fill(cr);
+        cairo_arc(cr, c, s * 0.95, s * 0.38, kPi, 2 * kPi);
+        cairo_fill(cr);
+    } else if (glyph == "albums") {
+        roundedRect(cr, s * 0.12, s * 0.12, s * 0.76, s * 0.76, s * 0.06);
+        cairo_stroke(cr);
+        disc(cr, c, c, s * 0.22);
+        cairo_fill(cr);
+    } else if (glyph == "genres") {
+        for (int i = 0; i < 4; ++i) {
+            double const h = s * (0.3 + 0.15 * ((i * 7) % 4));
+            cairo_rectangle(cr, s * (0.12 + 0.2 * i), s * 0.88 - h, s * 0.14, h);
+        }
+        cairo_fill(cr);
+    } else {
+        throw ManifestError("unknown glyph \"" + glyph + "\"");
+    }
+}
+
+// The album picture for songs without one: a record on a dark sleeve.
+void defaultAlbum(cairo_t* cr, double w, double h) {
+    verticalGradient(cr, 0, h, {0.32, 0.34, 0.38}, {0.16, 0.17, 0.2});
+    cairo_paint(cr);
+    double const r = std::min(w, h) * 0.4;
+    disc(cr, w / 2, h / 2, r);
+    source(cr, kVinyl);
+    cairo_fill(cr);
+    disc(cr, w / 2, h / 2, r * 0.35);
+    source(cr, {0.75, 0.2, 0.18});
+    cairo_fill(cr);
+    disc(cr, w / 2, h / 2, r * 0.06);
+    source(cr, kDot);
+    cairo_fill(cr);
+}
+
 // ---- writing
 
 // A drawing surface freed however the drawing ends (a bad parameter throws).
@@ -740,14 +805,20 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
         return both(e.name, w, h, [&](cairo_t* cr) { fader(cr, w, h); });
     if (e.kind == "cursor")
         return both(e.name, w, h, [&](cairo_t* cr) { cursor(cr, w, h); });
+    if (e.kind == "pickertab") {
+        std::string const glyph = text(e, "glyph");
+        return both(e.name, w, h, [&](cairo_t* cr) { pickerTab(cr, std::min(w, h), glyph); });
+    }
+    if (e.kind == "album")
+        return both(e.name, w, h, [&](cairo_t* cr) { defaultAlbum(cr, w, h); });
     if (e.kind == "button") {
-        std::string const on = text(e, "on"), glyph = text(e, "glyph", "none");
+        std::string const on = text(e, "on"), glyph = text(e, "glyph", "none"), onGlyph = text(e, "onglyph", glyph);
         if (on.empty())
             throw ManifestError("line " + std::to_string(e.line) + ": a name for the lit face");
         std::string const label = text(e, "label");
         double const size = number(e, "textSize", std::min(h * 0.45, 13.0));
         auto face = [&](cairo_t* cr, bool lit) {
-            button(cr, w, h, lit, glyph);
+            button(cr, w, h, lit, lit ? onGlyph : glyph);
             if (!label.empty())
                 centredText(cr, w, h, label, size, lit ? kRed : Rgb{0.8, 0.8, 0.82});
         };

@@ -200,6 +200,8 @@ public:
     // --- decks and activation (PortraitControllerDecks.cpp) ---
     void setViewIsActive(bool active) override;
     void onTrackSelect(Control&);
+    // The record button: the recordings browser, through the mixer model.
+    void onRecord(Control&);
     void onTrackSelect();
     WaveformViewController* waveformViewControllerForDeck(AppEngineDeck const& deck) const;
     AppEngineDeck* otherTrack() const;

@@ -208,3 +208,8 @@ void PortraitController::onPortraitPanelSamplerFocusChanged() {
     updateVolumeKnob();
     updatePitchLabel();
 }
+
+void PortraitController::onRecord(Control&) {
+    if (engine_)
+        engine_->showRecorderBrowser();
+}

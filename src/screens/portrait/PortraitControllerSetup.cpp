@@ -68,6 +68,7 @@ void PortraitController::registerLayoutClasses() {
     LayoutRegistry::registerAction("onTrackSelect",
                                    static_cast<void (PortraitController::*)(Control&)>(&PortraitController::onTrackSelect));
     LayoutRegistry::registerAction("onModeChooser", &PortraitController::onModeChooser);
+    LayoutRegistry::registerAction("onRecord", &PortraitController::onRecord);
     LayoutRegistry::registerAction("onModeClose", &PortraitController::onModeClose);
     LayoutRegistry::registerAction("onSync", static_cast<void (PortraitController::*)(Control&)>(&PortraitController::onSync));
     LayoutRegistry::registerAction("cueSelected", &PortraitController::cueSelected);

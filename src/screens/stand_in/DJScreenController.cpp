@@ -63,7 +63,6 @@ void DJScreenController::onInfo(platform::ui::Control&) {
 void registerScreenLayoutClasses() {
     using platform::ui::LayoutRegistry;
     PortraitController::registerLayoutClasses();
-    LayoutRegistry::registerClass<LandscapeController>("LandscapeController");
     LayoutRegistry::registerOutlet("settingsButton", &DJScreenController::setSettingsButton);
     LayoutRegistry::registerOutlet("helpButton", &DJScreenController::setHelpButton);
     LayoutRegistry::registerOutlet("infoButton", &DJScreenController::setInfoButton);

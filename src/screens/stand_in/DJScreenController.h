@@ -1,7 +1,6 @@
 #pragma once
-// What the shell asks of its two screens, and the stand-in landscape screen
-// that serves it until the full one arrives: a top bar with the settings,
-// help and information switches and one turntable per deck.
+// What the shell asks of its two screens: a top bar with the settings, help
+// and information switches and one turntable per deck.
 
 #include "model/services/MainControllerService.h"
 #include "platform/ui/ViewController.h"
@@ -49,11 +48,6 @@ private:
     bool active_ = false;
     std::shared_ptr<UXSwitch> settingsButton_, helpButton_, infoButton_;
     std::shared_ptr<DeckView> deckViewA_, deckViewB_;
-};
-
-class LandscapeController : public DJScreenController {
-public:
-    LandscapeController() : DJScreenController("LandscapeController") {}
 };
 
 // The screens' classes, outlets and actions for layout files.

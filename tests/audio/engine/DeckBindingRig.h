@@ -92,8 +92,9 @@ struct Rig {
         return PumpUntil([&] { return model.Got(name); });
     }
 
-    bool Open(std::filesystem::path const& song) {
-        return deck.Open(song.c_str(), (dir.path() / "song.w").c_str(), (dir.path() / "song.b").c_str());
+    // The waveform and beat files are <stem>.w and <stem>.b in the folder.
+    bool Open(std::filesystem::path const& song, std::string const& stem = "song") {
+        return deck.Open(song.c_str(), (dir.path() / (stem + ".w")).c_str(), (dir.path() / (stem + ".b")).c_str());
     }
 
     orbel::test::TempFolder dir{"deck"};

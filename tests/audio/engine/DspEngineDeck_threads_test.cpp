@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "DeckBindingRig.h"
+#include "pymo/Thread.h"
 
 namespace {
 
@@ -14,10 +18,6 @@ TEST(DspEngineDeck, NoEventOfTheFirstSongReachesTheModelAfterTheSecondOpened) {
     auto const second = rig.dir.path() / "second.wav";
     WriteSong(first, 3 * 60 * 44100);  // its analysis lasts long enough for the second open to land in it
     WriteSong(second, 88200);
-    auto const open = [&](std::filesystem::path const& song, char const* stem) {
-        return rig.deck.Open(song.c_str(), (rig.dir.path() / (std::string(stem) + ".w")).c_str(),
-                             (rig.dir.path() / (std::string(stem) + ".b")).c_str());
-    };
 
     // Some of the first song's events delivered, more on their way while its
     // analysis runs, the render thread pulling the song meanwhile.
@@ -30,12 +30,12 @@ TEST(DspEngineDeck, NoEventOfTheFirstSongReachesTheModelAfterTheSecondOpened) {
         }
     });
     rig.voice.SetPlatterSpeed(1.0f);
-    ASSERT_TRUE(open(first, "first"));
+    ASSERT_TRUE(rig.Open(first, "first"));
     ASSERT_TRUE(rig.PumpUntilGot("WaveformLoadStarts"));
     std::uint64_t const firstLoad = rig.deck.GetLoadNumber();
 
     std::size_t const before = rig.model.messages.size();
-    ASSERT_TRUE(open(second, "second"));
+    ASSERT_TRUE(rig.Open(second, "second"));
     std::uint64_t const secondLoad = rig.deck.GetLoadNumber();
     ASSERT_TRUE(rig.PumpUntilGot("Done"));
     rendering = false;
@@ -55,14 +55,40 @@ TEST(DspEngineDeck, QuickSuccessiveOpensDeliverOnlyTheLastSongsEvents) {
     Rig rig;
     auto const song = rig.dir.path() / "song.wav";
     WriteSong(song, 300000);
+    // Each open with files of its own: an earlier analysis that finishes
+    // between two opens would leave the later ones its files, and so less or
+    // nothing to analyse.
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(rig.Open(song));  // nothing delivered in between
+        ASSERT_TRUE(rig.Open(song, "song" + std::to_string(i)));  // nothing delivered in between
     std::uint64_t const last = rig.deck.GetLoadNumber();
     rig.model.messages.clear();
     ASSERT_TRUE(rig.PumpUntilGot("Done"));
     EXPECT_EQ(
         rig.model.messages,
         Sequence({"WaveformLoadStarts", "BpmAndLevelExtracted", "WaveformLoadEnds", "AnalisysEnds", "Done"}, last));
+}
+
+// What the opens above risk when they share the files: an analysis that
+// finished before the next open, none of its events delivered yet.
+TEST(DspEngineDeck, ReopeningOnceAnUndeliveredAnalysisFinishedTakesItsFilesAndDropsItsEvents) {
+    Rig rig;
+    auto const song = rig.dir.path() / "song.wav";
+    WriteSong(song, 300000);
+    ASSERT_TRUE(rig.Open(song));
+    std::uint64_t const first = rig.deck.GetLoadNumber();
+    Pymo::Thread const& analysis = *rig.deck.GetAnalyzeFile()->mpThread;
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!analysis.mExitted.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(analysis.mExitted.load());  // its Done is posted, not delivered
+
+    ASSERT_TRUE(rig.Open(song));
+    std::uint64_t const second = rig.deck.GetLoadNumber();
+    EXPECT_EQ(rig.deck.GetAnalyzeFile(), nullptr);
+    EXPECT_TRUE(rig.deck.IsDeepBeatsAvailable());
+    rig.PumpUntil([] { return false; }, 0.2);
+    EXPECT_EQ(rig.model.messages, (std::vector<deck_test::Message>{{"doReadyToPlay", first},
+                                                                    {"doReadyToPlayWithFullAnalisys", second}}));
 }
 
 }  // namespace
