@@ -316,7 +316,6 @@ public:
     void cueSelected(Control& sender);
     void onCueSet(Control&) {}
     void onShowMusicLibrary(Control&);
-    void onRecord(Control&);
     // A chooser button opens the page of its tag 0.1 s later; the close
     // button the chooser 0.2 s later.
     void onModeChooser(Control& sender);

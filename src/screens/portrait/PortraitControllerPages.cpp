@@ -255,11 +255,6 @@ void PortraitController::onShowMusicLibrary(Control&) {
         engineTrack_->showMediaPicker();
 }
 
-void PortraitController::onRecord(Control&) {
-    if (engine_)
-        engine_->showRecorderBrowser();
-}
-
 void PortraitController::onModeChooser(Control& sender) {
     pendingPage_ = sender.tag();
     SimplifiedDelay::performSelectorAfterDelay(std::static_pointer_cast<PortraitController>(shared_from_this()),

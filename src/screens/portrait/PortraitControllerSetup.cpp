@@ -76,7 +76,6 @@ void PortraitController::registerLayoutClasses() {
     LayoutRegistry::registerAction("onHpPopupClose", &PortraitController::onHpPopupClose);
     LayoutRegistry::registerAction("onHpPopupButton", &PortraitController::onHpPopupButton);
     LayoutRegistry::registerAction("onShowMusicLibrary", &PortraitController::onShowMusicLibrary);
-    LayoutRegistry::registerAction("onRecord", &PortraitController::onRecord);
     LayoutRegistry::registerAction(
         "onAdjustSubviewToggle",
         static_cast<void (PortraitController::*)(Control&)>(&PortraitController::onAdjustSubviewToggle));

@@ -7,6 +7,7 @@
 #include "audio/engine/DspEngine.h"
 #include "model/deck/AppEngineDeck.h"
 #include "model/engine/AppEngine.h"
+#include "model/support/ServiceDoubles.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -372,6 +373,15 @@ TEST(PortraitPages, WithoutASongTheDeckPagesTakeNoTouchesButInfoAndSamplerServe)
     ASSERT_TRUE(r.waitForStartupSongs());
     for (int p : {Eq, Effect, Cue, Loop})
         EXPECT_TRUE(r.menu(p).isUserInteractionEnabled()) << p;
+}
+
+TEST(PortraitPages, TheLoadButtonOpensThePickerForTheShownDeck) {
+    Pages r;
+    r.selectDeck(1);
+    r.tapAt({243, 92});
+    auto const& picker = r.model().panels->lastMediaSelector();
+    ASSERT_TRUE(picker && picker->shown());
+    EXPECT_EQ(dynamic_cast<AppEngineDeck*>(picker->delegate()), &r.deckB());
 }
 
 // Output mode 2 with the sampler page open: the pads' cue side.
