@@ -117,6 +117,39 @@ TEST_F(Screenshot, PortraitShowsDeckAWithItsSong) {
         fs::copy_file(file, fs::path(kept) / "portrait.png", fs::copy_options::overwrite_existing);
 }
 
+// The effect page of deck A with LOW PASS chosen again after DELAY: the XY
+// pad's red grid over the deck area, LOW PASS lit, its axis labels drawn.
+// Kept beside the test for a person to look at.
+TEST_F(Screenshot, PortraitEffectPageShowsThePadOverTheDeckArea) {
+    auto script = home / "fx.txt";
+    std::ofstream(script) << "3 tap @modeChooserButtonEffects\n4 tap @effectSelect3\n5 tap @effectSelect0\n";
+    auto file = home / "portrait-fx.png";
+    ASSERT_EQ(
+        runApp({"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", file, "--after", "8"}), 0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+    auto share = [&](int x0, int y0, int x1, int y1, auto&& pick) {
+        int n = 0, in = 0;
+        for (int y = y0 * 2; y < y1 * 2; ++y)
+            for (int x = x0 * 2; x < x1 * 2; ++x, ++n)
+                in += pick(p.at(x, y)) ? 1 : 0;
+        return double(in) / n;
+    };
+    auto red = [](std::array<int, 3> c) { return c[0] > 100 && c[1] < 70 && c[2] < 70; };
+    auto bright = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 150; };
+    EXPECT_GT(share(76, 214, 262, 370, red), 0.03) << "the pad's grid over the deck area";
+    EXPECT_LT(share(76, 214, 262, 370, bright), 0.05) << "no turntable";
+    EXPECT_GT(share(4, 110, 80, 150, [](std::array<int, 3> c) { return c[0] > 200 && c[1] < 110; }), 0.03)
+        << "LOW PASS lit";
+    EXPECT_LT(share(4, 148, 80, 186, [](std::array<int, 3> c) { return c[0] > 200 && c[1] < 110; }), 0.005)
+        << "DELAY unlit";
+    EXPECT_GT(share(110, 374, 230, 390, bright), 0.03) << "the x axis label";
+    EXPECT_GT(share(58, 250, 72, 340, bright), 0.03) << "the y axis label";
+    if (char const* kept = std::getenv("ORBEL_TEST_BINARY_DIR"))
+        fs::copy_file(file, fs::path(kept) / "portrait-fx.png", fs::copy_options::overwrite_existing);
+}
+
 TEST_F(Screenshot, LandscapeShowsBothTurntables) {
     auto file = home / "l.png";
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "3"}), 0);

@@ -419,6 +419,26 @@ void centredText(cairo_t* cr, double w, double h, std::string text, double size,
     cairo_show_text(cr, text.c_str());
 }
 
+// A page's frame: a dark field in a thin rim, the page's name in a strip
+// along the top when there is one.
+void groupFrame(cairo_t* cr, double w, double h, std::string const& title) {
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 6);
+    source(cr, {0.07, 0.075, 0.085}, 0.92);
+    cairo_fill_preserve(cr);
+    source(cr, kBevel);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    if (title.empty())
+        return;
+    cairo_move_to(cr, 6, 13.5), cairo_line_to(cr, w - 6, 13.5);
+    source(cr, kBevel, 0.6);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, 1);
+    centredText(cr, w, 12, title, 8, {0.78, 0.8, 0.84});
+    cairo_restore(cr);
+}
+
 // The plate under a deck's controls: brushed grey for the vinyl look, a
 // darker one with a cyan rim for the digital look.
 void plate(cairo_t* cr, double w, double h, bool digital) {
@@ -804,6 +824,27 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
         };
         both(e.name, w, h, [&](cairo_t* cr) { face(cr, false); });
         return both(on, w, h, [&](cairo_t* cr) { face(cr, true); });
+    }
+    if (e.kind == "group")
+        return both(e.name, w, h, [&](cairo_t* cr) { groupFrame(cr, w, h, text(e, "title")); });
+    if (e.kind == "cue") {
+        // Three faces of a cue button: empty, pressed, and holding a stored cue (a green mark).
+        std::string const on = text(e, "on"), stored = text(e, "stored"), label = text(e, "label");
+        if (on.empty() || stored.empty())
+            throw ManifestError("line " + std::to_string(e.line) + ": names for the pressed and stored faces");
+        double const size = number(e, "textSize", 11);
+        auto face = [&](cairo_t* cr, bool lit, bool mark) {
+            button(cr, w, h, lit, "none");
+            centredText(cr, w, h, label, size, lit ? kRed : mark ? Rgb{0.92, 0.92, 0.94} : Rgb{0.55, 0.55, 0.58});
+            if (mark) {
+                disc(cr, w - 8, 8, 3);
+                source(cr, {0.15, 0.85, 0.3});
+                cairo_fill(cr);
+            }
+        };
+        both(e.name, w, h, [&](cairo_t* cr) { face(cr, false, false); });
+        both(stored, w, h, [&](cairo_t* cr) { face(cr, false, true); });
+        return both(on, w, h, [&](cairo_t* cr) { face(cr, true, false); });
     }
     if (e.kind == "plate") {
         std::string const look = text(e, "look");

@@ -9,6 +9,7 @@
 
 #include "model/deck/AppEngineDeckDelegate.h"
 #include "model/engine/AppEngineDelegate.h"
+#include "platform/ui/ScrollView.h"
 #include "screens/effects/PortraitPanelEffectDelegate.h"
 #include "screens/sampler/PortraitPanelSamplerDelegate.h"
 #include "screens/stand_in/DJScreenController.h"
@@ -50,6 +51,13 @@ class Label;
 class ScrollView;
 class View;
 }  // namespace platform::ui
+
+// The effect list: its buttons cover it whole, so a drag over them scrolls it.
+class PortraitFxScroller : public platform::ui::ScrollView {
+public:
+    using ScrollView::ScrollView;
+    bool touchesShouldCancelInContentView(platform::ui::View&) override { return true; }
+};
 
 // Every outlet of the screen: type, name, setter's stem.
 #define ORBEL_PORTRAIT_OUTLETS(X)                              \
@@ -140,7 +148,8 @@ class PortraitController : public DJScreenController,
                            public AppEngineDeckDelegate,
                            public WaveformViewControllerDelegate,
                            public PortraitPanelSamplerDelegate,
-                           public PortraitPanelEffectDelegate {
+                           public PortraitPanelEffectDelegate,
+                           public platform::ui::ScrollViewDelegate {
 public:
     using Control = platform::ui::Control;
 
@@ -149,6 +158,8 @@ public:
     static constexpr platform::ui::Rect kBottomFrame{0, 420, 320, 60};
     static constexpr platform::ui::Rect kAdjustFrame{269, 207, 51, 201};
     static constexpr platform::ui::Rect kScissorArea{58, 63, 208, 206};
+    static constexpr int kEffectCount = 12;
+    static constexpr int kLoopChoiceCount = 8;
 
     PortraitController() : DJScreenController("PortraitController") {}
     ~PortraitController() override;
@@ -224,7 +235,6 @@ public:
     void onSync(Control&);
     void onSync();
     void onDeckHeadphones(Control&);
-    void onCueSet() {}
     // Focus of the deck controls (the sampler panel's pads or bank).
     bool singlePadFocus() const;
     bool bankFocus() const;
@@ -293,6 +303,19 @@ public:
     void updateModeChooserLoopButton();
     void updateLoopButtons();
     void onDeckHeadphonesHold();
+    void onHpPopupClose(Control&);
+    void onHpPopupEndAnimationHide();
+    void onHpPopupButton(Control&);
+    void onHpPopupEndAnimationButton();
+    // A loop button: the deck loops at its tag's length, or stops at 0.
+    void onLoopDown(Control& sender);
+    void selectEditingFx(Control&);
+    void updateFxPageIndicators();
+    void scrollViewWillBeginDragging(platform::ui::ScrollView&) override;
+    void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
+    void cueSelected(Control& sender);
+    void onCueSet(Control&) {}
+    void onShowMusicLibrary(Control&);
     // A chooser button opens the page of its tag 0.1 s later; the close
     // button the chooser 0.2 s later.
     void onModeChooser(Control& sender);

@@ -61,6 +61,7 @@ void PortraitController::registerLayoutClasses() {
     registerDeckPanelsLayoutClasses();
     WaveformViewController::registerLayoutClasses();
     LayoutRegistry::registerClass<PortraitController>("PortraitController");
+    LayoutRegistry::registerClass<PortraitFxScroller>("PortraitFxScroller");
 #define ORBEL_OUTLET_REGISTRATION(T, name, Name) LayoutRegistry::registerOutlet(#name, &PortraitController::set##Name);
     ORBEL_PORTRAIT_OUTLETS(ORBEL_OUTLET_REGISTRATION)
 #undef ORBEL_OUTLET_REGISTRATION
@@ -70,6 +71,11 @@ void PortraitController::registerLayoutClasses() {
     LayoutRegistry::registerAction("onRecord", &PortraitController::onRecord);
     LayoutRegistry::registerAction("onModeClose", &PortraitController::onModeClose);
     LayoutRegistry::registerAction("onSync", static_cast<void (PortraitController::*)(Control&)>(&PortraitController::onSync));
+    LayoutRegistry::registerAction("cueSelected", &PortraitController::cueSelected);
+    LayoutRegistry::registerAction("onCueSet", &PortraitController::onCueSet);
+    LayoutRegistry::registerAction("onHpPopupClose", &PortraitController::onHpPopupClose);
+    LayoutRegistry::registerAction("onHpPopupButton", &PortraitController::onHpPopupButton);
+    LayoutRegistry::registerAction("onShowMusicLibrary", &PortraitController::onShowMusicLibrary);
     LayoutRegistry::registerAction(
         "onAdjustSubviewToggle",
         static_cast<void (PortraitController::*)(Control&)>(&PortraitController::onAdjustSubviewToggle));
@@ -194,6 +200,14 @@ void PortraitController::viewDidLoad() {
     switchModeSubpanel();
     if (cueSet_)
         DJStyle::applyDJStyleImagesWithText(*cueSet_, "EMPTY");
+    // The layout file cannot draw styled faces: the sampler page's utilities get theirs here.
+    std::pair<UXButton*, char const*> const utilities[] = {{samplerUtilsLoop_.get(), "LOOP"},
+                                                           {samplerUtilsEmpty_.get(), "EMPTY"},
+                                                           {samplerUtilsRecord_.get(), "RECORD"},
+                                                           {samplerUtilsBrowser_.get(), "BROWSE"}};
+    for (auto [button, text] : utilities)
+        if (button)
+            DJStyle::applyDJStyleImagesWithText(*button, text);
     // 14.
     if (adjustSubView_) {
         adjustSubView_->setHidden(true);

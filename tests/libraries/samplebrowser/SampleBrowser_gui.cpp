@@ -54,13 +54,14 @@ TEST(Screenshot, SampleBrowserBanks) {
     }
     ::unsetenv("ORBELDJ_RESOURCES");  // the executable finds the build's own
     fs::path const script = home / "browser.txt";
+    // A second of slack: the portrait set-up draws its choosers' faces before touches are taken.
     std::ofstream(script) << "# the sampler page, then BROWSE on bank slot 1\n"
-                             "1.0 tap @modeChooserView 121 74\n"
-                             "1.6 tap @samplerUtilsBrowser\n";
+                             "2.0 tap @modeChooserView 121 74\n"
+                             "2.6 tap @samplerUtilsBrowser\n";
     fs::path const shot = home / "browser.png", errors = home / "errors.txt";
     ASSERT_EQ(orbel::test::runApp(
                   ORBELDJ_BINARY,
-                  {"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", shot, "--after", "3"},
+                  {"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", shot, "--after", "4"},
                   errors),
               0);
     Png p(shot);
