@@ -5,11 +5,16 @@
 
 #include "audio/device/AudioHardware.h"
 #include "audio/device/NullAudioHardware.h"
+#include "libraries/media/MediaLibraryModel.h"
+#include "libraries/mediabrowser/MediaSelector.h"
+#include "libraries/recorderbrowser/DJRB_MainViewController.h"
+#include "libraries/samplebrowser/DJSB_MainViewController.h"
 #include "model/center/AppCenter.h"
 #include "model/route/MonitoredInputRoute.h"
 #include "model/services/AppServices.h"
 #include "model/services/PanelService.h"
 #include "platform/files/Folders.h"
+#include "platform/media/MediaLibrary.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -22,6 +27,8 @@
 #include "widgets/alerts/UXAlertService.h"
 
 #include <charconv>
+#include <exception>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -89,7 +96,10 @@ bool parse(int argc, char** argv, Options& o) {
 AppServices makeServices(Options const& o) {
     AppServices s;
     s.alerts = std::make_shared<UXAlertService>();
-    s.panels = std::make_shared<PanelRegistry>();
+    auto panels = std::make_shared<PanelRegistry>();
+    MediaSelector::registerClasses(panels.get());
+    panels->registerClass(RecordingsBrowserPanel::kClassName, &DJRB_MainViewController::newPanel);
+    s.panels = panels;
     s.progressPanel = ModalProgressPanel::shared();
     s.images = std::make_shared<ShellImageService>();
     s.artwork = std::make_shared<ShellArtworkTextureService>();
@@ -111,6 +121,10 @@ AppServices makeServices(Options const& o) {
 
 }  // namespace
 
+// Fontconfig keeps its patterns for the life of the process (Pango holds its
+// configuration), which LeakSanitizer reports at exit; they are not ours.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
@@ -128,7 +142,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The music library is indexed in the background; the picker lists what
+    // is indexed when it opens.
+    std::unique_ptr<platform::media::MediaLibrary> library;
+    try {
+        library = platform::media::MediaLibrary::openDesktopLibrary(std::nullopt);
+        library->beginScan();
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "orbeldj: no music library (%s)\n", e.what());
+    }
+    MediaLibraryModel::shared().setMediaLibrary(library.get());
     AppCenter::setServices(makeServices(options));
+    DJSB_MainViewController::registerClasses();
     auto delegate = std::make_shared<AppDelegate>(options.orientation);
     auto& app = platform::ui::Application::shared();
 
@@ -160,5 +185,6 @@ int main(int argc, char** argv) {
         script->start();
     }
     int result = app.run(delegate, std::vector<std::string>(argv + 1, argv + argc));
+    MediaLibraryModel::shared().setMediaLibrary(nullptr);
     return result != 0 ? result : status;
 }

@@ -1,89 +1,33 @@
 // One frame tick of the launched shell on the null device: the model's
 // update, drawFrame of both turning decks and the window's composition, on
 // the software renderer, as a share of a 60 Hz frame.
-#include "audio/device/NullAudioHardware.h"
-#include "model/center/AppCenter.h"
 #include "model/physics/DeckPhisic.h"
-#include "platform/files/Folders.h"
-#include "platform/gl/Context.h"
-#include "platform/runloop/RunLoop.h"
-#include "platform/ui/Window.h"
-#include "screens/shell/AppDelegate.h"
-#include "screens/shell/AppMainController.h"
-#include "screens/shell/ShellServices.h"
 #include "support/Figures.h"
+#include "support/LaunchedShell.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct Shell {
-    Shell() {
-        platform::runloop::RunLoop::main().reset(clock);
-        AppServices s;
-        s.images = std::make_shared<ShellImageService>();
-        s.artwork = std::make_shared<ShellArtworkTextureService>();
-        s.statusBar = std::make_shared<StatusBarOrientation>();
-        s.userDefaults = std::make_shared<platform::UserDefaults>(platform::files::DesktopFolders().defaultsFile());
-        s.makeAudioHardware = []() -> std::unique_ptr<AudioHardware> {
-            return std::make_unique<NullAudioHardware>(
-                [](std::function<void()> call) { platform::runloop::RunLoop::main().post(std::move(call)); },
-                NullAudioHardware::Options{});
-        };
-        AppCenter::setServices(s);
-        delegate = std::make_shared<AppDelegate>(1);
-        delegate->launch();
-        AppCenter::shared().applicationDidBecomeActive();
-        clock->advance(2.5);                // past the set-up and the start-up songs
-        main().stopDisplayLinkAnimation();  // the benchmark ticks by hand
-        for (auto const& d : {AppCenter::shared().deckPhisicA(), AppCenter::shared().deckPhisicB()}) {
-            d->setMotorOn(true);
-            d->setPlayOn(true);
-        }
-    }
-    ~Shell() {
-        main().tearDown();
-        AppCenter::resetShared();
-        AppCenter::setServices({});
-        platform::runloop::RunLoop::main().reset();
-    }
-    AppMainController& main() { return *delegate->mainController(); }
-    void tick() {
-        clock->advance(1.0 / 60);
-        main().displayLinkTime();
-        delegate->mainWindow()->compose();
-        glFinish();  // the frame counts once the renderer has finished it
-    }
-    std::shared_ptr<platform::runloop::TestClock> clock = std::make_shared<platform::runloop::TestClock>(0.0);
-    std::shared_ptr<AppDelegate> delegate;
-};
-
 void BM_ShellFrameTick(benchmark::State& state) {
-    Shell shell;
+    orbel::bench::LaunchedShell shell(1);
+    for (auto const& d : {AppCenter::shared().deckPhisicA(), AppCenter::shared().deckPhisicB()}) {
+        d->setMotorOn(true);
+        d->setPlayOn(true);
+    }
     for (int i = 0; i < 5; ++i)
-        shell.tick();
+        shell.frame();
     for (auto _ : state)
-        shell.tick();
+        shell.frame();
 }
 BENCHMARK(BM_ShellFrameTick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::string home = (fs::temp_directory_path() / "bench-shell-XXXXXX").string();
-    if (mkdtemp(home.data()) == nullptr)
+    orbel::bench::ScopedBenchHome home("bench-shell", ORBEL_BUILD_RESOURCES_DIR);
+    if (!home.ok())
         return 1;
-    ::setenv("ORBELDJ_HOME", home.c_str(), 1);
-    ::setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
     benchmark::Initialize(&argc, argv);
     orbel::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -91,6 +35,4 @@ int main(int argc, char** argv) {
     orbel::bench::PrintFigure("frame_tick_ms", ms);
     orbel::bench::PrintFigure("frame_tick_share", ms / (1000.0 / 60));
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(home, ec);
 }

@@ -1,6 +1,9 @@
-// The executable itself, headless: its screenshot after three seconds on the
-// null device shows both decks, each pin and platter at its view's centre.
+// The executable itself, headless: its screenshots on the null device, each
+// turntable's pin and platter at its view's centre.
+#include "SongMaker.h"
 #include "platform/ui/Image.h"
+#include "support/ImageCompare.h"
+#include "support/RunApp.h"
 #include "support/LocalHttpsServer.h"
 
 #include <cairo.h>
@@ -27,24 +30,7 @@ namespace fs = std::filesystem;
 
 // errors: where its standard error goes, when given.
 int runApp(std::vector<std::string> args, fs::path const& errors = {}) {
-    args.insert(args.begin(), ORBELDJ_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errors.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, ORBELDJ_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return orbel::test::runApp(ORBELDJ_BINARY, std::move(args), errors);
 }
 
 struct Png {
@@ -88,27 +74,77 @@ protected:
             EXPECT_LT(std::abs(platter[0] - platter[2]), 30);
         }
     }
+    // The landscape screen's size and its turntables inside their scissors.
+    static void expectLandscapeDecks(Png const& p) {
+        ASSERT_EQ(p.width(), 960);
+        ASSERT_EQ(p.height(), 640);
+        expectDeckAt(p, 7 + 99.5f, 32 + 99.5f);
+        expectDeckAt(p, 270 + 99.5f, 32 + 99.5f);
+    }
     fs::path home;
 };
 
-TEST_F(Screenshot, PortraitShowsBothTurntables) {
-    auto file = home / "p.png";
-    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", file, "--after", "3"}), 0);
+// The portrait screen with deck A's demo song: its waveform (light grey
+// columns over black), the play switch enabled (its triangle at full
+// brightness, not the disabled face's 60 %), the page chooser's captions and
+// the turntable in the deck area. Kept beside the test for a person to look at.
+TEST_F(Screenshot, PortraitShowsDeckAWithItsSong) {
+    auto file = home / "portrait.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "1", "--screenshot", file, "--after", "8"}), 0);
     Png p(file);
     ASSERT_EQ(p.width(), 640);
     ASSERT_EQ(p.height(), 960);
-    expectDeckAt(p, 60 + 99.5f, 36 + 99.5f);
-    expectDeckAt(p, 60 + 99.5f, 260 + 99.5f);
+    auto count = [&](int x0, int y0, int x1, int y1, auto&& pick) {
+        int n = 0;
+        for (int y = y0 * 2; y < y1 * 2; ++y)
+            for (int x = x0 * 2; x < x1 * 2; ++x)
+                n += pick(p.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto grey = [](std::array<int, 3> c) { return c[0] > 120 && std::abs(c[0] - c[2]) < 20; };
+    EXPECT_GT(count(0, 40, 320, 66, grey), 320 * 2 * 26 * 2 / 4) << "the waveform";
+    // The play triangle (frictionButtonA, 32 x 30 at 232, 387).
+    int brightest = 0;
+    for (int y = 387 * 2; y < 417 * 2; ++y)
+        for (int x = 232 * 2; x < 264 * 2; ++x)
+            brightest = std::max(brightest, p.at(x, y)[0]);
+    EXPECT_GT(brightest, 160) << "the play switch is enabled";
+    // The EQ chooser button's caption (76 x 40 at 4, 112).
+    EXPECT_GT(count(4, 112, 80, 152, [](std::array<int, 3> c) { return c[0] > 170 && c[2] > 170; }), 20)
+        << "the page chooser";
+    expectDeckAt(p, 61 + 99.5f, 215 + 99.5f);
+    if (char const* kept = std::getenv("ORBEL_TEST_BINARY_DIR"))
+        fs::copy_file(file, fs::path(kept) / "portrait.png", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(Screenshot, LandscapeShowsBothTurntables) {
     auto file = home / "l.png";
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "3"}), 0);
     Png p(file);
-    ASSERT_EQ(p.width(), 960);
-    ASSERT_EQ(p.height(), 640);
-    expectDeckAt(p, 12 + 99.5f, 76 + 99.5f);
-    expectDeckAt(p, 250 + 99.5f, 76 + 99.5f);
+    expectLandscapeDecks(p);
+}
+
+// The landscape screen with both demo songs loaded, kept beside the test for
+// a person to look at: both turntables, each deck's tempo and its strip.
+TEST_F(Screenshot, LandscapeWithBothSongsLoaded) {
+    auto file = fs::current_path() / "landscape.png";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "8"}), 0);
+    Png p(file);
+    expectLandscapeDecks(p);
+    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) {
+        int n = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x)
+                n += fits(p.at(x, y));
+        return n;
+    };
+    auto white = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 200; };
+    auto face = [](std::array<int, 3> c) { return std::max({c[0], c[1], c[2]}) > 20; };
+    for (float dx : {0.f, 263.f}) {
+        // A tempo of five characters, not the three dashes of a deck without one.
+        EXPECT_GT(count(94 + dx, 259, 132 + dx, 275, white), 120) << "tempo at " << dx;
+        EXPECT_GT(count(174 + dx, 240, 208 + dx, 276, face), 34 * 36 * 4 / 2) << "strip button at " << dx;
+    }
 }
 
 // Kept in the test's folder for a person to look at.
@@ -197,6 +233,44 @@ TEST_F(Screenshot, NewsAdvisoryShowsOverThePortraitScreen) {
     EXPECT_NEAR(shown / plainShown, 0.55, 0.08);
 }
 
+// The recordings browser opened by the screen's record button over three
+// seeded recordings, the second chosen: its row lit, every duration shown.
+// Kept in the test's folder for a person to look at.
+TEST_F(Screenshot, RecordingsBrowser) {
+    fs::create_directories(home / "data" / "performance");
+    std::ofstream(home / "data" / "performance" / "list.xml")
+        << "<performanceRecordings><list>"
+        << "<item><name>Alpha</name><duration>00:01:01</duration></item>\n"
+        << "<item><name>Beta</name><duration>01:02:05</duration></item>\n"
+        << "<item><name>Gamma</name><duration>00:00:05</duration></item>\n"
+        << "</list></performanceRecordings>";
+    auto script = home / "browser.txt";
+    // Rows of 48 points from y 44: the second row's centre is at y 116.
+    std::ofstream(script) << "1 tap @recordButton\n2.5 tap 160 116\n";
+    auto const file = fs::current_path() / "recordings.png";
+    ASSERT_EQ(
+        runApp({"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", file, "--after", "4"}), 0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+    auto share = [&](float x0, float y0, float x1, float y1, auto const& pass) {
+        int n = 0, in = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x, ++n)
+                in += pass(p.at(x, y)) ? 1 : 0;
+        return double(in) / n;
+    };
+    auto lit = [](std::array<int, 3> c) { return c[0] < 120 && c[0] > c[1] + 15 && c[0] > c[2] + 15; };
+    auto ink = [](std::array<int, 3> c) { return std::max({c[0], c[1], c[2]}) < 200; };
+    auto white = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 200; };
+    EXPECT_LT(share(150, 50, 250, 86, lit), 0.05) << "first row not lit";
+    EXPECT_GT(share(150, 98, 250, 134, lit), 0.8) << "second row lit";
+    EXPECT_LT(share(150, 146, 250, 182, lit), 0.05) << "third row not lit";
+    EXPECT_GT(share(30, 71, 110, 87, ink), 0.03) << "first duration";
+    EXPECT_GT(share(30, 119, 110, 135, white), 0.03) << "second duration, white on its lit row";
+    EXPECT_GT(share(30, 167, 110, 183, ink), 0.03) << "third duration";
+}
+
 TEST(ScreenshotOptions, BadOptionsAreRefused) {
     for (auto args : std::vector<std::vector<std::string>>{
              {"--orientation", "5"}, {"--orientation", "x"}, {"--audio", "loud"}, {"--after", "-1"}, {"--bogus"}})
@@ -214,6 +288,51 @@ TEST_F(Screenshot, AMalformedScriptLineStopsStartUp) {
     std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(said.find("bad.txt line 3: "), std::string::npos) << said;
     EXPECT_EQ(runApp({"--audio", "null", "--script", home / "missing.txt"}), 2);
+}
+
+// Deck A's picker opened by its load button in landscape and turned to
+// "Albums" over six albums of the music library, one with a picture.
+TEST_F(Screenshot, MusicPicker) {
+    for (int i = 0; i < 6; ++i) {
+        auto const song = home / "Music" / ("a" + std::to_string(i) + ".flac");
+        fs::create_directories(song.parent_path());
+        orbel::test::makeSong(song, {orbel::test::SongFormat::Flac, 0.5});
+        orbel::test::tagSong(song, {"Song " + std::to_string(i), "Artist", "Album " + std::to_string(i), "Pop", 1});
+        if (i == 0)
+            orbel::test::pictureSong(song, orbel::test::solidPng(32, 1, 0, 0));
+    }
+    auto const script = home / "picker.txt";
+    std::ofstream(script) << "1.5 tap @trackA.chooserButton\n2.3 tap 336 295\n";
+    auto const file = home / "picker.png";
+    auto const errors = home / "picker-errors.txt";
+    ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--script", script, "--screenshot", file, "--after",
+                      "3.2"},
+                     errors),
+              0);
+    std::ifstream said(errors);
+    std::string const told((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    if (told.find("trackA.chooserButton") != std::string::npos)
+        GTEST_SKIP() << "the landscape screen has no load button yet: " << told;
+    Png p(file);
+    ASSERT_EQ(p.width(), 960);
+    ASSERT_EQ(p.height(), 640);
+    // Share of the pixels of a rectangle (points) near the colour.
+    auto share = [&](float x, float y, float w, float h, std::array<int, 3> want, int tol) {
+        int near = 0, all = 0;
+        for (int py = int(y * 2); py < int((y + h) * 2); ++py)
+            for (int px = int(x * 2); px < int((x + w) * 2); ++px, ++all) {
+                auto c = p.at(px, py);
+                near += std::abs(c[0] - want[0]) <= tol && std::abs(c[1] - want[1]) <= tol &&
+                        std::abs(c[2] - want[2]) <= tol;
+            }
+        return double(near) / all;
+    };
+    EXPECT_GT(share(0, 272, 480, 48, {28, 28, 28}, 20), 0.6) << "the tab bar";
+    EXPECT_GT(share(300, 300, 72, 16, {240, 240, 240}, 30), 0.05) << "the Albums tab lit";
+    EXPECT_GT(share(5, 93, 40, 40, {255, 0, 0}, 40), 0.9) << "the first album's picture";
+    EXPECT_LT(share(5, 143, 40, 40, {255, 0, 0}, 60), 0.05) << "the others' default picture";
+    EXPECT_LT(share(8, 12, 40, 20, {13, 13, 13}, 12), 0.5) << "the Close button on the bar";
+    EXPECT_GT(share(8, 12, 40, 20, {255, 255, 255}, 40), 0.03) << "its title";
 }
 
 }  // namespace

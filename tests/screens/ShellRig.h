@@ -13,6 +13,8 @@
 #include "screens/shell/AppDelegate.h"
 #include "screens/shell/AppMainController.h"
 #include "screens/shell/ShellServices.h"
+#include "screens/landscape/LandscapeController.h"
+#include "screens/portrait/PortraitController.h"
 #include "screens/stand_in/DJScreenController.h"
 #include "widgets/buttons/UXSwitches.h"
 

@@ -64,4 +64,22 @@ bool writePicture(RgbaPicture const& p, std::string const& file) {
                                          << int(e[3]) << "; pictures in " << dir.string();
 }
 
+std::string solidPng(int side, double r, double g, double b) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* out, unsigned char const* data, unsigned int n) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<char const*>(data), n);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
 }  // namespace orbel::test

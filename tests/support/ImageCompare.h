@@ -20,6 +20,9 @@ struct RgbaPicture {
 ::testing::AssertionResult picturesMatch(RgbaPicture const& actual, RgbaPicture const& expected, int tolerance,
                                          std::string const& name);
 
+// The bytes of a PNG of one colour (components 0..1), as a song's embedded picture.
+std::string solidPng(int side, double r, double g, double b);
+
 // Writes an RGBA picture as a PNG; false on failure.
 bool writePicture(RgbaPicture const& picture, std::string const& file);
 

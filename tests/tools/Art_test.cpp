@@ -90,6 +90,7 @@ TEST(ArtTool, EachKindHasItsSizesAtBothScales) {
         {"Cursor", {12, 30}, {24, 60}},
         {"Play", {44, 44}, {88, 88}},
         {"Play_On", {44, 44}, {88, 88}},
+        {"Horiz_DeckBackVinyl", {206, 206}, {412, 412}},
     };
     for (auto const& c : cases) {
         EXPECT_EQ(sizeOf(out / (std::string(c.name) + ".png")), c.one) << c.name;

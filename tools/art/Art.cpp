@@ -386,13 +386,108 @@ void button(cairo_t* cr, double w, double h, bool on, std::string const& glyph) 
         cairo_close_path(cr);
         source(cr, ink);
         cairo_fill(cr);
+    } else if (glyph == "stop") {
+        cairo_rectangle(cr, cx - g * 0.75, cy - g * 0.75, g * 1.5, g * 1.5);
+        source(cr, ink);
+        cairo_fill(cr);
     } else if (glyph == "record") {
         disc(cr, cx, cy, g * 0.8);
         source(cr, on ? kRed : kRedDim);
         cairo_fill(cr);
+    } else if (glyph == "headphones") {
+        cairo_set_line_width(cr, std::max(1.0, g * 0.22));
+        cairo_arc(cr, cx, cy + g * 0.2, g * 0.9, kPi, 2 * kPi);
+        source(cr, ink);
+        cairo_stroke(cr);
+        roundedRect(cr, cx - g * 1.1, cy + g * 0.1, g * 0.45, g * 0.8, g * 0.15);
+        roundedRect(cr, cx + g * 0.65, cy + g * 0.1, g * 0.45, g * 0.8, g * 0.15);
+        cairo_fill(cr);
     } else if (glyph != "none" && !glyph.empty()) {
         throw ManifestError("unknown glyph \"" + glyph + "\"");
     }
+}
+
+// Text centred in w x h, in the deck's sans face; "_" in the manifest is a blank.
+void centredText(cairo_t* cr, double w, double h, std::string text, double size, Rgb ink, double dx = 0) {
+    std::replace(text.begin(), text.end(), '_', ' ');
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_move_to(cr, (w - ext.width) / 2 - ext.x_bearing + dx, (h - ext.height) / 2 - ext.y_bearing);
+    source(cr, ink);
+    cairo_show_text(cr, text.c_str());
+}
+
+// The plate under a deck's controls: brushed grey for the vinyl look, a
+// darker one with a cyan rim for the digital look.
+void plate(cairo_t* cr, double w, double h, bool digital) {
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 10);
+    if (digital)
+        verticalGradient(cr, 0, h, {0.09, 0.10, 0.12}, {0.04, 0.045, 0.055});
+    else
+        verticalGradient(cr, 0, h, {0.30, 0.31, 0.34}, {0.16, 0.165, 0.18});
+    cairo_fill_preserve(cr);
+    source(cr, digital ? Rgb{0.1, 0.65, 0.8} : kBevel, 0.9);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    if (!digital)
+        for (double y = 4; y < h - 4; y += 3) {
+            cairo_move_to(cr, 6, y), cairo_line_to(cr, w - 6, y);
+            source(cr, {1, 1, 1}, 0.025);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+}
+
+// Frame t (0..1) of a position film: a red mark riding a dark slot.
+void markerFrame(cairo_t* cr, double w, double h, double t) {
+    roundedRect(cr, 0.5, h * 0.3, w - 1, h * 0.4, h * 0.2);
+    source(cr, kEdge);
+    cairo_fill(cr);
+    double const mw = std::max(2.0, w * 0.04), x = t * (w - mw);
+    roundedRect(cr, x, 0.5, mw, h - 1, 1);
+    source(cr, kRed);
+    cairo_fill(cr);
+}
+
+// The groove a fader's knob rides, with a tick at each eighth and a longer
+// one at the centre.
+void slot(cairo_t* cr, double w, double h) {
+    bool const vertical = h >= w;
+    double const len = vertical ? h : w, across = vertical ? w : h;
+    for (int i = 0; i <= 8; ++i) {
+        double const at = 4 + (len - 8) * i / 8, tick = i == 4 ? across * 0.45 : across * 0.25;
+        if (vertical)
+            cairo_move_to(cr, w / 2 - tick, at), cairo_line_to(cr, w / 2 + tick, at);
+        else
+            cairo_move_to(cr, at, h / 2 - tick), cairo_line_to(cr, at, h / 2 + tick);
+        source(cr, {0.5, 0.51, 0.55}, i == 4 ? 0.9 : 0.6);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    double const g = std::max(3.0, across * 0.16);
+    if (vertical)
+        roundedRect(cr, (w - g) / 2, 2, g, h - 4, g / 2);
+    else
+        roundedRect(cr, 2, (h - g) / 2, w - 4, g, g / 2);
+    source(cr, {0.01, 0.01, 0.012});
+    cairo_fill_preserve(cr);
+    source(cr, kBevel, 0.6);
+    cairo_stroke(cr);
+}
+
+// A ring with one bright arc, so that its turning shows.
+void glow(cairo_t* cr, double w, double h) {
+    double const c = std::min(w, h) / 2;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, c * 0.14);
+    cairo_arc(cr, w / 2, h / 2, c * 0.85, 0, 2 * kPi);
+    source(cr, {0.2, 0.8, 1.0}, 0.25);
+    cairo_stroke(cr);
+    cairo_arc(cr, w / 2, h / 2, c * 0.85, rad(-90), rad(10));
+    source(cr, {0.4, 0.9, 1.0}, 0.95);
+    cairo_stroke(cr);
 }
 
 // ---- effect pad and sampler pads
@@ -483,6 +578,67 @@ void waveShape(cairo_t* cr, double w, double h, std::string const& shape) {
     cairo_set_line_width(cr, std::max(1.0, h * 0.1));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
+}
+
+// ---- music picker
+
+// A tab's picture: a light glyph on clear, drawn in a square of side s.
+void pickerTab(cairo_t* cr, double s, std::string const& glyph) {
+    source(cr, {0.85, 0.87, 0.9});
+    cairo_set_line_width(cr, s * 0.08);
+    double const c = s / 2;
+    if (glyph == "playlist") {
+        for (int i = 0; i < 3; ++i) {
+            cairo_rectangle(cr, s * 0.15, s * (0.22 + 0.22 * i), s * 0.12, s * 0.1);
+            cairo_rectangle(cr, s * 0.35, s * (0.22 + 0.22 * i), s * 0.5, s * 0.1);
+        }
+        cairo_fill(cr);
+    } else if (glyph == "songs") {
+        disc(cr, s * 0.32, s * 0.74, s * 0.14);
+        disc(cr, s * 0.72, s * 0.64, s * 0.14);
+        cairo_fill(cr);
+        cairo_rectangle(cr, s * 0.4, s * 0.16, s * 0.07, s * 0.6);
+        cairo_rectangle(cr, s * 0.8, s * 0.08, s * 0.07, s * 0.58);
+        cairo_fill(cr);
+        cairo_move_to(cr, s * 0.4, s * 0.16), cairo_line_to(cr, s * 0.87, s * 0.08);
+        cairo_line_to(cr, s * 0.87, s * 0.2), cairo_line_to(cr, s * 0.4, s * 0.28);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (glyph == "artist") {
+        disc(cr, c, s * 0.32, s * 0.18);
+        cairo_fill(cr);
+        cairo_arc(cr, c, s * 0.95, s * 0.38, kPi, 2 * kPi);
+        cairo_fill(cr);
+    } else if (glyph == "albums") {
+        roundedRect(cr, s * 0.12, s * 0.12, s * 0.76, s * 0.76, s * 0.06);
+        cairo_stroke(cr);
+        disc(cr, c, c, s * 0.22);
+        cairo_fill(cr);
+    } else if (glyph == "genres") {
+        for (int i = 0; i < 4; ++i) {
+            double const h = s * (0.3 + 0.15 * ((i * 7) % 4));
+            cairo_rectangle(cr, s * (0.12 + 0.2 * i), s * 0.88 - h, s * 0.14, h);
+        }
+        cairo_fill(cr);
+    } else {
+        throw ManifestError("unknown glyph \"" + glyph + "\"");
+    }
+}
+
+// The album picture for songs without one: a record on a dark sleeve.
+void defaultAlbum(cairo_t* cr, double w, double h) {
+    verticalGradient(cr, 0, h, {0.32, 0.34, 0.38}, {0.16, 0.17, 0.2});
+    cairo_paint(cr);
+    double const r = std::min(w, h) * 0.4;
+    disc(cr, w / 2, h / 2, r);
+    source(cr, kVinyl);
+    cairo_fill(cr);
+    disc(cr, w / 2, h / 2, r * 0.35);
+    source(cr, {0.75, 0.2, 0.18});
+    cairo_fill(cr);
+    disc(cr, w / 2, h / 2, r * 0.06);
+    source(cr, kDot);
+    cairo_fill(cr);
 }
 
 // ---- writing
@@ -629,13 +785,56 @@ void drawEntry(Entry const& e, std::filesystem::path const& folder, std::vector<
         return both(e.name, w, h, [&](cairo_t* cr) { fader(cr, w, h); });
     if (e.kind == "cursor")
         return both(e.name, w, h, [&](cairo_t* cr) { cursor(cr, w, h); });
+    if (e.kind == "pickertab") {
+        std::string const glyph = text(e, "glyph");
+        return both(e.name, w, h, [&](cairo_t* cr) { pickerTab(cr, std::min(w, h), glyph); });
+    }
+    if (e.kind == "album")
+        return both(e.name, w, h, [&](cairo_t* cr) { defaultAlbum(cr, w, h); });
     if (e.kind == "button") {
-        std::string const on = text(e, "on"), glyph = text(e, "glyph", "none");
+        std::string const on = text(e, "on"), glyph = text(e, "glyph", "none"), onGlyph = text(e, "onglyph", glyph);
         if (on.empty())
             throw ManifestError("line " + std::to_string(e.line) + ": a name for the lit face");
-        both(e.name, w, h, [&](cairo_t* cr) { button(cr, w, h, false, glyph); });
-        return both(on, w, h, [&](cairo_t* cr) { button(cr, w, h, true, glyph); });
+        std::string const label = text(e, "label");
+        double const size = number(e, "textSize", std::min(h * 0.45, 13.0));
+        auto face = [&](cairo_t* cr, bool lit) {
+            button(cr, w, h, lit, lit ? onGlyph : glyph);
+            if (!label.empty())
+                centredText(cr, w, h, label, size, lit ? kRed : Rgb{0.8, 0.8, 0.82});
+        };
+        both(e.name, w, h, [&](cairo_t* cr) { face(cr, false); });
+        return both(on, w, h, [&](cairo_t* cr) { face(cr, true); });
     }
+    if (e.kind == "plate") {
+        std::string const look = text(e, "look");
+        if (look != "vinyl" && look != "digital")
+            throw ManifestError("line " + std::to_string(e.line) + ": look=vinyl|digital");
+        return both(e.name, w, h, [&](cairo_t* cr) { plate(cr, w, h, look == "digital"); });
+    }
+    if (e.kind == "caption") {
+        std::string const words = text(e, "text");
+        if (words.empty())
+            throw ManifestError("line " + std::to_string(e.line) + ": text=WORDS");
+        return both(e.name, w, h, [&](cairo_t* cr) { centredText(cr, w, h, words, h * 0.8, {0.78, 0.8, 0.84}); });
+    }
+    if (e.kind == "marker") {
+        int const n = count(e, "frames", 33), columns = count(e, "columns", 1);
+        if (n % columns != 0 || n < 2 || sample.empty())
+            throw ManifestError("line " + std::to_string(e.line) + ": frames a multiple of columns, a sample name");
+        both(sample, w, h, [&](cairo_t* cr) { markerFrame(cr, w, h, 0.5); });
+        return both(e.name, w * columns, h * (n / columns), [&](cairo_t* cr) {
+            for (int i = 0; i < n; ++i) {
+                cairo_save(cr);
+                cairo_translate(cr, (i % columns) * w, (i / columns) * h);
+                markerFrame(cr, w, h, double(i) / (n - 1));
+                cairo_restore(cr);
+            }
+        });
+    }
+    if (e.kind == "slot")
+        return both(e.name, w, h, [&](cairo_t* cr) { slot(cr, w, h); });
+    if (e.kind == "glow")
+        return both(e.name, w, h, [&](cairo_t* cr) { glow(cr, w, h); });
     throw ManifestError("line " + std::to_string(e.line) + ": unknown kind \"" + e.kind + "\"");
 }
 

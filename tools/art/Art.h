@@ -8,8 +8,11 @@
 // Kinds: styled (look=off|on), platter, holes, bullets (count=N), arm,
 // dot (rgb=R,G,B), pin, mask, knob (frames=N columns=C sample=NAME),
 // meter (segments=N sample=NAME), level (steps=N sample=NAME), fader,
-// cursor, button (on=NAME glyph=none|play|record), puck (lit=0|1), grid
-// (cells=N; a mask), pad (lit=0|1), shape (wave=sine|triangle|saw|random|rectangle).
+// cursor, button (on=NAME glyph=none|play|stop|record|headphones [onglyph=GLYPH
+// of the lit face] label=TEXT textSize=N), plate (look=vinyl|digital), caption (text=TEXT), marker
+// (frames=N columns=C sample=NAME: a position film), slot, glow, puck (lit=0|1),
+// grid (cells=N; a mask), pad (lit=0|1), shape
+// (wave=sine|triangle|saw|random|rectangle). "_" in a text is a blank.
 // Same manifest, same bytes.
 
 #include <filesystem>

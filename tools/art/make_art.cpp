@@ -7,6 +7,10 @@
 #include <fstream>
 #include <iostream>
 
+// Fontconfig keeps its patterns for the life of the process (the captions'
+// fonts), which LeakSanitizer reports at exit; they are not ours.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: make_art <manifest> <output folder> <stamp>\n";

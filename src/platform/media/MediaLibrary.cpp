@@ -41,8 +41,43 @@ char const* columnOf(MediaProperty property) {
         case MediaProperty::ArtistPersistentID: return "songs.artist_id";
         case MediaProperty::AlbumPersistentID: return "songs.album_id";
         case MediaProperty::GenrePersistentID: return "songs.genre_id";
+        case MediaProperty::PlaylistName: return "NULL";  // not a song's property
     }
     return "NULL";
+}
+
+// LIKE treats "%" and "_" as wildcards: the value's own are escaped, and so
+// is the escape character, so the typed text matches as it stands.
+std::string containsPattern(std::string const& value) {
+    std::string pattern = "%";
+    for (char c : value) {
+        if (c == '%' || c == '_' || c == '\\') {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
+// One filter's condition on its column (or another expression), its value
+// bound as parameter n.
+std::string conditionOf(char const* column, MediaPropertyPredicate const& filter, int n) {
+    if (filter.comparisonType == MediaPredicateComparison::Contains &&
+        std::holds_alternative<std::string>(filter.value)) {
+        return std::string(column) + " LIKE ?" + std::to_string(n) + " ESCAPE '\\'";
+    }
+    return std::string(column) + " = ?" + std::to_string(n);
+}
+
+void bindValue(Statement& statement, int n, MediaPropertyPredicate const& filter) {
+    if (auto const* number = std::get_if<std::uint64_t>(&filter.value)) {
+        statement.bind(n, static_cast<std::int64_t>(*number));
+    } else if (filter.comparisonType == MediaPredicateComparison::Contains) {
+        statement.bind(n, containsPattern(std::get<std::string>(filter.value)));
+    } else {
+        statement.bind(n, std::get<std::string>(filter.value));
+    }
 }
 
 char const* orderOf(MediaGrouping grouping) {
@@ -77,10 +112,14 @@ std::vector<MediaItemPtr> selectSongs(Index& index, std::vector<MediaPropertyPre
         sql += " JOIN playlist_entries ON playlist_entries.song_id = songs.id AND playlist_entries.playlist_id = ?1";
     }
     int parameter = playlist ? 2 : 1;
-    for (std::size_t i = 0; i < filters.size(); ++i) {
-        sql += i == 0 ? " WHERE " : " AND ";
-        sql += columnOf(filters[i].property);
-        sql += " = ?" + std::to_string(parameter++);
+    bool first = true;
+    for (auto const& filter : filters) {
+        if (filter.property == MediaProperty::PlaylistName) {
+            continue;  // chooses playlists, not their songs
+        }
+        sql += first ? " WHERE " : " AND ";
+        first = false;
+        sql += conditionOf(columnOf(filter.property), filter, parameter++);
     }
     sql += " ORDER BY ";
     sql += playlist ? "playlist_entries.position" : orderOf(grouping);
@@ -91,10 +130,8 @@ std::vector<MediaItemPtr> selectSongs(Index& index, std::vector<MediaPropertyPre
         select.bind(parameter++, static_cast<std::int64_t>(*playlist));
     }
     for (auto const& filter : filters) {
-        if (auto const* number = std::get_if<std::uint64_t>(&filter.value)) {
-            select.bind(parameter++, static_cast<std::int64_t>(*number));
-        } else {
-            select.bind(parameter++, std::get<std::string>(filter.value));
+        if (filter.property != MediaProperty::PlaylistName) {
+            bindValue(select, parameter++, filter);
         }
     }
     std::vector<MediaItemPtr> items;
@@ -308,7 +345,20 @@ std::vector<MediaItemCollectionPtr> MediaLibrary::runCollections(MediaQuery cons
     if (query.groupingType() == MediaGrouping::Playlist) {
         std::vector<std::pair<std::uint64_t, std::string>> playlists;
         {
-            Statement select(mIndex->db(), "SELECT id, name FROM playlists ORDER BY name COLLATE NOCASE, id");
+            std::string sql = "SELECT id, name FROM playlists";
+            std::vector<MediaPropertyPredicate const*> byName;
+            for (auto const& filter : query.filterPredicates()) {
+                if (filter.property == MediaProperty::PlaylistName) {
+                    sql += byName.empty() ? " WHERE " : " AND ";
+                    sql += conditionOf("name", filter, int(byName.size()) + 1);
+                    byName.push_back(&filter);
+                }
+            }
+            sql += " ORDER BY name COLLATE NOCASE, id";
+            Statement select(mIndex->db(), sql.c_str());
+            for (std::size_t i = 0; i < byName.size(); ++i) {
+                bindValue(select, int(i) + 1, *byName[i]);
+            }
             while (select.step()) {
                 playlists.emplace_back(static_cast<std::uint64_t>(select.integer(0)), select.text(1));
             }

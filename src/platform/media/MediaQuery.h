@@ -24,6 +24,15 @@ enum class MediaProperty {
     ArtistPersistentID,
     AlbumPersistentID,
     GenrePersistentID,
+    // A playlist's name; filters the playlists of the playlists query.
+    PlaylistName,
+};
+
+// The platform's comparison numbers.
+enum class MediaPredicateComparison : int {
+    EqualTo = 0,
+    // Case-insensitive; the value's characters are matched literally.
+    Contains = 1,
 };
 
 // The platform's grouping numbers.
@@ -39,12 +48,17 @@ enum class MediaGrouping : int {
 struct MediaPropertyPredicate {
     MediaProperty property;
     std::variant<std::uint64_t, std::string> value;  // numbers for ids and the media type
+    MediaPredicateComparison comparisonType = MediaPredicateComparison::EqualTo;
 
     static MediaPropertyPredicate predicateWithValue(std::string value, MediaProperty property) {
         return {property, std::move(value)};
     }
     static MediaPropertyPredicate predicateWithValue(std::uint64_t value, MediaProperty property) {
         return {property, value};
+    }
+    static MediaPropertyPredicate predicateWithValue(std::string value, MediaProperty property,
+                                                     MediaPredicateComparison comparison) {
+        return {property, std::move(value), comparison};
     }
 };
 

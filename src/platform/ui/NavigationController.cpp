@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutHookView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/View.h"
@@ -17,11 +18,61 @@ std::shared_ptr<ViewController> NavigationController::topViewController() const 
     return stack_.empty() ? nullptr : stack_.back();
 }
 
+namespace {
+Color barColour(BarStyle style) {
+    return style == BarStyle::Black ? Color{0.05f, 0.05f, 0.05f, 1} : Color{0.43f, 0.52f, 0.64f, 1};
+}
+}  // namespace
+
+void NavigationController::loadView() {
+    std::weak_ptr<NavigationController> self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    setView(std::make_shared<LayoutHookView>(Screen::main().bounds(), [self] {
+        if (auto n = self.lock())
+            n->layout();
+    }));
+}
+
+void NavigationController::layout() {
+    if (!bar_)
+        return;
+    Rect b = view()->bounds();
+    float top = barHidden_ ? 0 : kBarHeight;
+    bar_->setHidden(barHidden_);
+    bar_->setFrame({0, 0, b.width(), kBarHeight});
+    title_->setFrame({80, 0, std::max(0.f, b.width() - 160), kBarHeight});
+    content_->setFrame({0, top, b.width(), std::max(0.f, b.height() - top)});
+    if (auto t = topViewController(); t && t->isViewLoaded() && t->view()->superview() == content_)
+        t->view()->setFrame(content_->bounds());
+}
+
+void NavigationController::setBarStyle(BarStyle style) {
+    barStyle_ = style;
+    if (bar_)
+        bar_->setBackgroundColor(barColour(style));
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool) {
+    if (hidden == barHidden_)
+        return;
+    barHidden_ = hidden;
+    if (isViewLoaded())
+        layout();
+}
+
+void NavigationController::setLeftItemViewForController(ViewController const& controller,
+                                                        std::shared_ptr<View> view) {
+    if (left_)
+        left_->removeFromSuperview();
+    leftOwner_ = view ? &controller : nullptr;
+    left_ = std::move(view);
+    updateBar();
+}
+
 void NavigationController::viewDidLoad() {
     auto v = view();
     Rect b = v->bounds();
     bar_ = std::make_shared<View>(Rect{0, 0, b.width(), kBarHeight});
-    bar_->setBackgroundColor(Color{0.43f, 0.52f, 0.64f, 1});
+    bar_->setBackgroundColor(barColour(barStyle_));
     title_ = std::make_shared<Label>(Rect{80, 0, b.width() - 160, kBarHeight});
     title_->setFont(Font::boldSystemFontOfSize(20));
     title_->setTextColor(Color{1, 1, 1, 1});
@@ -43,6 +94,7 @@ void NavigationController::viewDidLoad() {
     bar_->addSubview(back_);
     v->addSubview(content_);
     v->addSubview(bar_);
+    layout();
     if (auto top = topViewController())
         show(top, nullptr, false, true);
 }
@@ -58,6 +110,16 @@ void NavigationController::updateBar() {
         auto const& below = stack_[stack_.size() - 2]->title();
         back_->setTitle(below.empty() ? std::string("Back") : below, ControlState::Normal);
     }
+    if (left_) {
+        bool showLeft = !hasBack && top && top.get() == leftOwner_;
+        if (showLeft && left_->superview() != bar_) {
+            Rect f = left_->frame();
+            left_->setFrame({5, (kBarHeight - f.height()) / 2, f.width(), f.height()});
+            bar_->addSubview(left_);
+        } else if (!showLeft && left_->superview() == bar_) {
+            left_->removeFromSuperview();
+        }
+    }
 }
 
 void NavigationController::show(std::shared_ptr<ViewController> const& incoming,
@@ -72,14 +134,19 @@ void NavigationController::show(std::shared_ptr<ViewController> const& incoming,
         outgoing->view()->removeFromSuperview();
         outgoing->viewDidDisappear(animated);
     }
+    auto d = delegate();
     if (incoming) {
         auto v = incoming->view();
         v->setFrame(content_->bounds());
+        if (d)
+            d->navigationControllerWillShowViewController(*this, *incoming, animated);
         incoming->viewWillAppear(animated);
         content_->addSubview(v);
         incoming->viewDidAppear(animated);
     }
     updateBar();
+    if (incoming && d)
+        d->navigationControllerDidShowViewController(*this, *incoming, animated);
 }
 
 void NavigationController::pushViewControllerAnimated(std::shared_ptr<ViewController> controller, bool animated) {
@@ -97,6 +164,28 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     stack_.pop_back();
     show(stack_.back(), popped, animated, false);
     return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+    if (stack_.size() < 2)
+        return {};
+    auto outgoing = stack_.back();
+    std::vector<std::shared_ptr<ViewController>> popped(stack_.begin() + 1, stack_.end());
+    stack_.resize(1);
+    show(stack_.front(), outgoing, animated, false);
+    return popped;
+}
+
+void NavigationController::setViewControllersAnimated(std::vector<std::shared_ptr<ViewController>> controllers,
+                                                      bool animated) {
+    auto outgoing = topViewController();
+    stack_ = std::move(controllers);
+    auto incoming = topViewController();
+    if (incoming == outgoing) {
+        updateBar();
+        return;
+    }
+    show(incoming, outgoing, animated, true);
 }
 
 }  // namespace platform::ui

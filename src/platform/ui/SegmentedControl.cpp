@@ -121,9 +121,16 @@ void SegmentedControl::drawRect(cairo_t* cr, Rect) {
         return;
     bool bar = style_ == SegmentedControlStyle::Bar;
     Color tint = tint_.value_or(bar ? bar_drawing::kDefaultTint : Color{0.96f, 0.96f, 0.96f, 1});
-    Color on = bar ? bar_drawing::darker(tint, 0.35f) : Color{0.2f, 0.45f, 0.9f, 1};
+    // The selected segment: a blue accent, or on a bar a darker tint (a dark
+    // tint takes a blue cast instead, so the choice still shows).
+    Color on{0.2f, 0.45f, 0.9f, 1};
     if (tint_ && !bar)
         on = *tint_;
+    if (bar) {
+        float const light = 0.3f * tint.r + 0.59f * tint.g + 0.11f * tint.b;
+        on = light > 0.4f ? bar_drawing::darker(tint, 0.35f)
+                          : Color{tint.r * 0.4f + 0.1f, tint.g * 0.4f + 0.3f, tint.b * 0.4f + 0.65f, 1};
+    }
     double radius = style_ == SegmentedControlStyle::Plain ? 8 : 5;
     cairo_save(cr);
     bar_drawing::roundedRect(cr, b, radius);
@@ -142,8 +149,8 @@ void SegmentedControl::drawRect(cairo_t* cr, Rect) {
         Color ink = lit || bar ? Color{1, 1, 1, 1} : Color{0.3f, 0.3f, 0.3f, 1};
         if (!isEnabled())
             ink.a *= 0.4f;
-        text::draw(cr, titles_[std::size_t(i)], Font::boldSystemFontOfSize(bar ? 12 : 14), r.inset(EdgeInsets{0, 3, 0, 3}),
-                   TextAlignment::Center, ink);
+        text::draw(cr, titles_[std::size_t(i)], Font::boldSystemFontOfSize(bar ? 12 : 14),
+                   r.inset(EdgeInsets{0, 3, 0, 3}), TextAlignment::Center, ink);
     }
     cairo_restore(cr);
     bar_drawing::roundedRect(cr, b, radius);

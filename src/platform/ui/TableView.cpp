@@ -61,6 +61,12 @@ void TableView::measure() {
     int count = source ? std::max(0, source->numberOfSectionsInTableView(*this)) : 0;
     bool grouped = style_ == TableViewStyle::Grouped;
     float y = 0;
+    if (tableHeader_) {
+        tableHeader_->setFrame({0, 0, bounds().width(), tableHeader_->frame().height()});
+        if (tableHeader_->superview().get() != this)
+            addSubview(tableHeader_);
+        y = tableHeader_->frame().height();
+    }
     for (int i = 0; i < count; ++i) {
         Section s;
         s.top = y;
@@ -200,6 +206,14 @@ void TableView::tile() {
     tiling_ = false;
 }
 
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    if (tableHeader_)
+        tableHeader_->removeFromSuperview();
+    tableHeader_ = std::move(view);
+    if (measured_)
+        reloadData();
+}
+
 void TableView::reloadData() {
     // Last row first: a reload without changes hands each row its own cell back.
     for (auto it = visible_.rbegin(); it != visible_.rend(); ++it)
@@ -220,6 +234,8 @@ void TableView::layoutSubviews() {
         return;
     for (auto& [p, cell] : visible_)
         cell->setFrame(rectForRowAtIndexPath(p));
+    if (tableHeader_)
+        tableHeader_->setFrame({0, 0, bounds().width(), tableHeader_->frame().height()});
     for (auto& s : sections_)
         for (auto* v : {s.header.get(), s.footer.get()})
             if (v)

@@ -99,6 +99,11 @@ public:
     bool isEditing() const { return editing_; }
     void setEditing(bool on, bool animated = false);
 
+    // A view above the first section, scrolling with the rows; its height
+    // is kept, its width follows the table.
+    std::shared_ptr<View> const& tableHeaderView() const { return tableHeader_; }
+    void setTableHeaderView(std::shared_ptr<View> view);
+
     // The section's header and footer views on screen (titles become labels).
     std::shared_ptr<View> headerViewForSection(int section) const;
     std::shared_ptr<View> footerViewForSection(int section) const;
@@ -130,6 +135,7 @@ private:
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
     std::optional<IndexPath> selected_;
+    std::shared_ptr<View> tableHeader_;
     bool editing_ = false, tiling_ = false, measured_ = false;
     float tiledWidth_ = -1;
 };

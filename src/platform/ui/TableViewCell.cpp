@@ -15,6 +15,12 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     detail_->setFont(Font::systemFontOfSize(17));
     detail_->setTextColor(Color{0.22f, 0.33f, 0.53f, 1});
     detail_->setTextAlignment(TextAlignment::Right);
+    if (style_ == TableViewCellStyle::Subtitle) {
+        detail_->setFont(Font::systemFontOfSize(14));
+        detail_->setTextColor(Color{0.5f, 0.5f, 0.5f, 1});
+        detail_->setTextAlignment(TextAlignment::Left);
+    }
+    image_ = std::make_shared<ImageView>();
     content_ = std::make_shared<View>(bounds());
     content_->setBackgroundColor(std::nullopt);
 }
@@ -25,6 +31,7 @@ void TableViewCell::attach() {
     attached_ = true;
     // The labels lie under the content view: owners may empty the content view
     // of their own views without losing the title.
+    addSubview(image_);
     addSubview(text_);
     addSubview(detail_);
     addSubview(content_);
@@ -107,8 +114,20 @@ void TableViewCell::layoutSubviews() {
     if (deleteButton_)
         deleteButton_->setFrame(
             {b.width() - kDeleteButtonWidth + 4, (b.height() - 30) / 2, kDeleteButtonWidth - 8, 30});
-    float inner = std::max(0.f, w - 2 * kTextInset);
-    if (style_ == TableViewCellStyle::Value1 && !detail_->text().empty()) {
+    float left = 0;
+    image_->setHidden(!image_->image());
+    if (image_->image()) {
+        image_->setFrame({0, 0, b.height(), b.height()});
+        left = b.height();
+    }
+    float inner = std::max(0.f, w - left - 2 * kTextInset);
+    if (style_ == TableViewCellStyle::Subtitle) {
+        bool hasDetail = !detail_->text().empty();
+        detail_->setHidden(!hasDetail);
+        float textHeight = hasDetail ? b.height() * 0.55f : b.height();
+        text_->setFrame({left + kTextInset, 0, inner, textHeight});
+        detail_->setFrame({left + kTextInset, textHeight - 4, inner, b.height() - textHeight});
+    } else if (style_ == TableViewCellStyle::Value1 && !detail_->text().empty()) {
         float dw = std::min(inner / 2, text::measure(detail_->text(), detail_->font()).width + 2);
         detail_->setHidden(false);
         detail_->setFrame({w - kTextInset - dw, 0, dw, b.height()});

@@ -3,6 +3,7 @@
 // detail label, an accessory at the right edge and, while its table edits, a
 // delete button. Touches on the cell select its row through its table.
 
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -49,6 +50,8 @@ public:
     std::shared_ptr<View> const& contentView() { return attach(), content_; }
     std::shared_ptr<Label> const& textLabel() { return attach(), text_; }
     std::shared_ptr<Label> const& detailTextLabel() { return attach(), detail_; }
+    // At the left edge, as wide as the row is high, when it has an image.
+    std::shared_ptr<ImageView> const& imageView() { return attach(), image_; }
 
     int accessoryType() const { return accessory_; }
     void setAccessoryType(int type);
@@ -86,6 +89,7 @@ private:
     std::string reuseIdentifier_;
     std::shared_ptr<View> content_;
     std::shared_ptr<Label> text_, detail_;
+    std::shared_ptr<ImageView> image_;
     std::shared_ptr<Button> deleteButton_;
     int accessory_ = TableViewCellAccessory::None;
     int editingStyle_ = TableViewCellEditingStyle::None;

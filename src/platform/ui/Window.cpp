@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include <vector>
+
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
@@ -231,7 +233,9 @@ void Window::touchUp(std::uint64_t finger, Point p) {
 
 void Window::touchCancel(std::uint64_t finger) {
     auto it = touches_.find(finger);
-    if (it == touches_.end())
+    // A touch whose end is being delivered (a sheet shown by a touch-up
+    // action cancels every touch) ends by itself.
+    if (it == touches_.end() || !it->second.touch)
         return;
     Active a = std::move(it->second);
     touches_.erase(it);
@@ -244,8 +248,11 @@ void Window::touchCancel(std::uint64_t finger) {
 }
 
 void Window::cancelAllTouches() {
-    while (!touches_.empty())
-        touchCancel(touches_.begin()->first);
+    std::vector<std::uint64_t> fingers;
+    for (auto const& [finger, a] : touches_)
+        fingers.push_back(finger);
+    for (auto finger : fingers)
+        touchCancel(finger);
 }
 
 void Window::wheel(Point p, float dx, float dy) {

@@ -18,7 +18,9 @@
 #include "screens/deck/DeckView.h"
 #include "screens/deck/GLViewForDeckPhisics.h"
 #include "screens/effects/DeckPanelsLayout.h"
+#include "screens/landscape/LandscapeController.h"
 #include "screens/panels/StandInPanels.h"
+#include "screens/portrait/PortraitController.h"
 #include "screens/stand_in/DJScreenController.h"
 #include "sharing/mail/MailComposer.h"
 #include "widgets/alerts/UXDeferredAlert.h"
@@ -423,6 +425,7 @@ void registerShellLayoutClasses() {
     using platform::ui::LayoutRegistry;
     registerDeckLayoutClasses();
     registerScreenLayoutClasses();
+    registerLandscapeLayoutClasses();
     registerStandInPanels();
     registerDeckPanelsLayoutClasses();
     LayoutRegistry::registerClass<AppMainController>("AppMainController");

@@ -6,6 +6,7 @@
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/View.h"
 #include "screens/deck/DeckView.h"
+#include "screens/portrait/PortraitController.h"
 #include "screens/shell/AppMainController.h"
 #include "widgets/buttons/UXSwitches.h"
 
@@ -61,8 +62,7 @@ void DJScreenController::onInfo(platform::ui::Control&) {
 
 void registerScreenLayoutClasses() {
     using platform::ui::LayoutRegistry;
-    LayoutRegistry::registerClass<PortraitController>("PortraitController");
-    LayoutRegistry::registerClass<LandscapeController>("LandscapeController");
+    PortraitController::registerLayoutClasses();
     LayoutRegistry::registerOutlet("settingsButton", &DJScreenController::setSettingsButton);
     LayoutRegistry::registerOutlet("helpButton", &DJScreenController::setHelpButton);
     LayoutRegistry::registerOutlet("infoButton", &DJScreenController::setInfoButton);

@@ -1,8 +1,6 @@
 #pragma once
-// What the shell asks of its two screens, and the stand-in screens that
-// serve it until the full portrait and landscape screens arrive: a top bar
-// with the settings, help and information switches and one turntable per
-// deck.
+// What the shell asks of its two screens: a top bar with the settings, help
+// and information switches and one turntable per deck.
 
 #include "model/services/MainControllerService.h"
 #include "platform/ui/ViewController.h"
@@ -50,16 +48,6 @@ private:
     bool active_ = false;
     std::shared_ptr<UXSwitch> settingsButton_, helpButton_, infoButton_;
     std::shared_ptr<DeckView> deckViewA_, deckViewB_;
-};
-
-class PortraitController : public DJScreenController {
-public:
-    PortraitController() : DJScreenController("PortraitController") {}
-};
-
-class LandscapeController : public DJScreenController {
-public:
-    LandscapeController() : DJScreenController("LandscapeController") {}
 };
 
 // The screens' classes, outlets and actions for layout files.

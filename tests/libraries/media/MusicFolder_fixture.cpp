@@ -4,8 +4,6 @@
 #include <stdexcept>
 
 #include <sqlite3.h>
-#include <taglib/fileref.h>
-#include <taglib/tpropertymap.h>
 
 #include "SongMaker.h"
 
@@ -33,13 +31,7 @@ void MusicFolder::addSong(TestSong const& song) {
     fs::copy_file(mTemplate, file);
     tagSong(file, {song.title, song.artist, song.album, song.genre, song.track});
     if (!song.albumArtist.empty()) {
-        TagLib::FileRef ref(file.c_str());
-        TagLib::PropertyMap properties = ref.file()->properties();
-        properties.replace("ALBUMARTIST", TagLib::StringList(TagLib::String(song.albumArtist, TagLib::String::UTF8)));
-        ref.file()->setProperties(properties);
-        if (!ref.save()) {
-            throw std::runtime_error("cannot tag the album artist of " + file.string());
-        }
+        tagAlbumArtist(file, song.albumArtist);
     }
 }
 

@@ -7,6 +7,7 @@ function(orbel_library_rig t)
   endif()
   target_sources(${t} PRIVATE
     ${PROJECT_SOURCE_DIR}/tests/libraries/support/LibraryRig_fixture.cpp
+    ${PROJECT_SOURCE_DIR}/tests/libraries/support/SampleSeed_fixture.cpp
     ${PROJECT_SOURCE_DIR}/tests/screens/support/ScreenRig_fixture.cpp
     ${PROJECT_SOURCE_DIR}/tests/model/support/ServiceDoubles_fixture.cpp
     ${PROJECT_SOURCE_DIR}/tests/widgets/UiEnvironment_fixture.cpp)

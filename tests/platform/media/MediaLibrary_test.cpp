@@ -233,3 +233,44 @@ TEST(MediaLibrary, DesktopLibraryUsesTheApplicationFolders) {
     EXPECT_EQ(MediaLibrary::openDesktopLibrary(home.path() / "Elsewhere")->musicFolder(), home.path() / "Elsewhere");
     unsetenv("ORBELDJ_HOME");
 }
+
+TEST_F(MediaLibraryTest, ContainsMatchesTheTextLiterallyWhateverItsCase) {
+    song(music / "C" / "07.mp3", SongFormat::Mp3, {"100% Pure", "Artist C", "", "", 1});
+    song(music / "C" / "08.mp3", SongFormat::Mp3, {"100 Pure", "Artist C", "", "", 2});
+    song(music / "C" / "09.mp3", SongFormat::Mp3, {"a_b", "Artist C", "", "", 3});
+    song(music / "C" / "10.mp3", SongFormat::Mp3, {"axb", "Artist C", "", "", 4});
+    song(music / "C" / "11.mp3", SongFormat::Mp3, {"back\\slash", "Artist C", "", "", 5});
+    auto library = open();
+    auto const containing = [&](std::string text, MediaProperty property = MediaProperty::Title) {
+        MediaQuery query = MediaQuery::songsQuery(*library);
+        query.addFilterPredicate(
+            MediaPropertyPredicate::predicateWithValue(std::move(text), property, MediaPredicateComparison::Contains));
+        return titles(query.items());
+    };
+    struct Case {
+        std::string text;
+        std::vector<std::string> titles;
+    };
+    for (auto const& c : std::vector<Case>{
+             {"ONE", {"One"}},
+             {"%", {"100% Pure"}},
+             {"0%", {"100% Pure"}},
+             {"a_b", {"a_b"}},
+             {"_", {"a_b"}},
+             {"\\", {"back\\slash"}},
+             {"k\\s", {"back\\slash"}},
+             {"x' OR '1'='1", {}},
+         }) {
+        EXPECT_EQ(containing(c.text), c.titles) << c.text;
+    }
+    EXPECT_EQ(containing("'BRI", MediaProperty::Artist), (std::vector<std::string>{"Six"}));
+
+    auto const playlistsNamed = [&](std::string text) {
+        MediaQuery query = MediaQuery::playlistsQuery(*library);
+        query.addFilterPredicate(MediaPropertyPredicate::predicateWithValue(std::move(text), MediaProperty::PlaylistName,
+                                                                            MediaPredicateComparison::Contains));
+        return query.collections().size();
+    };
+    EXPECT_EQ(playlistsNamed("RM U"), 1u);
+    EXPECT_EQ(playlistsNamed("%"), 0u);
+}

@@ -50,7 +50,8 @@ protected:
     }
     void tapCentre(View const& v) { tap(v, v.bounds().center()); }
     void count(Control& c, std::string name, unsigned events) {
-        c.addTarget(nullptr, [this, name](Control&) { events_.push_back(name); }, events);
+        c.addTarget(
+            nullptr, [this, name](Control&) { events_.push_back(name); }, events);
     }
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>(1.0);
     std::shared_ptr<Window> window = std::make_shared<Window>();
@@ -199,13 +200,13 @@ TEST_F(NavigationBarTest, ALayoutFileBuildsTheBarItsItemsAndTheirActions) {
     owner->edit->setEnabled(true);
     tapCentre(*owner->edit);
     EXPECT_EQ(owner->calls, (std::vector<std::string>{"segment 1", "edit"}));
-    EXPECT_THROW(LayoutLoader::loadText(
-                     R"(<layout><object class="SegmentedControl" segments="A|B" selectedIndex="2"/></layout>)", "bad",
-                     *owner),
-                 LayoutError);
-    EXPECT_THROW(LayoutLoader::loadText(R"(<layout><object class="BarButtonItem" side="top"/></layout>)", "bad",
-                                        *owner),
-                 LayoutError);
+    EXPECT_THROW(
+        LayoutLoader::loadText(
+            R"(<layout><object class="SegmentedControl" segments="A|B" selectedIndex="2"/></layout>)", "bad", *owner),
+        LayoutError);
+    EXPECT_THROW(
+        LayoutLoader::loadText(R"(<layout><object class="BarButtonItem" side="top"/></layout>)", "bad", *owner),
+        LayoutError);
 }
 
 TEST_F(NavigationBarTest, TheSelectedSegmentIsDrawnLitAndAMomentaryOneNever) {
@@ -218,7 +219,7 @@ TEST_F(NavigationBarTest, TheSelectedSegmentIsDrawnLitAndAMomentaryOneNever) {
         // Blue of the lit face at the middle of each segment's lower half.
         auto blue = [&](int x) {
             auto const* p = reinterpret_cast<std::uint32_t const*>(cairo_image_surface_get_data(s) +
-                                                                     22 * cairo_image_surface_get_stride(s));
+                                                                   22 * cairo_image_surface_get_stride(s));
             std::uint32_t v = p[x];
             return int(v & 0xff) - int((v >> 16) & 0xff);
         };

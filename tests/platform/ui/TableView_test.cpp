@@ -186,3 +186,17 @@ TEST_F(TableViewTest, EditingShowsDeleteButtonsThatCommit) {
     window->layoutIfNeeded();
     EXPECT_EQ(cell->contentView()->frame().width(), 320);
 }
+
+TEST_F(TableViewTest, HeaderViewComesBeforeTheRowsAndSpansTheTable) {
+    auto header = std::make_shared<View>(Rect{0, 0, 100, 44});
+    table->setTableHeaderView(header);
+    source->rows = {3};
+    table->reloadData();
+    EXPECT_EQ(header->superview(), table);
+    EXPECT_EQ(header->frame(), (Rect{0, 0, 320, 44}));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).y(), 44);
+    EXPECT_EQ(table->contentSize().height, 44 + 3 * 44);
+    table->setTableHeaderView(nullptr);
+    EXPECT_FALSE(header->superview());
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).y(), 0);
+}

@@ -141,6 +141,29 @@ TEST_F(TouchTest, SequencesThroughNestedTransformedHiddenAndInertViews) {
     }
 }
 
+TEST_F(TouchTest, ATouchUpActionThatCancelsEveryTouchEndsCleanly) {
+    // As a sheet or alert shown from a button's action does.
+    auto control = std::make_shared<Control>(Rect{100, 300, 100, 100});
+    window->addSubview(control);
+    auto target = std::make_shared<int>(0);
+    int ups = 0, cancels = 0;
+    control->addTarget(
+        target,
+        [&](Control&) {
+            ++ups;
+            window->cancelAllTouches();
+        },
+        ControlEvent::TouchUpInside);
+    control->addTarget(
+        target, [&](Control&) { ++cancels; }, ControlEvent::TouchCancel);
+    window->touchDown(2, {10, 10});  // a second finger elsewhere
+    window->touchDown(1, {150, 350});
+    window->touchUp(1, {150, 350});
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(window->activeTouches(), 0u);
+}
+
 TEST_F(TouchTest, ControlEventsFollowTheFinger) {
     auto control = std::make_shared<Control>(Rect{100, 300, 100, 100});
     window->addSubview(control);

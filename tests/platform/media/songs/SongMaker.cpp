@@ -10,6 +10,7 @@
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
@@ -199,6 +200,19 @@ void tagSong(std::filesystem::path const& path, SongTags const& tags) {
     tag->setTrack(tags.track);
     if (!file.save()) {
         throw std::runtime_error("cannot save tags of " + path.string());
+    }
+}
+
+void tagAlbumArtist(std::filesystem::path const& path, std::string const& albumArtist) {
+    TagLib::FileRef ref(path.c_str());
+    if (ref.isNull()) {
+        throw std::runtime_error("cannot tag " + path.string());
+    }
+    TagLib::PropertyMap properties = ref.file()->properties();
+    properties.replace("ALBUMARTIST", TagLib::StringList(TagLib::String(albumArtist, TagLib::String::UTF8)));
+    ref.file()->setProperties(properties);
+    if (!ref.save()) {
+        throw std::runtime_error("cannot tag the album artist of " + path.string());
     }
 }
 

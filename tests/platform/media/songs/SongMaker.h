@@ -36,6 +36,9 @@ void makeSong(std::filesystem::path const& path, SongShape const& shape);
 // Writes the tags through TagLib; throws when the file cannot be tagged.
 void tagSong(std::filesystem::path const& path, SongTags const& tags);
 
+// Sets the album artist, which keeps albums of the same title apart.
+void tagAlbumArtist(std::filesystem::path const& path, std::string const& albumArtist);
+
 // Turns an M4A song into the stand-in of a protected store purchase: its
 // sample entry becomes "drms", as such files carry.
 void protectSong(std::filesystem::path const& path);
