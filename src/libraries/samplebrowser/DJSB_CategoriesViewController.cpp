@@ -1,9 +1,9 @@
 #include "libraries/samplebrowser/DJSB_CategoriesViewController.h"
 
 #include "foundation/text/CNumbers.h"
+#include "foundation/timers/SimplifiedDelay.h"
 #include "libraries/samplebrowser/DJSB_MainViewController.h"
 #include "libraries/samples/DJSamplesDatabase.h"
-#include "platform/runloop/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
@@ -165,15 +165,9 @@ bool DJSB_CategoriesViewController::doEditCategory(std::string name) {
     category->setName(std::move(name));
     doUnselect();
     onEditToggle();
-    std::weak_ptr<DJSB_CategoriesViewController> weak =
-        std::static_pointer_cast<DJSB_CategoriesViewController>(shared_from_this());
-    platform::runloop::RunLoop::main().scheduleTimer(
-        kReloadAfterRename, false,
-        [weak] {
-            if (auto s = weak.lock())
-                s->reloadList();
-        },
-        platform::runloop::Mode::Default);
+    SimplifiedDelay::performSelectorAfterDelay(
+        std::static_pointer_cast<DJSB_CategoriesViewController>(shared_from_this()),
+        &DJSB_CategoriesViewController::reloadList, kReloadAfterRename);
     return true;
 }
 

@@ -2,10 +2,10 @@
 
 #include "foundation/timers/NXTimer.h"
 #include "libraries/samplebrowser/DJSB_ListItemViewController.h"
+#include "foundation/timers/SimplifiedDelay.h"
 #include "libraries/samplebrowser/DJSB_MainViewController.h"
 #include "libraries/samples/DJSamplesDatabase.h"
 #include "model/center/AppCenter.h"
-#include "platform/runloop/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -159,14 +159,8 @@ bool DJSB_SamplesViewController::doEditSample(std::string name) {
             browser->updateBankPads();
     doUnselect();
     onEditToggle();
-    std::weak_ptr<DJSB_SamplesViewController> weak = selfAs<DJSB_SamplesViewController>();
-    platform::runloop::RunLoop::main().scheduleTimer(
-        kReloadAfterRename, false,
-        [weak] {
-            if (auto s = weak.lock())
-                s->reloadList();
-        },
-        platform::runloop::Mode::Default);
+    SimplifiedDelay::performSelectorAfterDelay(std::static_pointer_cast<DJSB_SamplesViewController>(shared_from_this()),
+                                               &DJSB_SamplesViewController::reloadList, kReloadAfterRename);
     return true;
 }
 
@@ -219,7 +213,8 @@ void DJSB_SamplesViewController::onCellExport(int index) {
         return;
     auto chooser = sharing::exportpanel::MultiExport::createMultiExport();
     chooser->setDelegate(selfAs<sharing::exportpanel::MultiExportDelegate>());
-    chooser->exportPathInViewController(sample->fullPath(), std::static_pointer_cast<ViewController>(shared_from_this()));
+    chooser->exportPathInViewController(sample->fullPath(),
+                                        std::static_pointer_cast<ViewController>(shared_from_this()));
 }
 
 void DJSB_SamplesViewController::onMultiExportDone(sharing::exportpanel::MultiExport&) {

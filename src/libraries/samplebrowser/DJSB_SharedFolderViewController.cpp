@@ -127,7 +127,8 @@ void DJSB_SharedFolderViewController::tableViewPlayIndexPath(TableView&, IndexPa
     auto browser = browserMainViewController();
     if (!browser || r < 0 || r >= int(filesList_.size()))
         return;
-    float const seconds = browser->startPreviewPath(SomeFileManagerUtils::pathInAppDocuments(filesList_[std::size_t(r)]));
+    float const seconds =
+        browser->startPreviewPath(SomeFileManagerUtils::pathInAppDocuments(filesList_[std::size_t(r)]));
     previewIndex_ = r;
     setPlayHighlighted(r, true);
     // The timer holds us only while a preview runs.

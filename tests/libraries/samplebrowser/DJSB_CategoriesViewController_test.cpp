@@ -56,7 +56,8 @@ TEST(DJSB_CategoriesViewController, AUserPadOpensTheUserGroupOnItsCategory) {
     rig.step(0.3);
     EXPECT_EQ(rig.screensInPlace().back(), "samples");
     EXPECT_FALSE(rig.samples().group()->userGroup());
-    EXPECT_EQ(rig.samples().listTitle()->text(), rig.database().getCategoriesGroupTypeUser(false).categories()[0]->name());
+    EXPECT_EQ(rig.samples().listTitle()->text(),
+              rig.database().getCategoriesGroupTypeUser(false).categories()[0]->name());
 }
 
 TEST(DJSB_CategoriesViewController, AddingPutsTheNameLastAndRefusesOnlyAUserName) {
@@ -134,8 +135,8 @@ TEST(DJSB_CategoriesViewController, ADeletedCategoryLeavesTheFileAtTheCloseAndIt
     auto& users = rig.database().getCategoriesGroupTypeUser(true);
     int const hits = users.indexForName("Hits");
     rig.tapCentre(*cats.editToggle());
-    cats.tableViewCommitEditingStyleForRowAtIndexPath(*cats.tableView(), platform::ui::TableViewCellEditingStyle::Delete,
-                                                      {0, hits});
+    cats.tableViewCommitEditingStyleForRowAtIndexPath(*cats.tableView(),
+                                                      platform::ui::TableViewCellEditingStyle::Delete, {0, hits});
     EXPECT_EQ(users.indexForName("Hits"), -1);
     EXPECT_EQ(cats.tableView()->numberOfRowsInSection(0), int(users.categories().size()));
     EXPECT_TRUE(rig.reloaded()->getCategoriesGroupTypeUser(true).findNamed("Hits")) << "saved only at the close";

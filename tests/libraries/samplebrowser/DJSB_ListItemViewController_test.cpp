@@ -32,9 +32,9 @@ TEST(DJSB_ListItemViewController, ElementsFollowTheEditModeAndTheArmedDelete) {
     ASSERT_TRUE(row);
     // The layout file's places, taken outside edit mode.
     auto x = [](View const& v) { return v.center().x; };
-    float const home[] = {x(*row->fileName()), x(*row->durationLabel()), x(*row->playButton()),
-                          x(*row->preDeleteButton()) + 35, x(*row->deleteButton()) - 100,
-                          x(*row->exportButton()) - 100};
+    float const home[] = {x(*row->fileName()),           x(*row->durationLabel()),
+                          x(*row->playButton()),         x(*row->preDeleteButton()) + 35,
+                          x(*row->deleteButton()) - 100, x(*row->exportButton()) - 100};
     RowState const states[] = {
         {"outside edit mode", {0, 1}, {0, 1}, {0, 1}, {-35, 0}, {100, 0}, {100, 0}, false},
         {"edit mode", {35, 1}, {0, 0}, {0, 0}, {0, 1}, {0, 0}, {0, 1}, false},
@@ -42,9 +42,9 @@ TEST(DJSB_ListItemViewController, ElementsFollowTheEditModeAndTheArmedDelete) {
     };
     auto check = [&](RowState const& st) {
         std::pair<View*, Place> const expected[] = {
-            {row->fileName().get(), st.fileName},          {row->durationLabel().get(), st.duration},
-            {row->playButton().get(), st.play},            {row->preDeleteButton().get(), st.preDelete},
-            {row->deleteButton().get(), st.deleteButton},  {row->exportButton().get(), st.exportButton},
+            {row->fileName().get(), st.fileName},         {row->durationLabel().get(), st.duration},
+            {row->playButton().get(), st.play},           {row->preDeleteButton().get(), st.preDelete},
+            {row->deleteButton().get(), st.deleteButton}, {row->exportButton().get(), st.exportButton},
         };
         for (std::size_t i = 0; i < std::size(expected); ++i) {
             auto const& [view, place] = expected[i];

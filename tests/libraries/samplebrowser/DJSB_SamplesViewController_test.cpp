@@ -82,7 +82,8 @@ TEST(DJSB_SamplesViewController, FactoryRowsAreTitledM4aAndCannotBeEdited) {
 TEST(DJSB_SamplesViewController, PlayStartsOnTheFirstTapStopsOnTheSecondAndEndsByItsTimer) {
     SampleScreensRig rig;
     auto& s = rig.openOnHits();
-    std::string const kick = rig.database().getCategoriesGroupTypeUser(true).findNamed("Hits")->samples()[0]->fullPath();
+    std::string const kick =
+        rig.database().getCategoriesGroupTypeUser(true).findNamed("Hits")->samples()[0]->fullPath();
     rig.tapControl(*rig.row(0)->playButton());
     EXPECT_EQ(rig.sampler.calls, std::vector<std::string>{"preview " + kick});
     EXPECT_EQ(s.previewingElement(), 0);

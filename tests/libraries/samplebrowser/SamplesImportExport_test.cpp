@@ -9,7 +9,8 @@
 #include "sharing/server/ReachabilityAlerts.h"
 #include "support/FileText.h"
 
-#include <curl/curl.h>
+#include "support/CurlUpload.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,30 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::size_t Discard(char*, std::size_t size, std::size_t n, void*) { return size * n; }
-
-// Posts the file through the upload form, as a browser does.
-long CurlUpload(std::string const& url, fs::path const& file, std::string const& name) {
-    CURL* curl = curl_easy_init();
-    curl_mime* form = curl_mime_init(curl);
-    curl_mimepart* part = curl_mime_addpart(form);
-    curl_mime_name(part, "song");
-    curl_mime_filedata(part, file.c_str());
-    curl_mime_filename(part, name.c_str());
-    part = curl_mime_addpart(form);
-    curl_mime_name(part, "transfer");
-    curl_mime_data(part, "START TRANSFER", CURL_ZERO_TERMINATED);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    long status = -1;
-    if (curl_easy_perform(curl) == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_mime_free(form);
-    curl_easy_cleanup(curl);
-    return status;
-}
+using orbel::test::CurlUpload;
 
 // Presses the button of that title on the topmost question.
 bool press(std::string const& title) {
