@@ -40,9 +40,9 @@ struct Png {
 };
 
 // A fresh home seeded with the three user banks, the executable run with
-// the script; its screenshot after 3 s.
+// the script; its screenshot after the given seconds.
 struct BrowserRun {
-    explicit BrowserRun(std::string const& scriptText) {
+    explicit BrowserRun(std::string const& scriptText, std::string const& after = "3") {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         fs::create_directories(home);
@@ -57,7 +57,7 @@ struct BrowserRun {
         std::ofstream(script) << scriptText;
         status = orbel::test::runApp(
             ORBELDJ_BINARY,
-            {"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", shot, "--after", "3"},
+            {"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", shot, "--after", after},
             home / "errors.txt");
     }
     ~BrowserRun() {
