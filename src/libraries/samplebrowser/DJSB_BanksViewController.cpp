@@ -1,9 +1,9 @@
 #include "libraries/samplebrowser/DJSB_BanksViewController.h"
 
 #include "foundation/text/CNumbers.h"
+#include "foundation/timers/SimplifiedDelay.h"
 #include "libraries/samplebrowser/DJSB_MainViewController.h"
 #include "libraries/samples/DJSamplesDatabase.h"
-#include "platform/runloop/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
@@ -174,15 +174,8 @@ bool DJSB_BanksViewController::doEditBank(std::string name) {
     bank->setName(std::move(name));
     doUnselect();
     onEditToggle();
-    std::weak_ptr<DJSB_BanksViewController> weak =
-        std::static_pointer_cast<DJSB_BanksViewController>(shared_from_this());
-    platform::runloop::RunLoop::main().scheduleTimer(
-        kReloadAfterRename, false,
-        [weak] {
-            if (auto s = weak.lock())
-                s->reloadList();
-        },
-        platform::runloop::Mode::Default);
+    SimplifiedDelay::performSelectorAfterDelay(std::static_pointer_cast<DJSB_BanksViewController>(shared_from_this()),
+                                               &DJSB_BanksViewController::reloadList, kReloadAfterRename);
     return true;
 }
 

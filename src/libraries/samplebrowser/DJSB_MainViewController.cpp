@@ -27,6 +27,9 @@ void DJSB_MainViewController::registerClasses() {
         platform::ui::LayoutRegistry::registerClass<DJSB_ScreenView>("DJSB_ScreenView");
         DJSB_BanksViewController::registerLayoutClasses();
         DJSB_BrowserScreen::registerLayoutClasses();
+        DJSB_CategoriesViewController::registerLayoutClasses();
+        DJSB_SamplesViewController::registerLayoutClasses();
+        DJSB_SharedFolderViewController::registerLayoutClasses();
         return true;
     }();
     (void)done;

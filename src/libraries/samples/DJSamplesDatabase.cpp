@@ -217,3 +217,17 @@ bool DJSamplesDatabase::removeSampleInUserPadsAsEntry(const DJSamplesEntry& entr
             }
     return emptied;
 }
+
+bool DJSamplesDatabase::renameSampleInUserPads(std::string_view oldFileName, const DJSamplesEntry& renamed) {
+    if (oldFileName.empty() || !renamed.userGroup())
+        return false;
+    bool changed = false;
+    for (const auto& bank : mBanksGroups[1].banks())
+        for (const auto& pad : bank->entries())
+            if (pad->userGroup() && pad->fileName() == oldFileName) {
+                pad->setFileName(renamed.fileName());
+                pad->setTitle(renamed.title());
+                changed = true;
+            }
+    return changed;
+}

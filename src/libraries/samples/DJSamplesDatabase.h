@@ -71,6 +71,9 @@ public:
     // Empties every user bank's pad holding that user sample (same file name,
     // same group); true when one was emptied. Nothing saved.
     bool removeSampleInUserPadsAsEntry(const DJSamplesEntry& entry);
+    // Points every user bank's pad holding the user sample once named
+    // oldFileName at its new file and title; true when one changed.
+    bool renameSampleInUserPads(std::string_view oldFileName, const DJSamplesEntry& renamed);
 
     // The factory side from the resource file names.
     void mergeFactoriesWithResourceParse(const std::vector<std::string>& bankNames);

@@ -239,6 +239,8 @@ void Window::touchCancel(std::uint64_t finger) {
         return;
     Active a = std::move(it->second);
     touches_.erase(it);
+    if (!a.touch)
+        return;  // a touch ending now, whose receiver cancels all touches
     a.touch->phase_ = TouchPhase::Cancelled;
     a.touch->timestamp_ = runloop::RunLoop::main().now();
     deliver(a, TouchPhase::Cancelled);

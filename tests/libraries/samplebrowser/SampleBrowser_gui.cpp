@@ -39,32 +39,49 @@ struct Png {
     }
 };
 
+// A fresh home seeded with the three user banks, the executable run with
+// the script; its screenshot after the given seconds.
+struct BrowserRun {
+    explicit BrowserRun(std::string const& scriptText, std::string const& after = "3") {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        fs::create_directories(home);
+        ::setenv("ORBELDJ_HOME", home.c_str(), 1);
+        ::setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
+        {
+            library_test::SampleSeed seed;
+            library_test::seedThreeUserBanks(seed);
+        }
+        ::unsetenv("ORBELDJ_RESOURCES");  // the executable finds the build's own
+        fs::path const script = home / "browser.txt";
+        std::ofstream(script) << scriptText;
+        status = orbel::test::runApp(
+            ORBELDJ_BINARY,
+            {"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", shot, "--after", after},
+            home / "errors.txt");
+    }
+    ~BrowserRun() {
+        if (char const* keep = std::getenv("ORBEL_KEEP_SCREENSHOT"))
+            fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+    fs::path const home = fs::temp_directory_path() / ("orbeldj-browser-gui-" + std::to_string(::getpid()));
+    fs::path const shot = home / "browser.png";
+    int status = -1;
+};
+
 }  // namespace
 
 TEST(Screenshot, SampleBrowserBanks) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    fs::path const home = fs::temp_directory_path() / ("orbeldj-browser-gui-" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    ::setenv("ORBELDJ_HOME", home.c_str(), 1);
-    ::setenv("ORBELDJ_RESOURCES", ORBEL_BUILD_RESOURCES_DIR, 1);
-    {
-        library_test::SampleSeed seed;
-        library_test::seedThreeUserBanks(seed);
-    }
-    ::unsetenv("ORBELDJ_RESOURCES");  // the executable finds the build's own
-    fs::path const script = home / "browser.txt";
     // A second of slack: the portrait set-up draws its choosers' faces before touches are taken.
-    std::ofstream(script) << "# the sampler page, then BROWSE on bank slot 1\n"
-                             "2.0 tap @modeChooserView 121 74\n"
-                             "2.6 tap @samplerUtilsBrowser\n";
-    fs::path const shot = home / "browser.png", errors = home / "errors.txt";
-    ASSERT_EQ(orbel::test::runApp(
-                  ORBELDJ_BINARY,
-                  {"--audio", "null", "--orientation", "1", "--script", script, "--screenshot", shot, "--after", "4"},
-                  errors),
-              0);
-    Png p(shot);
+    BrowserRun run(
+        "# the sampler page, then BROWSE on bank slot 1\n"
+        "2.0 tap @modeChooserView 121 74\n"
+        "2.6 tap @samplerUtilsBrowser\n",
+        "4");
+    ASSERT_EQ(run.status, 0);
+    Png p(run.shot);
     ASSERT_EQ(p.width(), 640);
     ASSERT_EQ(p.height(), 960);
     // "Bank Slot 1" in white in the dark bar.
@@ -75,8 +92,24 @@ TEST(Screenshot, SampleBrowserBanks) {
     EXPECT_LT(p.share(25, 60, 120, 20, {51, 104, 196}, 45), 0.1);
     // "Live Set", the slot's bank, is the first user row and selected.
     EXPECT_GT(p.share(150, 112, 100, 40, {5, 115, 230}, 30), 0.6);
-    if (char const* keep = std::getenv("ORBEL_KEEP_SCREENSHOT"))
-        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
-    std::error_code ec;
-    fs::remove_all(home, ec);
+}
+
+TEST(Screenshot, SampleBrowserSamples) {
+    // Pad 4 of slot 1's "Live Set" holds Rec 1: touching it focuses it, so
+    // BROWSE opens on its samples.
+    BrowserRun run(
+        "2.0 tap @modeChooserView 121 74\n"
+        "2.4 tap 91 316\n"
+        "2.8 tap @samplerUtilsBrowser\n",
+        "5");
+    ASSERT_EQ(run.status, 0);
+    Png p(run.shot);
+    ASSERT_EQ(p.width(), 640);
+    ASSERT_EQ(p.height(), 960);
+    // "Recordings" in white in the dark bar.
+    EXPECT_GT(p.share(70, 8, 136, 28, {255, 255, 255}, 30), 0.08);
+    EXPECT_GT(p.share(70, 30, 136, 10, {30, 30, 30}, 20), 0.5);
+    // Rec 1's row, the first, is the selected one; Rec 2's is not.
+    EXPECT_GT(p.share(60, 88, 150, 42, {5, 115, 230}, 30), 0.5);
+    EXPECT_LT(p.share(60, 138, 150, 42, {5, 115, 230}, 30), 0.05);
 }

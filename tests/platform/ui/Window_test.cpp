@@ -191,3 +191,28 @@ TEST_F(WindowTest, FadeAndPushTransitionsShowTheOldLookGoingAndTheNewComing) {
 }
 
 }  // namespace
+
+// An alert shown from a tap's end cancels every touch, the ending one
+// included, while that touch is being delivered.
+TEST_F(WindowTest, CancellingAllTouchesFromATouchsEndIsSafe) {
+    auto window = std::make_shared<Window>();
+    Application::shared().addWindow(window);
+    auto control = std::make_shared<Control>(Rect{10, 10, 50, 50});
+    window->addSubview(control);
+    int ups = 0;
+    control->addTarget(
+        nullptr,
+        [&](Control&) {
+            ++ups;
+            window->cancelAllTouches();
+        },
+        ControlEvent::TouchUpInside);
+    window->layoutIfNeeded();
+    window->touchDown(2, {200, 200});  // a second finger elsewhere, cancelled too
+    window->touchDown(1, {20, 20});
+    window->touchUp(1, {20, 20});
+    EXPECT_EQ(ups, 1);
+    window->touchDown(1, {20, 20});
+    window->touchUp(1, {20, 20});
+    EXPECT_EQ(ups, 2);
+}

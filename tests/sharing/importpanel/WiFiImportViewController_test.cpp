@@ -1,9 +1,9 @@
 #include "sharing/importpanel/WiFiImportViewController.h"
 
+#include "support/CurlUpload.h"
 #include "support/DialogRig.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,33 +27,7 @@ struct ImportLog : WiFiImportDelegate {
     void onWiFiImportCannotStart(WiFiImportViewController&) override { heard.push_back("cannot start"); }
 };
 
-size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
-
-// Posts the file through the upload form's two fields, at most bytesPerSecond
-// when given; the HTTP status, or -1 when the post fails.
-long CurlUpload(std::string const& url, fs::path const& file, std::string const& name, long bytesPerSecond = 0) {
-    CURL* curl = curl_easy_init();
-    curl_mime* form = curl_mime_init(curl);
-    curl_mimepart* part = curl_mime_addpart(form);
-    curl_mime_name(part, "song");
-    curl_mime_filedata(part, file.c_str());
-    curl_mime_filename(part, name.c_str());
-    part = curl_mime_addpart(form);
-    curl_mime_name(part, "transfer");
-    curl_mime_data(part, "START TRANSFER", CURL_ZERO_TERMINATED);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    if (bytesPerSecond > 0)
-        curl_easy_setopt(curl, CURLOPT_MAX_SEND_SPEED_LARGE, curl_off_t(bytesPerSecond));
-    long status = -1;
-    if (curl_easy_perform(curl) == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_mime_free(form);
-    curl_easy_cleanup(curl);
-    return status;
-}
+using orbel::test::CurlUpload;
 
 class WiFiImportTest : public ::testing::Test {
 protected:
@@ -167,10 +141,8 @@ TEST_F(WiFiImportTest, RefusedUploadsAlertAndTheDialogStays) {
         std::string name;
         std::size_t size;
     };
-    for (Case const& c : std::vector<Case>{{"..", 100},
-                                           {".hidden.wav", 100},
-                                           {"notes.txt", 100},
-                                           {"big.wav", 200000}}) {
+    for (Case const& c :
+         std::vector<Case>{{"..", 100}, {".hidden.wav", 100}, {"notes.txt", 100}, {"big.wav", 200000}}) {
         SCOPED_TRACE(c.name);
         auto const file = sample("upload", c.size);
         rig.whilePumping([&] { return CurlUpload(url(), file, c.name); });
