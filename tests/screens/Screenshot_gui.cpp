@@ -147,6 +147,39 @@ TEST_F(Screenshot, LandscapeWithBothSongsLoaded) {
     }
 }
 
+// Pads chosen on deck B and the waveform on deck A through their mode
+// choosers, kept beside the test for a person to look at: B's nine pads
+// where its turntable was, A's waveform strip open over its track.
+TEST_F(Screenshot, LandscapePadsOnDeckBAndTheWaveOnDeckA) {
+    auto script = home / "pads.txt";
+    std::ofstream(script) << "1 tap @trackB.chooserButton\n1.5 tap @trackB.chooserPanelController.button2\n"
+                          << "2.5 tap @trackA.chooserButton\n3 tap @trackA.chooserPanelController.button7\n";
+    auto const file = fs::current_path() / "landscape-pads.png";
+    ASSERT_EQ(
+        runApp({"--audio", "null", "--orientation", "3", "--script", script, "--screenshot", file, "--after", "8"}), 0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 960);
+    ASSERT_EQ(p.height(), 640);
+    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) {
+        int n = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x)
+                n += fits(p.at(x, y));
+        return n;
+    };
+    // The pads' red numbers in each third of B's turntable area, and no pin.
+    auto red = [](std::array<int, 3> c) { return c[0] > 180 && c[1] < 80 && c[2] < 80; };
+    for (float top : {32.f, 100.f, 168.f})
+        for (float left : {270.f, 339.f, 408.f})
+            EXPECT_GT(count(left, top, left + 30, top + 30, red), 40) << "pad at " << left << ", " << top;
+    auto pinGrey = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 140 && std::abs(c[0] - c[2]) < 40; };
+    EXPECT_GT(count(100, 125, 113, 138, pinGrey), 10) << "A's pin";
+    EXPECT_LT(count(363, 125, 376, 138, pinGrey), 10) << "B's turntable is covered";
+    // A's waveform: light grey columns in the strip above its mode button.
+    auto grey = [](std::array<int, 3> c) { return c[0] > 120 && std::abs(c[0] - c[2]) < 20; };
+    EXPECT_GT(count(180, 60, 202, 230, grey), 22 * 170 * 4 / 2) << "A's waveform strip";
+}
+
 // Kept in the test's folder for a person to look at.
 TEST_F(Screenshot, SettingsPanelOpensBelowTheTopBar) {
     auto script = home / "settings.txt";
