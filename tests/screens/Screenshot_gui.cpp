@@ -44,6 +44,15 @@ struct Png {
         auto px = reinterpret_cast<std::uint32_t const*>(row)[x];
         return {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
     }
+    // How many pixels of a rectangle (points, at scale 2) fit.
+    template <class Fits>
+    int count(float x0, float y0, float x1, float y1, Fits&& fits) const {
+        int n = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x)
+                n += fits(at(x, y));
+        return n;
+    }
 };
 
 class Screenshot : public ::testing::Test {
@@ -131,13 +140,7 @@ TEST_F(Screenshot, LandscapeWithBothSongsLoaded) {
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "8"}), 0);
     Png p(file);
     expectLandscapeDecks(p);
-    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) {
-        int n = 0;
-        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
-            for (int x = int(x0 * 2); x < int(x1 * 2); ++x)
-                n += fits(p.at(x, y));
-        return n;
-    };
+    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) { return p.count(x0, y0, x1, y1, fits); };
     auto white = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 200; };
     auto face = [](std::array<int, 3> c) { return std::max({c[0], c[1], c[2]}) > 20; };
     for (float dx : {0.f, 263.f}) {
@@ -160,13 +163,7 @@ TEST_F(Screenshot, LandscapePadsOnDeckBAndTheWaveOnDeckA) {
     Png p(file);
     ASSERT_EQ(p.width(), 960);
     ASSERT_EQ(p.height(), 640);
-    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) {
-        int n = 0;
-        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
-            for (int x = int(x0 * 2); x < int(x1 * 2); ++x)
-                n += fits(p.at(x, y));
-        return n;
-    };
+    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) { return p.count(x0, y0, x1, y1, fits); };
     // The pads' red numbers in each third of B's turntable area, and no pin.
     auto red = [](std::array<int, 3> c) { return c[0] > 180 && c[1] < 80 && c[2] < 80; };
     for (float top : {32.f, 100.f, 168.f})

@@ -153,6 +153,22 @@ TEST(LandscapeModeStrip, TheMotorSwitchStaysHiddenInTheDigitalLookWhateverTheMod
     EXPECT_FALSE(t.motorButton()->isHidden());
 }
 
+TEST(LandscapeModeStrip, ThePadsAreDrawnOverTheTurntableOnlyInThePadsMode) {
+    ModeRig s;
+    auto& t = s.trackB();
+    // The first pad's number, in window points: the pads' red figures.
+    auto redInFirstPad = [&] {
+        s.rig.frame();
+        auto const& panel = *t.samplerPanelController()->view();
+        return s.rig.probe(panel.convertRectToView({4, 4, 30, 30}, nullptr), {230, 20, 20}, 60);
+    };
+    EXPECT_EQ(redInFirstPad(), 0) << "mode 0 shows the turntable";
+    s.choose(t, kPads);
+    EXPECT_GT(redInFirstPad(), 0.05);
+    s.choose(t, kEq);
+    EXPECT_EQ(redInFirstPad(), 0);
+}
+
 // --- headphones ---------------------------------------------------------------------
 
 struct HeadphoneCase {
