@@ -44,6 +44,15 @@ struct Png {
         auto px = reinterpret_cast<std::uint32_t const*>(row)[x];
         return {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
     }
+    // How many pixels of a rectangle (points, at scale 2) fit.
+    template <class Fits>
+    int count(float x0, float y0, float x1, float y1, Fits&& fits) const {
+        int n = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x)
+                n += fits(at(x, y));
+        return n;
+    }
 };
 
 class Screenshot : public ::testing::Test {
@@ -164,13 +173,7 @@ TEST_F(Screenshot, LandscapeWithBothSongsLoaded) {
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--screenshot", file, "--after", "8"}), 0);
     Png p(file);
     expectLandscapeDecks(p);
-    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) {
-        int n = 0;
-        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
-            for (int x = int(x0 * 2); x < int(x1 * 2); ++x)
-                n += fits(p.at(x, y));
-        return n;
-    };
+    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) { return p.count(x0, y0, x1, y1, fits); };
     auto white = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 200; };
     auto face = [](std::array<int, 3> c) { return std::max({c[0], c[1], c[2]}) > 20; };
     for (float dx : {0.f, 263.f}) {
@@ -178,6 +181,33 @@ TEST_F(Screenshot, LandscapeWithBothSongsLoaded) {
         EXPECT_GT(count(94 + dx, 259, 132 + dx, 275, white), 120) << "tempo at " << dx;
         EXPECT_GT(count(174 + dx, 240, 208 + dx, 276, face), 34 * 36 * 4 / 2) << "strip button at " << dx;
     }
+}
+
+// Pads chosen on deck B and the waveform on deck A through their mode
+// choosers, kept beside the test for a person to look at: B's nine pads
+// where its turntable was, A's waveform strip open over its track.
+TEST_F(Screenshot, LandscapePadsOnDeckBAndTheWaveOnDeckA) {
+    auto script = home / "pads.txt";
+    std::ofstream(script) << "1 tap @trackB.chooserButton\n1.5 tap @trackB.chooserPanelController.button2\n"
+                          << "2.5 tap @trackA.chooserButton\n3 tap @trackA.chooserPanelController.button7\n";
+    auto const file = fs::current_path() / "landscape-pads.png";
+    ASSERT_EQ(
+        runApp({"--audio", "null", "--orientation", "3", "--script", script, "--screenshot", file, "--after", "8"}), 0);
+    Png p(file);
+    ASSERT_EQ(p.width(), 960);
+    ASSERT_EQ(p.height(), 640);
+    auto count = [&](float x0, float y0, float x1, float y1, auto&& fits) { return p.count(x0, y0, x1, y1, fits); };
+    // The pads' red numbers in each third of B's turntable area, and no pin.
+    auto red = [](std::array<int, 3> c) { return c[0] > 180 && c[1] < 80 && c[2] < 80; };
+    for (float top : {32.f, 100.f, 168.f})
+        for (float left : {270.f, 339.f, 408.f})
+            EXPECT_GT(count(left, top, left + 30, top + 30, red), 40) << "pad at " << left << ", " << top;
+    auto pinGrey = [](std::array<int, 3> c) { return std::min({c[0], c[1], c[2]}) > 140 && std::abs(c[0] - c[2]) < 40; };
+    EXPECT_GT(count(100, 125, 113, 138, pinGrey), 10) << "A's pin";
+    EXPECT_LT(count(363, 125, 376, 138, pinGrey), 10) << "B's turntable is covered";
+    // A's waveform: light grey columns in the strip above its mode button.
+    auto grey = [](std::array<int, 3> c) { return c[0] > 120 && std::abs(c[0] - c[2]) < 20; };
+    EXPECT_GT(count(180, 60, 202, 230, grey), 22 * 170 * 4 / 2) << "A's waveform strip";
 }
 
 // Kept in the test's folder for a person to look at.

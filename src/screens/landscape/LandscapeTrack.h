@@ -117,14 +117,23 @@ public:
     void updateChooserMenuVisibility();
     void onToggleChooser(platform::ui::Control&);
     void onSubModeSelect(platform::ui::Control&);
-    void onModeTouched() {}
-    void onModeTouchUp() {}
-    void makeSureItsNotPads() {}
-    void deckHeadphonesImagesUpdate() {}
-    void onDeckHeadphones() {}
-    void onDeckHeadphonesHold() {}
-    void onHpPopupClose() {}
-    void onHpPopupButton() {}
+    void onModeTouched();
+    void onModeTouchUp();
+    void onModeTouchUpDelayed();
+    // Only one deck shows the pads: the other track leaves the pads mode.
+    void makeSureItsNotPads();
+    // Seconds from the finger leaving a mode's button to the strip changing.
+    static constexpr double kModeTouchUpDelay = 0.25;
+
+    // --- headphones and their popup (LandscapeTrackModes.cpp) ---
+    void deckHeadphonesImagesUpdate();
+    void onDeckHeadphones();
+    void onDeckHeadphonesHold();
+    void onHpPopupClose();
+    void onHpPopupButton();
+    void onHpPopupEndAnimationButton();
+    void onHpPopupEndAnimationHide();
+    static constexpr double kHpPopupSeconds = 0.25;
 
     // --- panel delegate callbacks ---
     void onPortraitPanelEffectLatchChanged() override { updateEffectLatchDisplay(); }
@@ -240,9 +249,13 @@ private:
     };
     SamplerFocus samplerFocus() const;
     bool samplerPanelShown() const;
+    // The current mode leaves the turntable and the deck's own controls in view.
+    bool modeShowsDeck() const;
     ViewPtr screenView() const;
     void wireControls();
     void setProgressFraction(float share);
+    // The popup slides by (dx, dy) to alpha 0, then done runs.
+    void hideHpPopup(float dx, float dy, void (LandscapeTrack::*done)());
 
     int mDisplayedXSyncBpm_ = 0;
     int index_ = 0;

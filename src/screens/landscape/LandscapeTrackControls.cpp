@@ -218,7 +218,7 @@ void LandscapeTrack::updateDeckDigitalDeck() {
     if (deck_)
         deck_->setHasDigitalAspect(digital);
     if (motorButton_)
-        motorButton_->setHidden(digital);
+        motorButton_->setHidden(digital || !modeShowsDeck());
     if (deckImage_)
         deckImage_->setImage(platform::ui::Image::named(digital ? "Horiz_DeckBackDigital" : "Horiz_DeckBackVinyl"));
 }

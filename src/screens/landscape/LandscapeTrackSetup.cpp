@@ -8,6 +8,7 @@
 #include "model/engine/AppEngine.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
+#include "platform/ui/OutletNames.h"
 #include "platform/ui/View.h"
 #include "screens/landscape/LandscapeController.h"
 #include "screens/effects/LandscapePanelEffect.h"
@@ -77,6 +78,8 @@ void LandscapeTrack::setControllerAndIndex(LandscapeController* controller, int 
 
     auto self = std::static_pointer_cast<LandscapeTrack>(shared_from_this());
     if (chooserPanelController_) {
+        // Scripted input names the chooser's buttons through it.
+        platform::ui::outlets::record(*this, "chooserPanelController", chooserPanelController_);
         if (auto const& first = chooserPanelController_->button(0))
             first->setOnFamilyTag(0);
         chooserPanelController_->setTouchedAction(NXTargetActionCategory::targetAction(self, &LandscapeTrack::onModeTouched));
