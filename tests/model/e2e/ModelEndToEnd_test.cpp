@@ -2,14 +2,19 @@
 // looped, cued, recorded as a mix, and the state written on resigning.
 // The test plays the shell's part: one display frame is both platters'
 // physics, a piece of audio through the null device and the mixer's frame
-// update, with the mixer's 0.1 s update every sixth frame.
+// update, with the mixer's 0.1 s update every sixth frame. The frames run
+// far faster than a device would ask for them, so after each one the shell
+// waits until the decks' stream loaders hold what the decks play next: a
+// real device leaves them a block's time for that.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/engine/DspEngine.h"
@@ -23,6 +28,7 @@
 #include "model/support/CenterRig.h"
 #include "platform/defaults/UserDefaults.h"
 #include "pymo/AudioFile.h"
+#include "pymo/ThreadAudioStream.h"
 #include "tessel/zenta/engine/Deck.h"
 
 using model_test::CenterRig;
@@ -39,6 +45,26 @@ public:
     int wraps = 0;
 };
 
+// The stream of the deck's song holds the block the deck plays from and the
+// one after it (or the song ends before).
+bool streamCaughtUp(const DspEngineDeck& deck) {
+    if (!deck.mpThreadStream)
+        return true;
+    const Pymo::AudioStream& stream = deck.mpThreadStream->mStream;
+    if (stream.mBlockFrames == 0)
+        return true;
+    const auto held = [&](int block) {
+        if (block >= stream.mBlockCount)
+            return true;
+        for (const auto& buffer : stream.mStreamBuffers)
+            if (buffer.Valid() && buffer.mBlockIndex.load() == block)
+                return true;
+        return false;
+    };
+    const int block = deck.mpDspDeck->GetFrame() / stream.mBlockFrames;
+    return held(block) && held(block + 1);
+}
+
 struct Shell {
     CenterRig& r;
     long frames = 0;
@@ -49,9 +75,19 @@ struct Shell {
         r.center->deckPhisicA()->processWithTime(t);
         r.center->deckPhisicB()->processWithTime(t);
         ASSERT_TRUE(r.pump(kFrame));
+        ASSERT_TRUE(waitForLoaders());
         r.engine->displayLinkTime();
         if (++frames % 6 == 0)
             r.engine->lowPriorityUiTime();
+    }
+    bool waitForLoaders() const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!streamCaughtUp(*r.deckA().engineDeck()) || !streamCaughtUp(*r.deckB().engineDeck())) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     void run(double seconds) {
         for (long n = std::lround(seconds / kFrameSeconds); n > 0; --n) {
