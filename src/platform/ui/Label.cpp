@@ -25,16 +25,9 @@ bool Label::setLayoutAttribute(std::string_view name, std::string_view value) {
         setTextColor(parseColor(value));
     else if (name == "numberOfLines")
         setNumberOfLines(parseInt(value));
-    else if (name == "textAlignment") {
-        if (value == "left")
-            setTextAlignment(TextAlignment::Left);
-        else if (value == "center")
-            setTextAlignment(TextAlignment::Center);
-        else if (value == "right")
-            setTextAlignment(TextAlignment::Right);
-        else
-            throw std::invalid_argument("not an alignment: \"" + std::string(value) + "\"");
-    } else
+    else if (name == "textAlignment")
+        setTextAlignment(parseTextAlignment(value));
+    else
         return View::setLayoutAttribute(name, value);
     return true;
 }

@@ -86,4 +86,14 @@ Color parseColor(std::string_view s) {
     return {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.f};
 }
 
+TextAlignment parseTextAlignment(std::string_view s) {
+    if (s == "left")
+        return TextAlignment::Left;
+    if (s == "center")
+        return TextAlignment::Center;
+    if (s == "right")
+        return TextAlignment::Right;
+    throw std::invalid_argument("not an alignment: \"" + std::string(s) + "\"");
+}
+
 }  // namespace platform::ui::layout_values

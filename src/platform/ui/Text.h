@@ -22,8 +22,6 @@ struct Font {
     friend bool operator==(Font const&, Font const&) = default;
 };
 
-enum class TextAlignment { Left, Center, Right };
-
 namespace text {
 
 // Adds the project's font names to fontconfig; once, before any text.

@@ -229,16 +229,9 @@ bool TextInputView::setLayoutAttribute(std::string_view name, std::string_view v
         setTextColor(parseColor(value));
     else if (name == "editable")
         setEditable(parseBool(value));
-    else if (name == "textAlignment") {
-        if (value == "left")
-            setTextAlignment(TextAlignment::Left);
-        else if (value == "center")
-            setTextAlignment(TextAlignment::Center);
-        else if (value == "right")
-            setTextAlignment(TextAlignment::Right);
-        else
-            throw std::invalid_argument("not an alignment: \"" + std::string(value) + "\"");
-    } else
+    else if (name == "textAlignment")
+        setTextAlignment(parseTextAlignment(value));
+    else
         return Control::setLayoutAttribute(name, value);
     return true;
 }

@@ -19,6 +19,8 @@ struct Color {
     friend bool operator==(Color, Color) = default;
 };
 
+enum class TextAlignment { Left, Center, Right };
+
 // Serial numbers for views, images and animations: never reused in a run.
 std::uint64_t nextSerial();
 
