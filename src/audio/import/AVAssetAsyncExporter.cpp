@@ -103,13 +103,18 @@ void AVAssetAsyncExporter::onAVAssetExporterAsyncStarts(AVAssetExporter& /*expor
 
 void AVAssetAsyncExporter::onAVAssetExporterCompleteWithUrl(AVAssetExporter& /*exporter*/,
                                                             std::filesystem::path const& url) {
-    platform::runloop::RunLoop::main().postAndWait([this, url] { gotAssetSuccess(url); });
+    // A cancelled copy has nobody to tell; the owner may be gone, the application ending.
+    if (!mCancelled) {
+        platform::runloop::RunLoop::main().postAndWait([this, url] { gotAssetSuccess(url); });
+    }
     mContinueBackgroundThread = false;
 }
 
 void AVAssetAsyncExporter::onAVAssetExporterFailedWithStatus(AVAssetExporter& /*exporter*/, std::int32_t status) {
     mError = status;
-    platform::runloop::RunLoop::main().postAndWait([this] { gotAssetError(); });
+    if (!mCancelled) {
+        platform::runloop::RunLoop::main().postAndWait([this] { gotAssetError(); });
+    }
     mContinueBackgroundThread = false;
 }
 

@@ -178,8 +178,11 @@ RunLoop::~RunLoop() {
 }
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop(nullptr, BindTag{});
-    return loop;
+    static RunLoop* const loop = new RunLoop(nullptr, BindTag{});
+    static const struct Closer {
+        ~Closer() { loop->close(); }
+    } closer;
+    return *loop;
 }
 
 RunLoop& RunLoop::current() { return tCurrent.empty() ? main() : *tCurrent.back(); }
@@ -200,9 +203,18 @@ void RunLoop::reset(std::shared_ptr<Clock> clock) {
     {
         std::lock_guard lock(mutex_);
         stop_ = false;
+        closed_ = false;
         hook_.reset();
     }
     adopt(std::move(clock));
+}
+
+void RunLoop::close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    dropAll();
 }
 
 void RunLoop::dropAll() {
@@ -242,10 +254,18 @@ void RunLoop::post(std::function<void()> fn) { enqueue(Task{std::move(fn), nullp
 // an outer event loop through its hook.
 void RunLoop::enqueue(Task task) {
     std::shared_ptr<const std::function<void()>> hook;
+    bool refused = false;
     {
         std::lock_guard lock(mutex_);
-        posts_.push_back(std::move(task));
-        hook = hook_;
+        refused = closed_;
+        if (!refused) {
+            posts_.push_back(std::move(task));
+            hook = hook_;
+        }
+    }
+    if (refused) {  // fn is dropped here, on the posting thread
+        release(task);
+        return;
     }
     wake_.notify_all();
     wakePoll();

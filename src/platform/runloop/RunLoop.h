@@ -167,6 +167,8 @@ public:
 
     // The application's one main loop, bound to the first thread that asks
     // (the application asks first from its main thread; tests reset it).
+    // Never destroyed: at exit it closes, so a background thread still ending
+    // then may post to it.
     static RunLoop& main();
     // The innermost loop made on this thread, else main().
     static RunLoop& current();
@@ -175,6 +177,10 @@ public:
     // without their call having run), takes the clock and binds the loop to the
     // calling thread. For tests.
     void reset(std::shared_ptr<Clock> clock = nullptr);
+    // Drops what reset() drops and, until the next reset(), every later post
+    // as it comes (its waiter released at once). Any thread but the loop's own
+    // must not be running the loop then.
+    void close();
 
     Clock& clock() const { return *clock_; }
     double now() const { return clock_->now(); }
@@ -270,6 +276,7 @@ private:
     std::deque<Task> posts_;
     std::shared_ptr<const std::function<void()>> hook_;
     bool stop_ = false;
+    bool closed_ = false;
     // While run() waits in poll, posts and stop() wake it through this.
     int wakeFd_ = -1;
     bool polling_ = false;

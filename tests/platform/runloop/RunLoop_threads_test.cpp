@@ -68,6 +68,59 @@ TEST(RunLoopThreads, ResetReleasesWaiters) {
     EXPECT_FALSE(ran);
 }
 
+TEST(RunLoopThreads, AClosedLoopReleasesWaitersAndRefusesLaterPosts) {
+    RunLoop loop(std::make_shared<TestClock>());
+    std::atomic<bool> queued{false};
+    loop.setWakeHook([&] { queued = true; });
+    bool first = true;
+    bool later = true;
+    std::thread worker([&] {
+        first = loop.postAndWait([] {});
+        later = loop.postAndWait([] {});  // would wait for ever on an open loop nobody runs
+    });
+    while (!queued)
+        std::this_thread::yield();
+    loop.close();
+    worker.join();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(later);
+    EXPECT_EQ(loop.runDue(), 0);
+}
+
+// A background thread that answers through the main loop while the process
+// exits must neither touch a destroyed loop nor keep waiting.
+namespace {
+std::atomic<int> gPostsAtExit{0};
+}
+
+TEST(RunLoopThreads, PostsToTheMainLoopDuringExitEndTheirWait) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered before the main loop exists, so it runs after the
+            // loop's own clean-up: it waits until the thread has posted again.
+            std::atexit([] {
+                for (int i = 0; i < 2000 && gPostsAtExit < 3; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (gPostsAtExit < 3)
+                    std::_Exit(3);
+            });
+            RunLoop::main();
+            std::atomic<bool> started{false};
+            std::thread([&started] {
+                started = true;
+                while (true) {
+                    RunLoop::main().postAndWait([] {});
+                    ++gPostsAtExit;
+                }
+            }).detach();
+            while (!started)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(RunLoopThreads, TimersRunWithRealClockAlongsidePosts) {
     RunLoop loop;
     int ticks = 0;
