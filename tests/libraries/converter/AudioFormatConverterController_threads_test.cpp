@@ -87,34 +87,29 @@ TEST(AudioFormatConverterController, EmptySourceIsDoneAndMissingOrDamagedSourceC
     }
 }
 
-TEST(AudioFormatConverterController, ACancelWhileTheSourceOpensTellsCancelledAndWritesNothing) {
-    ConverterDialogRig r;
-    fs::path const wav = r.folder.path() / "Mix.wav", m4a = r.folder.path() / "Mix.m4a";
-    ASSERT_TRUE(converter_test::writeTone(wav, 60L * 44100));
-    auto weak = r.run(wav, m4a);
-    r.step(AudioFormatConverterController::kStartDelay + kEps);
-    ASSERT_NE(weak.lock()->converter(), nullptr) << "the start returns before the source is indexed";
-    weak.lock()->onDoneHit();  // joins the thread still opening
-    EXPECT_EQ(r.log.outcomes, Strings{"cancelled"});
-    EXPECT_TRUE(weak.expired());
-    EXPECT_FALSE(fs::exists(m4a));
-    r.step(2.0);
-    EXPECT_EQ(r.log.outcomes.size(), 1u);
-}
-
-TEST(AudioFormatConverterController, ACancelBeforeTheStartClosesAndNothingEverConverts) {
-    ConverterDialogRig r;
-    fs::path const wav = r.folder.path() / "Mix.wav", m4a = r.folder.path() / "Mix.m4a";
-    ASSERT_TRUE(converter_test::writeTone(wav, 44100));
-    auto weak = r.run(wav, m4a);
-    r.step(0.5);
-    weak.lock()->onDoneHit();
-    EXPECT_EQ(r.log.outcomes, Strings{"cancelled"});
-    EXPECT_TRUE(weak.expired());
-    EXPECT_TRUE(r.host->subviews().empty());
-    r.step(3.0);
-    EXPECT_EQ(r.log.outcomes.size(), 1u);
-    EXPECT_FALSE(fs::exists(m4a)) << "no conversion after the close";
+TEST(AudioFormatConverterController, ACancelBeforeTheStartOrWhileTheSourceOpensTellsCancelledAndWritesNothing) {
+    struct Case {
+        char const* name;
+        double cancelAt;
+    };
+    // A long source: its indexing outlasts the step to the cancel.
+    for (Case const c : {Case{"before the start", 0.5},
+                         Case{"while the source opens", AudioFormatConverterController::kStartDelay + kEps}}) {
+        SCOPED_TRACE(c.name);
+        ConverterDialogRig r;
+        fs::path const wav = r.folder.path() / "Mix.wav", m4a = r.folder.path() / "Mix.m4a";
+        ASSERT_TRUE(converter_test::writeTone(wav, 60L * 44100));
+        auto weak = r.run(wav, m4a);
+        r.step(c.cancelAt);
+        EXPECT_EQ(weak.lock()->converter() != nullptr, c.cancelAt > AudioFormatConverterController::kStartDelay);
+        weak.lock()->onDoneHit();  // joins a thread still opening
+        EXPECT_EQ(r.log.outcomes, Strings{"cancelled"});
+        EXPECT_TRUE(weak.expired());
+        EXPECT_TRUE(r.host->subviews().empty());
+        r.step(3.0);
+        EXPECT_EQ(r.log.outcomes.size(), 1u);
+        EXPECT_FALSE(fs::exists(m4a)) << "nothing written, and no conversion after the close";
+    }
 }
 
 TEST(AudioFormatConverterController, ACancelMidWayStopsTheThreadAndTellsCancelledOnce) {
