@@ -74,8 +74,10 @@ void AudioFormatConverterController::delayedStart() {
     if (closed_ || converter_)
         return;
     converter_ = std::make_unique<Pymo::ThreadAudioConverter>();
-    // A failed opening shows at the first poll as a finished, failed conversion.
-    converter_->Convert(sourcePath_.c_str(), destinationPath_.c_str());
+    // The files open on the converter's thread, not here: indexing a long
+    // recording would stall the screens. A failed opening shows at a poll as
+    // a finished, failed conversion.
+    converter_->Start(sourcePath_.c_str(), destinationPath_.c_str());
     timer_ = NXTimer::createOnTargetSelectorWithInterval(self(), &AudioFormatConverterController::checkStatus,
                                                          kPollInterval);
     timer_->run();

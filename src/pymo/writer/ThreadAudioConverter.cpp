@@ -20,7 +20,7 @@ void ThreadAudioConverter::StopThread() {
     mOpened.store(false, std::memory_order_release);
 }
 
-bool ThreadAudioConverter::Convert(const char* source, const char* destination) {
+bool ThreadAudioConverter::Start(const char* source, const char* destination) {
     // Also joins a thread that ended by itself.
     StopThread();
     mOpened.store(false);
@@ -36,6 +36,12 @@ bool ThreadAudioConverter::Convert(const char* source, const char* destination) 
         mDone.store(1.0f);
         return false;
     }
+    return true;
+}
+
+bool ThreadAudioConverter::Convert(const char* source, const char* destination) {
+    if (!Start(source, destination))
+        return false;
     for (;;) {
         if (mOpened.load(std::memory_order_acquire))
             return true;
@@ -63,6 +69,13 @@ void ThreadAudioConverter::OnThreadRun() {
 
     AudioFile reader;
     if (!reader.Open(mSourcePath.c_str())) {
+        mFailed.store(true, std::memory_order_release);
+        finish(false);
+        return;
+    }
+    // Stopped while the source opened: leave no destination behind.
+    if (!mConverterThread.ShouldContinue()) {
+        reader.Close();
         mFailed.store(true, std::memory_order_release);
         finish(false);
         return;

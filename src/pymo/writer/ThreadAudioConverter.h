@@ -24,6 +24,11 @@ public:
     // Stops a conversion still running, then starts this one; true once both
     // files are open, false when one cannot be opened.
     bool Convert(const char* source, const char* destination);
+    // As Convert, but returns as soon as the thread runs: the files open on
+    // it, so a big source's indexing never holds the caller. A file that does
+    // not open shows as IsDone and IsFailed. False only when the thread
+    // cannot start (then done and failed at once).
+    bool Start(const char* source, const char* destination);
     // Asks the conversion to stop and waits for it; a conversion stopped
     // before its end has failed.
     void Abort();

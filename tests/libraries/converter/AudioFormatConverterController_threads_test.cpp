@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using converter_test::ConverterDialogRig;
 namespace fs = std::filesystem;
 
@@ -50,20 +52,28 @@ TEST(AudioFormatConverterController, ConvertsAfterTheStartAndTellsDoneHalfASecon
     EXPECT_EQ(r.log.outcomes.size(), 1u);
 }
 
-TEST(AudioFormatConverterController, EmptySourceIsDoneAndMissingSourceCancelled) {
+TEST(AudioFormatConverterController, EmptySourceIsDoneAndMissingOrDamagedSourceCancelled) {
+    enum class Source { Empty, Missing, NotAudio, CutHeader };
     struct Case {
         char const* name;
-        bool makeEmptySource;
+        Source source;
         char const* outcome;
     };
-    for (Case const c : {Case{"empty", true, "done"}, Case{"missing", false, "cancelled"}}) {
+    for (Case const c : {Case{"empty", Source::Empty, "done"}, Case{"missing", Source::Missing, "cancelled"},
+                         Case{"not audio", Source::NotAudio, "cancelled"},
+                         Case{"cut in its header", Source::CutHeader, "cancelled"}}) {
         SCOPED_TRACE(c.name);
         ConverterDialogRig r;
-        fs::path const wav = r.folder.path() / "Mix.wav";
-        if (c.makeEmptySource) {
+        fs::path const wav = r.folder.path() / "Mix.wav", m4a = r.folder.path() / "Mix.m4a";
+        if (c.source == Source::Empty) {
             ASSERT_TRUE(converter_test::writeTone(wav, 0));
+        } else if (c.source == Source::NotAudio) {
+            std::ofstream(wav) << "not audio at all";
+        } else if (c.source == Source::CutHeader) {
+            ASSERT_TRUE(converter_test::writeTone(wav, 44100));
+            fs::resize_file(wav, 30);
         }
-        auto weak = r.run(wav, r.folder.path() / "Mix.m4a");
+        auto weak = r.run(wav, m4a);
         r.step(AudioFormatConverterController::kStartDelay + kEps);
         ASSERT_TRUE(ConverterDialogRig::waitConverted(weak));
         r.step(AudioFormatConverterController::kPollInterval);
@@ -73,22 +83,33 @@ TEST(AudioFormatConverterController, EmptySourceIsDoneAndMissingSourceCancelled)
         r.step(AudioFormatConverterController::kStopDelay);
         EXPECT_EQ(r.log.outcomes, Strings{c.outcome});
         EXPECT_TRUE(weak.expired());
+        EXPECT_EQ(fs::exists(m4a), c.source == Source::Empty) << "a source that does not open writes nothing";
     }
 }
 
-TEST(AudioFormatConverterController, ACancelBeforeTheStartClosesAndNothingEverConverts) {
-    ConverterDialogRig r;
-    fs::path const wav = r.folder.path() / "Mix.wav", m4a = r.folder.path() / "Mix.m4a";
-    ASSERT_TRUE(converter_test::writeTone(wav, 44100));
-    auto weak = r.run(wav, m4a);
-    r.step(0.5);
-    weak.lock()->onDoneHit();
-    EXPECT_EQ(r.log.outcomes, Strings{"cancelled"});
-    EXPECT_TRUE(weak.expired());
-    EXPECT_TRUE(r.host->subviews().empty());
-    r.step(3.0);
-    EXPECT_EQ(r.log.outcomes.size(), 1u);
-    EXPECT_FALSE(fs::exists(m4a)) << "no conversion after the close";
+TEST(AudioFormatConverterController, ACancelBeforeTheStartOrWhileTheSourceOpensTellsCancelledAndWritesNothing) {
+    struct Case {
+        char const* name;
+        double cancelAt;
+    };
+    // A long source: its indexing outlasts the step to the cancel.
+    for (Case const c : {Case{"before the start", 0.5},
+                         Case{"while the source opens", AudioFormatConverterController::kStartDelay + kEps}}) {
+        SCOPED_TRACE(c.name);
+        ConverterDialogRig r;
+        fs::path const wav = r.folder.path() / "Mix.wav", m4a = r.folder.path() / "Mix.m4a";
+        ASSERT_TRUE(converter_test::writeTone(wav, 60L * 44100));
+        auto weak = r.run(wav, m4a);
+        r.step(c.cancelAt);
+        EXPECT_EQ(weak.lock()->converter() != nullptr, c.cancelAt > AudioFormatConverterController::kStartDelay);
+        weak.lock()->onDoneHit();  // joins a thread still opening
+        EXPECT_EQ(r.log.outcomes, Strings{"cancelled"});
+        EXPECT_TRUE(weak.expired());
+        EXPECT_TRUE(r.host->subviews().empty());
+        r.step(3.0);
+        EXPECT_EQ(r.log.outcomes.size(), 1u);
+        EXPECT_FALSE(fs::exists(m4a)) << "nothing written, and no conversion after the close";
+    }
 }
 
 TEST(AudioFormatConverterController, ACancelMidWayStopsTheThreadAndTellsCancelledOnce) {

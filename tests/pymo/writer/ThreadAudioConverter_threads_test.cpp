@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "pymo/AudioFile.h"
 #include "pymo/writer/AudioWAVWriter.h"
 #include "pymo/writer/WriterFixture.h"
@@ -120,22 +122,52 @@ TEST(ThreadAudioConverter, FilesThatDoNotOpenFail) {
     TempFolder dir;
     Stereo signal(4410);
     MakeWav(dir / "take.wav", signal);
+    { std::ofstream(dir / "junk.wav") << "not audio at all"; }
     struct Case {
         fs::path source, destination;
     };
     Case const cases[] = {{dir / "missing.wav", dir / "out.m4a"},
+                          {dir / "junk.wav", dir / "out.m4a"},
                           {dir / "take.wav", dir / "out.mp3"},
                           {dir / "take.wav", dir.path() / "gone" / "out.m4a"}};
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.source.string() + " -> " + c.destination.string());
-        ThreadAudioConverter converter;
-        EXPECT_FALSE(converter.IsFailed()) << "nothing has failed before a conversion";
-        EXPECT_FALSE(converter.Convert(c.source.c_str(), c.destination.c_str()));
-        ASSERT_TRUE(WaitDone(converter));
-        EXPECT_TRUE(converter.IsFailed());
-        EXPECT_FALSE(fs::exists(c.destination));
+    // Convert tells at once; Start leaves it to the flags the dialog polls.
+    for (bool const waits : {true, false}) {
+        for (auto const& c : cases) {
+            SCOPED_TRACE((waits ? "Convert " : "Start ") + c.source.string() + " -> " + c.destination.string());
+            ThreadAudioConverter converter;
+            EXPECT_FALSE(converter.IsFailed()) << "nothing has failed before a conversion";
+            if (waits) {
+                EXPECT_FALSE(converter.Convert(c.source.c_str(), c.destination.c_str()));
+            } else {
+                EXPECT_TRUE(converter.Start(c.source.c_str(), c.destination.c_str()));
+            }
+            ASSERT_TRUE(WaitDone(converter));
+            EXPECT_TRUE(converter.IsFailed());
+            EXPECT_FALSE(fs::exists(c.destination));
+        }
     }
     EXPECT_TRUE(fs::exists(dir / "take.wav"));
+}
+
+TEST(ThreadAudioConverter, StartConvertsWithoutWaitingAndAnAbortWhileOpeningWritesNothing) {
+    TempFolder dir;
+    Stereo signal(44100 * 60);
+    MakeWav(dir / "long.wav", signal);
+    ThreadAudioConverter converter;
+    // Indexing the 10 MB source takes far longer than reaching the Abort.
+    ASSERT_TRUE(converter.Start((dir / "long.wav").c_str(), (dir / "long.m4a").c_str()));
+    converter.Abort();
+    EXPECT_TRUE(converter.IsDone());
+    EXPECT_TRUE(converter.IsFailed());
+    EXPECT_FALSE(fs::exists(dir / "long.m4a"));
+
+    Stereo shortSignal(3 * 44100);
+    MakeWav(dir / "short.wav", shortSignal);
+    ASSERT_TRUE(converter.Start((dir / "short.wav").c_str(), (dir / "short.WAV").c_str()));
+    ASSERT_TRUE(WaitDone(converter));
+    EXPECT_FALSE(converter.IsFailed());
+    EXPECT_FLOAT_EQ(converter.Progress(), 1.0f);
+    EXPECT_EQ(ReadAll(dir / "short.WAV").left.size(), shortSignal.left.size());
 }
 
 TEST(ThreadAudioConverter, AbortIsAFailureAndKeepsTheSource) {

@@ -32,9 +32,14 @@ TEST(ThreadAudioConverter, ConvertFailsWhenItsThreadCannotStart) {
     ASSERT_TRUE(source.Open((dir / "take.wav").c_str()));
     ASSERT_TRUE(source.Write(signal.At(0), 100));
     ASSERT_TRUE(source.Close());
-    Pymo::ThreadAudioConverter converter;
-    gFailThreadCreation = true;
-    EXPECT_FALSE(converter.Convert((dir / "take.wav").c_str(), (dir / "take.m4a").c_str()));
-    EXPECT_TRUE(converter.IsDone());
-    EXPECT_TRUE(converter.IsFailed());
+    for (bool const waits : {true, false}) {
+        SCOPED_TRACE(waits ? "Convert" : "Start");
+        Pymo::ThreadAudioConverter converter;
+        gFailThreadCreation = true;
+        auto const source = dir / "take.wav", destination = dir / "take.m4a";
+        EXPECT_FALSE(waits ? converter.Convert(source.c_str(), destination.c_str())
+                           : converter.Start(source.c_str(), destination.c_str()));
+        EXPECT_TRUE(converter.IsDone());
+        EXPECT_TRUE(converter.IsFailed());
+    }
 }
