@@ -24,7 +24,7 @@
 #include "screens/shell/AppDelegate.h"
 #include "screens/shell/ShellServices.h"
 #include "sharing/server/MakerServerFactories.h"
-#include "widgets/alerts/UXAlertService.h"
+#include "screens/shell/UXAlertService.h"
 
 #include <charconv>
 #include <exception>

@@ -10,7 +10,7 @@
 #include "sharing/server/ServerNews.h"
 #include "support/LocalHttpsServer.h"
 #include "support/TempFolder.h"
-#include "widgets/alerts/UXAlertService.h"
+#include "screens/shell/UXAlertService.h"
 
 #include <sys/stat.h>
 

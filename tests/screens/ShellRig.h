@@ -16,7 +16,7 @@
 #include "screens/shell/ShellServices.h"
 #include "screens/landscape/LandscapeController.h"
 #include "screens/portrait/PortraitController.h"
-#include "screens/stand_in/DJScreenController.h"
+#include "screens/shell/DJScreenController.h"
 #include "widgets/buttons/UXSwitches.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 // the ticks and per-deck events on to both tracks, A first.
 
 #include "model/engine/AppEngineDelegate.h"
-#include "screens/stand_in/DJScreenController.h"
+#include "screens/shell/DJScreenController.h"
 
 #include <memory>
 

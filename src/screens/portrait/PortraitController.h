@@ -12,7 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "screens/effects/PortraitPanelEffectDelegate.h"
 #include "screens/sampler/PortraitPanelSamplerDelegate.h"
-#include "screens/stand_in/DJScreenController.h"
+#include "screens/shell/DJScreenController.h"
 #include "screens/waveform/WaveformViewControllerDelegate.h"
 
 #include <array>

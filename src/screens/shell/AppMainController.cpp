@@ -22,7 +22,7 @@
 #include "screens/panels/HelpPanels.h"
 #include "screens/panels/StandInPanels.h"
 #include "screens/portrait/PortraitController.h"
-#include "screens/stand_in/DJScreenController.h"
+#include "screens/shell/DJScreenController.h"
 #include "sharing/mail/MailComposer.h"
 #include "widgets/alerts/UXDeferredAlert.h"
 #include "widgets/buttons/UXSwitches.h"

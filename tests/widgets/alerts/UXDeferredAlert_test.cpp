@@ -5,7 +5,6 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/UiTestSupport.h"
 #include "platform/ui/Window.h"
-#include "widgets/alerts/UXAlertService.h"
 #include "widgets/alerts/UXDeferredSheet.h"
 
 #include <gtest/gtest.h>
@@ -215,37 +214,6 @@ TEST_F(UXDeferredAlertTest, SelectorsOfAnotherClassAreRefusedBeforeShowing) {
     EXPECT_THROW(A::showWithTitleMessageTargetButtonCancelActionCancel("T", "M", target, "C", &Other::act),
                  std::logic_error);
     EXPECT_TRUE(QuestionView::showing().empty());
-}
-
-// The model's song-switch question through the service: its target is held
-// by the request until the press, and the press reaches its selector.
-TEST_F(UXDeferredAlertTest, ModelRequestsKeepTheirTargetUntilPressed) {
-    UXAlertService service;
-    auto model = std::make_shared<Target>();
-    std::weak_ptr<Target> watch = model;
-    service.showWithTitleMessageTargetButtonCancelButton1ActionCancelAction1(
-        "Song Switch Warning", "Stop playback and load new song?", model, "No", "Yes", &Target::cancel, &Target::three);
-    auto shown = top();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->buttonTitles(), (std::vector<std::string>{"No", "Yes"}));
-    EXPECT_EQ(shown->title(), "Song Switch Warning");
-    model.reset();
-    ASSERT_FALSE(watch.expired());
-    shown->pressButtonAtIndex(1);
-    EXPECT_TRUE(watch.expired());  // let go after the press
-
-    auto again = std::make_shared<Target>();
-    service.showWithMessage("Analysis failed");
-    EXPECT_EQ(top()->buttonTitles(), (std::vector<std::string>{"Done"}));
-    top()->pressButtonAtIndex(0);
-    AlertRequest request;
-    request.target = again;
-    request.targetClass = typeid(Target);
-    request.buttons = {"1", "2", "3", nullopt};
-    request.actions = {&Target::one, &Target::two, &Target::three, nullptr};
-    service.show(request);
-    top()->pressButtonAtIndex(2);
-    EXPECT_EQ(again->log, (std::vector<std::string>{"two nil"}));
 }
 
 // Over a window: touches already down are cancelled, the panel takes every

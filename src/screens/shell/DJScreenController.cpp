@@ -1,4 +1,4 @@
-#include "screens/stand_in/DJScreenController.h"
+#include "screens/shell/DJScreenController.h"
 
 #include "model/center/AppCenter.h"
 #include "model/deck/AppEngineDeck.h"

@@ -1,4 +1,4 @@
-#include "widgets/alerts/UXAlertService.h"
+#include "screens/shell/UXAlertService.h"
 
 #include "widgets/alerts/UXDeferredAlert.h"
 
