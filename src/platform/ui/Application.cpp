@@ -2,6 +2,7 @@
 
 #include "platform/gl/Context.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -139,6 +140,12 @@ void Application::terminate() {
     terminated_ = true;
     if (delegate_)
         delegate_->applicationWillTerminate(*this);
+    // What is still shown goes now, unanswered, so that nothing it holds (or
+    // that holds it) outlives the run.
+    QuestionView::dismissAllUnanswered();
+    for (auto const& w : windows_)
+        if (auto s = w.lock())
+            s->releaseViews();
     runloop::RunLoop::main().stop();
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AppMainController;
 
@@ -37,6 +38,10 @@ public:
     bool isPanelVisible() const { return isPanelVisible_; }
     std::shared_ptr<NXViewAnimator> const& viewAnimator() const { return viewAnimator_; }
     Rect shownWithLayout() const { return shownWithLayout_; }
+    // At the application's end: every panel shown since its last finished
+    // hide lets go at once, as that hide does, without sliding and without
+    // the appearance calls that would act on the model.
+    static void releaseAllShownPanels();
     // The main controller registered with the application centre.
     static AppMainController* mainSuperViewController();
 
@@ -48,6 +53,10 @@ public:
     virtual void didEndModalViewHideSequence();
     virtual void setViewFrame(Rect frame);
 
+    // The release of releaseAllShownPanels(); a panel with holds of its own
+    // on itself (timers, a creation hold) lets go of them too.
+    virtual void releasePanelAtExit();
+
     void viewAnimatorDidShowView() override;
     void viewAnimatorDidHideView() override;
     bool answersViewAnimatorDidShowView() const override { return true; }
@@ -58,6 +67,7 @@ public:
 
 private:
     static std::map<std::string, std::function<std::shared_ptr<DJModalViewController>()>>& registry();
+    static std::vector<std::weak_ptr<DJModalViewController>>& shownPanels();
     void showDelayed();
     void hideDelayed();
 

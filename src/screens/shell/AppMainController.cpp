@@ -187,11 +187,8 @@ void AppMainController::stopDisplayLinkAnimation() {
 
 void AppMainController::tearDown() {
     stopDisplayLinkAnimation();
-    // An open panel's animator holds the panel.
-    for (DJModalViewController* p : std::initializer_list<DJModalViewController*>{
-             settings_.get(), help_.get(), info_.get(), infoLegal_.get(), web_.get()})
-        if (p && p->viewAnimator())
-            p->viewAnimator()->dismiss();
+    // An open panel's animator holds the panel; a browser holds itself.
+    DJModalViewController::releaseAllShownPanels();
     if (forbidRotationTimeout_) {
         forbidRotationTimeout_->stop();
         forbidRotationTimeout_->dismiss();
