@@ -385,7 +385,7 @@ void DJRB_MainViewController::stopTimers() {
         }
 }
 
-void DJRB_MainViewController::releasePanelAtExit() {
+void DJRB_MainViewController::closeAtExit() {
     auto keep = std::move(createdSelf_);
     closed_ = true;
     if (delayedClose_) {
@@ -393,7 +393,7 @@ void DJRB_MainViewController::releasePanelAtExit() {
         delayedClose_.reset();
     }
     stopTimers();
-    DJModalViewController::releasePanelAtExit();
+    DJModalViewController::closeAtExit();
 }
 
 void DJRB_MainViewController::closeBrowser() {

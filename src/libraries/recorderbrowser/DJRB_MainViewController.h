@@ -60,7 +60,7 @@ public:
     void showPanel() override { DJModalViewController::showPanel(); }
     void hidePanel() override { DJModalViewController::hidePanel(); }
     // Its timers and its creation hold go too, as on a close by hand.
-    void releasePanelAtExit() override;
+    void closeAtExit() override;
     void setDatabase(std::shared_ptr<DJRecordingsDatabase> database) override { database_ = std::move(database); }
     std::shared_ptr<DJRecordingsDatabase> const& database() const { return database_; }
     void setDelegate(DJRB_MainViewDelegate* delegate) override { delegate_ = delegate; }

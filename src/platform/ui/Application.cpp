@@ -111,6 +111,27 @@ void Application::addWindow(std::weak_ptr<Window> window) {
     windows_.push_back(std::move(window));
 }
 
+void Application::closeAtExit(std::weak_ptr<ClosedAtExit> shown) {
+    auto const added = shown.lock();
+    std::erase_if(shown_, [&](auto const& w) {
+        auto s = w.lock();
+        return !s || s == added;
+    });
+    if (added)
+        shown_.push_back(std::move(shown));
+}
+
+void Application::closeShownAtExit() {
+    // A close may list or close another: take them one at a time.
+    while (!shown_.empty()) {
+        auto last = shown_.back().lock();
+        shown_.pop_back();
+        if (last)
+            last->closeAtExit();
+    }
+    QuestionView::dismissAllUnanswered();
+}
+
 std::shared_ptr<Window> Application::keyWindow() const {
     for (auto const& w : windows_)
         if (auto s = w.lock())
@@ -140,9 +161,7 @@ void Application::terminate() {
     terminated_ = true;
     if (delegate_)
         delegate_->applicationWillTerminate(*this);
-    // What is still shown goes now, unanswered, so that nothing it holds (or
-    // that holds it) outlives the run.
-    QuestionView::dismissAllUnanswered();
+    closeShownAtExit();
     for (auto const& w : windows_)
         if (auto s = w.lock())
             s->releaseViews();

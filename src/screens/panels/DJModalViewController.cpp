@@ -15,20 +15,7 @@ std::shared_ptr<DJModalViewController> DJModalViewController::createByClassName(
     return it == registry().end() ? nullptr : it->second();
 }
 
-std::vector<std::weak_ptr<DJModalViewController>>& DJModalViewController::shownPanels() {
-    static std::vector<std::weak_ptr<DJModalViewController>> shown;
-    return shown;
-}
-
-void DJModalViewController::releaseAllShownPanels() {
-    auto panels = std::move(shownPanels());
-    shownPanels().clear();
-    for (auto const& weak : panels)
-        if (auto p = weak.lock())
-            p->releasePanelAtExit();
-}
-
-void DJModalViewController::releasePanelAtExit() {
+void DJModalViewController::closeAtExit() {
     auto keep = std::move(heldSelf_);
     isPanelVisible_ = false;
     if (viewAnimator_)
@@ -50,12 +37,7 @@ void DJModalViewController::showPanel() {
     isPanelVisible_ = true;
     if (isPanelAutoDispose())
         heldSelf_ = self;
-    auto& shown = shownPanels();
-    std::erase_if(shown, [this](auto const& w) {
-        auto p = w.lock();
-        return !p || p.get() == this;
-    });
-    shown.push_back(self);
+    platform::ui::Application::shared().closeAtExit(std::static_pointer_cast<platform::ui::ClosedAtExit>(self));
 }
 
 void DJModalViewController::hidePanel() {

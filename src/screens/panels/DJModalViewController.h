@@ -6,19 +6,20 @@
 
 #include "foundation/timers/NXViewAnimator.h"
 #include "model/services/PanelService.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 class AppMainController;
 
 class DJModalViewController : public platform::ui::ViewController,
                               public ModalPanel,
-                              public NXViewAnimatorAnnouncements {
+                              public NXViewAnimatorAnnouncements,
+                              public platform::ui::ClosedAtExit {
 public:
     using Rect = platform::ui::Rect;
     using ViewController::ViewController;
@@ -38,10 +39,6 @@ public:
     bool isPanelVisible() const { return isPanelVisible_; }
     std::shared_ptr<NXViewAnimator> const& viewAnimator() const { return viewAnimator_; }
     Rect shownWithLayout() const { return shownWithLayout_; }
-    // At the application's end: every panel shown since its last finished
-    // hide lets go at once, as that hide does, without sliding and without
-    // the appearance calls that would act on the model.
-    static void releaseAllShownPanels();
     // The main controller registered with the application centre.
     static AppMainController* mainSuperViewController();
 
@@ -53,9 +50,11 @@ public:
     virtual void didEndModalViewHideSequence();
     virtual void setViewFrame(Rect frame);
 
-    // The release of releaseAllShownPanels(); a panel with holds of its own
-    // on itself (timers, a creation hold) lets go of them too.
-    virtual void releasePanelAtExit();
+    // At the application's end, once shown: lets go at once, as a finished
+    // hide does, without sliding and without the appearance calls that would
+    // act on the model. A panel with holds of its own on itself (timers, a
+    // creation hold) lets go of them too.
+    void closeAtExit() override;
 
     void viewAnimatorDidShowView() override;
     void viewAnimatorDidHideView() override;
@@ -67,7 +66,6 @@ public:
 
 private:
     static std::map<std::string, std::function<std::shared_ptr<DJModalViewController>()>>& registry();
-    static std::vector<std::weak_ptr<DJModalViewController>>& shownPanels();
     void showDelayed();
     void hideDelayed();
 
