@@ -13,6 +13,11 @@ namespace {
 class AutoDisposePanel : public InfoViewController {
 public:
     bool isPanelAutoDispose() const override { return true; }
+    void viewWillDisappear(bool animated) override {
+        ++disappearing;
+        InfoViewController::viewWillDisappear(animated);
+    }
+    static inline int disappearing = 0;
 };
 
 TEST(DJModalViewController, ShowsOnceAndCountsEachOpenPanelOnce) {
@@ -116,6 +121,35 @@ TEST(DJModalViewController, AShowDuringTheHideSlideIsNeitherHiddenNorReleasedNor
     s.step(0.5);
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(s.center().panelOpenCounter(), 0);
+}
+
+// At will-terminate the shell lets go of every panel shown, sliding or at
+// rest, at once and without its appearance calls; a long-lived one keeps
+// nothing that holds it.
+TEST(DJModalViewController, TheEndReleasesEveryShownPanelAtOnce) {
+    ShellRig s;
+    s.settle();
+    AutoDisposePanel::disappearing = 0;
+    std::weak_ptr<AutoDisposePanel> resting, sliding;
+    for (auto* weak : {&resting, &sliding}) {
+        auto panel = std::make_shared<AutoDisposePanel>();
+        *weak = panel;
+        panel->showPanel();
+        s.step(weak == &resting ? 0.4 : 0.1);
+    }
+    auto help = s.main().helpViewController();
+    help->showPanel();
+    s.step(0.1);
+    ASSERT_TRUE(help->viewAnimator());
+    std::weak_ptr<platform::ui::View> views[] = {resting.lock()->view(), sliding.lock()->view()};
+    s.main().tearDown();
+    EXPECT_TRUE(resting.expired());
+    EXPECT_TRUE(sliding.expired());
+    for (auto const& v : views)
+        EXPECT_TRUE(v.expired());
+    EXPECT_EQ(AutoDisposePanel::disappearing, 0);
+    EXPECT_FALSE(help->viewAnimator());
+    EXPECT_FALSE(help->isPanelVisible());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -429,3 +430,54 @@ TEST_F(Screenshot, MusicPicker) {
 }
 
 }  // namespace
+
+// A run ends, as a screenshot ends it, with something still shown that holds
+// itself: it exits 0, which under the leak checker means all was let go.
+// Each probe shows the thing was indeed up when the run ended.
+TEST_F(Screenshot, EndsCleanWithAnAlertOrAPanelStillShown) {
+    struct Case {
+        char const* name;
+        char const* orientation;
+        char const* script;
+        char const* after;
+        std::function<bool(Png const&)> shown;
+    };
+    auto share = [](Png const& p, float x0, float y0, float x1, float y1, std::array<int, 3> want, int tol) {
+        int n = 0, in = 0;
+        for (int y = int(y0 * 2); y < int(y1 * 2); ++y)
+            for (int x = int(x0 * 2); x < int(x1 * 2); ++x, ++n) {
+                auto c = p.at(x, y);
+                in += std::abs(c[0] - want[0]) <= tol && std::abs(c[1] - want[1]) <= tol &&
+                      std::abs(c[2] - want[2]) <= tol;
+            }
+        return double(in) / n;
+    };
+    std::vector<Case> const cases = {
+        {"the help question", "1", "1 tap @helpButton\n", "3",
+         [&](Png const& p) { return share(p, 21, 150, 28, 340, {31, 41, 71}, 14) > 0.8; }},
+        {"the music picker", "1", "1 tap 243 92\n", "3",
+         [&](Png const& p) { return share(p, 0, 100, 320, 420, {255, 255, 255}, 10) > 0.9; }},
+        // Shown in the run's last moment: its slide is still under way.
+        {"the recordings browser sliding in", "1", "2.8 tap @recordButton\n", "3", nullptr},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const script = home / "s.txt";
+        std::ofstream(script) << c.script;
+        auto const file = home / "shown.png", errors = home / "errors.txt";
+        fs::remove(file);
+        EXPECT_EQ(runApp({"--audio", "null", "--orientation", c.orientation, "--script", script, "--screenshot", file,
+                          "--after", c.after},
+                         errors),
+                  0);
+        std::ifstream said(errors);
+        std::string const told((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(told.find("leak"), std::string::npos) << told;
+        EXPECT_EQ(told.find("line 1"), std::string::npos) << told;
+        ASSERT_TRUE(fs::exists(file));
+        if (c.shown) {
+            Png p(file);
+            EXPECT_TRUE(c.shown(p));
+        }
+    }
+}

@@ -34,6 +34,7 @@ std::shared_ptr<AudioFormatConverterController> AudioFormatConverterController::
     auto dialog = std::make_shared<AudioFormatConverterController>();
     dialog->view();
     dialog->heldSelf_ = dialog;
+    platform::ui::Application::shared().closeAtExit(std::static_pointer_cast<platform::ui::ClosedAtExit>(dialog));
     return dialog;
 }
 

@@ -7,6 +7,7 @@
 // after a full bar, or at once on cancel. Main thread only.
 
 #include "libraries/converter/AudioFormatConverterDelegate.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ViewController.h"
 
@@ -23,7 +24,7 @@ class View;
 }  // namespace platform::ui
 class NXTimer;
 
-class AudioFormatConverterController : public platform::ui::ViewController {
+class AudioFormatConverterController : public platform::ui::ViewController, public platform::ui::ClosedAtExit {
 public:
     static constexpr double kShowDuration = 0.25;
     static constexpr double kStartDelay = 1.0;
@@ -56,6 +57,7 @@ public:
     void checkStatus();
     void delayedStop();
     void close();
+    void closeAtExit() override { close(); }
 
     // The running conversion; none before the start and after the close.
     Pymo::ThreadAudioConverter const* converter() const { return converter_.get(); }

@@ -385,6 +385,17 @@ void DJRB_MainViewController::stopTimers() {
         }
 }
 
+void DJRB_MainViewController::closeAtExit() {
+    auto keep = std::move(createdSelf_);
+    closed_ = true;
+    if (delayedClose_) {
+        delayedClose_->invalidate();
+        delayedClose_.reset();
+    }
+    stopTimers();
+    DJModalViewController::closeAtExit();
+}
+
 void DJRB_MainViewController::closeBrowser() {
     // Closed by hand within the second after a start: the delayed close must
     // neither hide the panel again nor let go of a reference twice.

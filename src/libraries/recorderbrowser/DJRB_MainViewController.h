@@ -59,6 +59,8 @@ public:
     bool isPanelAutoDispose() const override { return true; }
     void showPanel() override { DJModalViewController::showPanel(); }
     void hidePanel() override { DJModalViewController::hidePanel(); }
+    // Its timers and its creation hold go too, as on a close by hand.
+    void closeAtExit() override;
     void setDatabase(std::shared_ptr<DJRecordingsDatabase> database) override { database_ = std::move(database); }
     std::shared_ptr<DJRecordingsDatabase> const& database() const { return database_; }
     void setDelegate(DJRB_MainViewDelegate* delegate) override { delegate_ = delegate; }

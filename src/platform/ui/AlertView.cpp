@@ -79,6 +79,18 @@ void QuestionView::pressButtonAtIndex(int index) {
         d->questionViewClickedButtonAtIndex(*this, index);
 }
 
+void QuestionView::dismissAllUnanswered() {
+    while (!shown().empty()) {
+        auto top = shown().back();
+        shown().pop_back();
+        top->visible_ = false;
+        top->pressing_ = -1;
+        top->removeFromSuperview();
+        if (auto d = top->delegate_.lock())
+            d->questionViewDismissedUnanswered(*top);
+    }
+}
+
 // ---- layout -----------------------------------------------------------------
 
 QuestionView::Layout QuestionView::layout() const {

@@ -21,6 +21,9 @@ public:
     virtual ~QuestionViewDelegate() = default;
     // After the question has gone; index as the question numbers its buttons.
     virtual void questionViewClickedButtonAtIndex(QuestionView&, int) {}
+    // The question went without an answer (the application's end): a hold
+    // kept until the answer is let go, and nothing is acted on.
+    virtual void questionViewDismissedUnanswered(QuestionView&) {}
 };
 
 // What alerts and action sheets share: buttons by index, the list of those
@@ -48,6 +51,9 @@ public:
     void pressButtonAtIndex(int index);
     // Every question showing, the top one last.
     static std::vector<std::shared_ptr<QuestionView>> showing();
+    // Takes every showing question away unanswered, the top one first; the
+    // application does so at will-terminate.
+    static void dismissAllUnanswered();
 
     // Where the panel and each button (by index) lie, in window points.
     Rect panelRect() const;

@@ -2,6 +2,7 @@
 
 #include "platform/gl/Context.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -110,6 +111,27 @@ void Application::addWindow(std::weak_ptr<Window> window) {
     windows_.push_back(std::move(window));
 }
 
+void Application::closeAtExit(std::weak_ptr<ClosedAtExit> shown) {
+    auto const added = shown.lock();
+    std::erase_if(shown_, [&](auto const& w) {
+        auto s = w.lock();
+        return !s || s == added;
+    });
+    if (added)
+        shown_.push_back(std::move(shown));
+}
+
+void Application::closeShownAtExit() {
+    // A close may list or close another: take them one at a time.
+    while (!shown_.empty()) {
+        auto last = shown_.back().lock();
+        shown_.pop_back();
+        if (last)
+            last->closeAtExit();
+    }
+    QuestionView::dismissAllUnanswered();
+}
+
 std::shared_ptr<Window> Application::keyWindow() const {
     for (auto const& w : windows_)
         if (auto s = w.lock())
@@ -139,6 +161,10 @@ void Application::terminate() {
     terminated_ = true;
     if (delegate_)
         delegate_->applicationWillTerminate(*this);
+    closeShownAtExit();
+    for (auto const& w : windows_)
+        if (auto s = w.lock())
+            s->releaseViews();
     runloop::RunLoop::main().stop();
 }
 

@@ -30,6 +30,15 @@ public:
     virtual void applicationWillTerminate(Application&) {}
 };
 
+// Something shown that holds itself until closed (a panel, a dialog). While
+// listed, the application's end closes it as its own close does, at once and
+// without answering its delegate, so that nothing it holds outlives the run.
+class ClosedAtExit {
+public:
+    virtual ~ClosedAtExit() = default;
+    virtual void closeAtExit() = 0;
+};
+
 class Application {
 public:
     static Application& shared();
@@ -46,6 +55,12 @@ public:
 
     // Windows shown at each refresh (the window registers itself when shown).
     void addWindow(std::weak_ptr<Window> window);
+    // Lists a shown object until it is gone or closed (once, however often
+    // listed).
+    void closeAtExit(std::weak_ptr<ClosedAtExit> shown);
+    // Closes every object listed, the latest first, then takes every
+    // question away unanswered; will-terminate does so after the delegate's.
+    void closeShownAtExit();
     // The first window, the one that takes keys.
     std::shared_ptr<Window> keyWindow() const;
     // One SDL event, as run() handles it.
@@ -59,6 +74,7 @@ private:
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<Window>> windows_;
+    std::vector<std::weak_ptr<ClosedAtExit>> shown_;
     std::shared_ptr<runloop::DisplayLink> refresh_;
     bool active_ = false, running_ = false, terminated_ = false;
     bool mouseDown_ = false;

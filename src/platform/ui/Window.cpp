@@ -247,6 +247,17 @@ void Window::touchCancel(std::uint64_t finger) {
     last_ = {};
 }
 
+void Window::releaseViews() {
+    if (rotation_)
+        rotation_->invalidate();
+    rotation_.reset();
+    touches_.clear();
+    last_ = {};
+    while (!subviews().empty())
+        subviews().back()->removeFromSuperview();
+    root_.reset();
+}
+
 void Window::cancelAllTouches() {
     std::vector<std::uint64_t> fingers;
     for (auto const& [finger, a] : touches_)

@@ -32,6 +32,9 @@ public:
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
     // Puts the controller's view over the whole window; it will and did appear.
     void setRootViewController(std::shared_ptr<ViewController> controller);
+    // At the application's end: lets go of the root controller and every
+    // view, telling no one (no disappearing, no cancelled touches).
+    void releaseViews();
     // Opens a desktop window showing this one (SDL; offscreen under SDL_VIDEODRIVER=offscreen).
     void makeKeyAndVisible();
     SDL_Window* sdlWindow() const { return sdl_; }

@@ -62,6 +62,7 @@ ModalFieldEditor::presentInViewDefaultTextPlaceHolderTitleCancelActionDoneAction
         editor->fakeEditText_->setText(defaultText);
     editor->placeAccessoryBar();
     editor->heldSelf_ = editor;
+    platform::ui::Application::shared().closeAtExit(std::static_pointer_cast<platform::ui::ClosedAtExit>(editor));
     return editor;
 }
 

@@ -8,6 +8,7 @@
 // itself alive from presenting to closeFieldEditor. Main thread only.
 
 #include "foundation/timers/NXTargetAction.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -15,7 +16,9 @@
 #include <memory>
 #include <string>
 
-class ModalFieldEditor : public platform::ui::ViewController, public platform::ui::TextFieldDelegate {
+class ModalFieldEditor : public platform::ui::ViewController,
+                         public platform::ui::TextFieldDelegate,
+                         public platform::ui::ClosedAtExit {
 public:
     static constexpr double kFocusDelay = 0.5;
     static constexpr double kAccessoryFocusDelay = 0.1;
@@ -52,6 +55,7 @@ public:
     void keyboardWasHidden(platform::ui::Control&) { keyboardWasHidden(); }
     // Takes the view away and lets the editor go; a second call does nothing.
     void closeFieldEditor();
+    void closeAtExit() override { closeFieldEditor(); }
 
     bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
     void textFieldDidEndEditing(platform::ui::TextField& field) override;

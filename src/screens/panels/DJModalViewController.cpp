@@ -15,6 +15,16 @@ std::shared_ptr<DJModalViewController> DJModalViewController::createByClassName(
     return it == registry().end() ? nullptr : it->second();
 }
 
+void DJModalViewController::closeAtExit() {
+    auto keep = std::move(heldSelf_);
+    isPanelVisible_ = false;
+    if (viewAnimator_)
+        viewAnimator_->dismiss();
+    viewAnimator_.reset();
+    if (isViewLoaded())
+        view()->removeFromSuperview();
+}
+
 AppMainController* DJModalViewController::mainSuperViewController() {
     return dynamic_cast<AppMainController*>(AppCenter::mainController());
 }
@@ -27,6 +37,7 @@ void DJModalViewController::showPanel() {
     isPanelVisible_ = true;
     if (isPanelAutoDispose())
         heldSelf_ = self;
+    platform::ui::Application::shared().closeAtExit(std::static_pointer_cast<platform::ui::ClosedAtExit>(self));
 }
 
 void DJModalViewController::hidePanel() {

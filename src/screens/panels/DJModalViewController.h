@@ -6,6 +6,7 @@
 
 #include "foundation/timers/NXViewAnimator.h"
 #include "model/services/PanelService.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -17,7 +18,8 @@ class AppMainController;
 
 class DJModalViewController : public platform::ui::ViewController,
                               public ModalPanel,
-                              public NXViewAnimatorAnnouncements {
+                              public NXViewAnimatorAnnouncements,
+                              public platform::ui::ClosedAtExit {
 public:
     using Rect = platform::ui::Rect;
     using ViewController::ViewController;
@@ -47,6 +49,12 @@ public:
     virtual void didEndModalViewShowSequence();
     virtual void didEndModalViewHideSequence();
     virtual void setViewFrame(Rect frame);
+
+    // At the application's end, once shown: lets go at once, as a finished
+    // hide does, without sliding and without the appearance calls that would
+    // act on the model. A panel with holds of its own on itself (timers, a
+    // creation hold) lets go of them too.
+    void closeAtExit() override;
 
     void viewAnimatorDidShowView() override;
     void viewAnimatorDidHideView() override;

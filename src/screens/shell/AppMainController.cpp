@@ -10,6 +10,7 @@
 #include "model/services/MakerServerServices.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutLoader.h"
@@ -187,11 +188,8 @@ void AppMainController::stopDisplayLinkAnimation() {
 
 void AppMainController::tearDown() {
     stopDisplayLinkAnimation();
-    // An open panel's animator holds the panel.
-    for (DJModalViewController* p : std::initializer_list<DJModalViewController*>{
-             settings_.get(), help_.get(), info_.get(), infoLegal_.get(), web_.get()})
-        if (p && p->viewAnimator())
-            p->viewAnimator()->dismiss();
+    // An open panel's animator holds the panel, a browser or a dialog itself.
+    platform::ui::Application::shared().closeShownAtExit();
     if (forbidRotationTimeout_) {
         forbidRotationTimeout_->stop();
         forbidRotationTimeout_->dismiss();

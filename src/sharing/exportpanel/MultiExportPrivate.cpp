@@ -48,6 +48,11 @@ void MultiExportPrivate::actionSheetDidDismissWithButtonIndex(platform::ui::Ques
     }
 }
 
+void MultiExportPrivate::questionViewDismissedUnanswered(platform::ui::QuestionView&) {
+    done_ = true;
+    auto keep = std::move(self_);
+}
+
 void MultiExportPrivate::doExportMail() {
     MailComposer::generateMailWithAudioFileShared(nullptr, pathToExport_);
     closeAndRelease();

@@ -23,6 +23,9 @@ public:
     void questionViewClickedButtonAtIndex(platform::ui::QuestionView& sheet, int index) override {
         actionSheetDidDismissWithButtonIndex(sheet, index);
     }
+    // The chooser gone unanswered (the application's end): the hold goes,
+    // the delegate hears nothing.
+    void questionViewDismissedUnanswered(platform::ui::QuestionView&) override;
 
     void doExportMail();
     void doExportWiFi();

@@ -31,7 +31,7 @@ public:
     void runPublishPathInView(std::string const& path, std::shared_ptr<platform::ui::View> view);
     void visibleWebAddress(std::optional<std::string> const& address) override;
     void onDoneHit() override;
-    void close();
+    void close() override;
 
     std::weak_ptr<WiFiExportDelegate> const& delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<WiFiExportDelegate> d) { delegate_ = std::move(d); }

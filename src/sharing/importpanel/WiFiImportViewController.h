@@ -29,7 +29,7 @@ public:
 
     // Starts the server; the dialog shows over view once the address is known.
     void runInView(std::shared_ptr<platform::ui::View> view);
-    void close();
+    void close() override;
     void onDoneHit() override;
     void animateProgressOff();
 

@@ -4,6 +4,7 @@
 // the inner panel over 0.25 s) and the hold each keeps on itself from its
 // creation until it closes. Main thread only.
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TextView.h"
@@ -14,7 +15,7 @@
 
 namespace sharing::wifidialog {
 
-class WiFiDialogViewController : public platform::ui::ViewController {
+class WiFiDialogViewController : public platform::ui::ViewController, public platform::ui::ClosedAtExit {
 public:
     static constexpr double kShowSeconds = 0.25;
 
@@ -25,6 +26,9 @@ public:
     static void registerLayoutClasses();
 
     virtual void onDoneHit() = 0;
+    // Stops the dialog's server and closes it, telling no one.
+    virtual void close() = 0;
+    void closeAtExit() override { close(); }
     void onDoneHitAction(platform::ui::Control&) { onDoneHit(); }
     void animateShowDialog();
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
@@ -50,6 +54,7 @@ protected:
         auto dialog = std::make_shared<D>();
         dialog->view();
         dialog->self_ = dialog;
+        platform::ui::Application::shared().closeAtExit(std::static_pointer_cast<platform::ui::ClosedAtExit>(dialog));
         return dialog;
     }
     // The close's last steps: the server let go once the current event is

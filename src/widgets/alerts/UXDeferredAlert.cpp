@@ -89,3 +89,9 @@ void UXDeferredAlert::alertViewClickedButtonAtIndex(platform::ui::QuestionView&,
     NXSelector const& chosen = index >= 1 && index <= 4 ? actions_[std::size_t(index - 1)] : actionCancel_;
     actionTarget_.send(chosen, &object);
 }
+
+void UXDeferredAlert::questionViewDismissedUnanswered(platform::ui::QuestionView&) {
+    auto self = std::move(self_);
+    alert_.reset();
+    object_.reset();
+}

@@ -59,6 +59,8 @@ public:
     void questionViewClickedButtonAtIndex(platform::ui::QuestionView& alert, int index) override {
         alertViewClickedButtonAtIndex(alert, index);
     }
+    // Gone unanswered: lets go of itself and the object, sending nothing.
+    void questionViewDismissedUnanswered(platform::ui::QuestionView&) override;
 
 private:
     std::shared_ptr<platform::ui::AlertView> alert_;

@@ -41,3 +41,8 @@ void UXDeferredSheet::actionSheetClickedButtonAtIndex(platform::ui::QuestionView
         safePerform(index == 0 && action1_ ? action1_ : actionCancel_);
     }
 }
+
+void UXDeferredSheet::questionViewDismissedUnanswered(platform::ui::QuestionView&) {
+    auto self = std::move(self_);
+    sheet_.reset();
+}

@@ -28,6 +28,8 @@ public:
     void questionViewClickedButtonAtIndex(platform::ui::QuestionView& sheet, int index) override {
         actionSheetClickedButtonAtIndex(sheet, index);
     }
+    // Gone unanswered: lets go of itself, sending nothing.
+    void questionViewDismissedUnanswered(platform::ui::QuestionView&) override;
     // Sends the selector without argument when it is present.
     void safePerform(NXSelector const& selector) const { actionTarget_.send(selector, nullptr); }
 

@@ -278,4 +278,29 @@ TEST_F(UXDeferredAlertTest, SheetSitsAtTheFootOfTheViewsWindow) {
     EXPECT_EQ(sheet->superview(), nullptr);
 }
 
+// The application's end takes a stacked alert and sheet away unanswered:
+// nothing is sent, and each lets go of itself, its panel and its object.
+TEST_F(UXDeferredAlertTest, AtTheEndTheyGoUnansweredAndLetGo) {
+    auto window = std::make_shared<platform::ui::Window>();
+    auto inner = std::make_shared<platform::ui::View>(platform::ui::Rect{0, 0, 100, 100});
+    window->addSubview(inner);
+    auto payload = std::make_shared<Payload>();
+    std::weak_ptr<Payload> object = payload;
+    A::showWithTitleMessageTargetButtonCancelButton1Button2ActionCancelAction1Action2Object(
+        "T", "M", target, "C", "Yes", nullopt, &Target::cancel, &Target::one, nullptr, std::move(payload));
+    S::showWithTitleTargetViewButtonCancelButton1Button2ActionCancelAction1Action2(
+        "Pick", target, *inner, "Cancel", "A", "B", &Target::cancel, &Target::three, &Target::four);
+    std::vector<std::weak_ptr<QuestionView>> panels;
+    for (auto const& q : QuestionView::showing())
+        panels.push_back(q);
+    ASSERT_EQ(panels.size(), 2u);
+    platform::ui::Application::shared().closeShownAtExit();
+    EXPECT_TRUE(QuestionView::showing().empty());
+    EXPECT_TRUE(target->log.empty());
+    EXPECT_TRUE(object.expired());
+    for (auto const& p : panels)
+        EXPECT_TRUE(p.expired());
+    EXPECT_EQ(window->subviews().size(), 1u);
+}
+
 }  // namespace
