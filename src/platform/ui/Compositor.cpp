@@ -57,6 +57,9 @@ PixelBox touched(Point const (&p)[4]) {
 
 // The pixels whose centres are surely inside an upright quad.
 PixelBox inside(Point const (&p)[4]) {
+    for (auto const& q : p)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y))
+            return {};
     Extent e = extentOf(p);
     return {clamped(std::floor(e.x0 - 0.5f + kSnap)) + 1, clamped(std::floor(e.y0 - 0.5f + kSnap)) + 1,
             clamped(std::ceil(e.x1 - 0.5f - kSnap)), clamped(std::ceil(e.y1 - 0.5f - kSnap))};
