@@ -396,11 +396,13 @@ TEST_F(Screenshot, MusicPicker) {
             orbel::test::pictureSong(song, orbel::test::solidPng(32, 1, 0, 0));
     }
     auto const script = home / "picker.txt";
-    std::ofstream(script) << "1.5 tap @trackA.songBrowserButton\n2.3 tap 336 295\n";
+    // Wall-clock steps with slack: a sanitizer build on a busy machine indexes
+    // the songs and slides the picker in late.
+    std::ofstream(script) << "2 tap @trackA.songBrowserButton\n4 tap 336 295\n";
     auto const file = home / "picker.png";
     auto const errors = home / "picker-errors.txt";
     ASSERT_EQ(runApp({"--audio", "null", "--orientation", "3", "--script", script, "--screenshot", file, "--after",
-                      "3.2"},
+                      "5.5"},
                      errors),
               0);
     std::ifstream said(errors);
@@ -455,7 +457,7 @@ TEST_F(Screenshot, EndsCleanWithAnAlertOrAPanelStillShown) {
     std::vector<Case> const cases = {
         {"the help question", "1", "1 tap @helpButton\n", "3",
          [&](Png const& p) { return share(p, 21, 150, 28, 340, {31, 41, 71}, 14) > 0.8; }},
-        {"the music picker", "1", "1 tap 243 92\n", "3",
+        {"the music picker", "1", "1 tap 243 92\n", "4",
          [&](Png const& p) { return share(p, 0, 100, 320, 420, {255, 255, 255}, 10) > 0.9; }},
         // Shown in the run's last moment: its slide is still under way.
         {"the recordings browser sliding in", "1", "2.8 tap @recordButton\n", "3", nullptr},
