@@ -2,7 +2,7 @@
 // own paths, and the generated songs in the music library.
 #include "screens/support/AppRig.h"
 
-#include "screens/panels/StandInPanels.h"
+#include "screens/panels/ShellPanels.h"
 
 #include <gtest/gtest.h>
 

@@ -20,8 +20,7 @@
 #include "screens/deck/GLViewForDeckPhisics.h"
 #include "screens/effects/DeckPanelsLayout.h"
 #include "screens/landscape/LandscapeController.h"
-#include "screens/panels/HelpPanels.h"
-#include "screens/panels/StandInPanels.h"
+#include "screens/panels/ShellPanels.h"
 #include "screens/portrait/PortraitController.h"
 #include "screens/shell/DJScreenController.h"
 #include "sharing/mail/MailComposer.h"
@@ -425,8 +424,7 @@ void registerShellLayoutClasses() {
     registerDeckLayoutClasses();
     registerScreenLayoutClasses();
     registerLandscapeLayoutClasses();
-    registerStandInPanels();
-    registerHelpPanels();
+    registerShellPanels();
     registerDeckPanelsLayoutClasses();
     LayoutRegistry::registerClass<AppMainController>("AppMainController");
     LayoutRegistry::registerOutlet("glView", &AppMainController::setGlView);

@@ -1,10 +1,11 @@
-#include "screens/panels/HelpPanels.h"
+#include "screens/panels/ShellPanels.h"
 
-void registerHelpPanels() {
+void registerShellPanels() {
     HelpViewController::registerLayoutClasses();
     InfoViewController::registerLayoutClasses();
     InfoLegalViewController::registerLayoutClasses();
     WebAccountController::registerLayoutClasses();
+    DJModalViewController::registerClass<SettingsViewController>("SettingsViewController");
     DJModalViewController::registerClass<HelpViewController>("HelpViewController");
     DJModalViewController::registerClass<InfoViewController>("InfoViewController");
     DJModalViewController::registerClass<InfoLegalViewController>("InfoLegalViewController");
